@@ -1,0 +1,54 @@
+#include "engine/Calibration.h"
+
+#include "platform/PrivateProfile.h"
+
+namespace engine {
+namespace {
+constexpr const char* kSection = "Calibration";
+
+void loadWindow(const platform::PrivateProfile& ini, BeamWindow& window, const char* startKey,
+                int startDefault, const char* endKey, int endDefault, const char* rotateKey) {
+    window.setEnd(ini.readInt(kSection, endKey, endDefault));
+    window.setStart(ini.readInt(kSection, startKey, startDefault));
+    window.setRotate(ini.readInt(kSection, rotateKey, 0));
+}
+} // namespace
+
+LaneCalibration LaneCalibration::defaults() {
+    LaneCalibration lane;
+    lane.left.height = 3200;
+    lane.left.offset = -1708;
+    lane.left.setEnd(500);
+    lane.left.setStart(265);
+    lane.right = lane.left;
+    lane.right.offset = 1708;
+    lane.front.height = 3200;
+    lane.front.setEnd(500);
+    lane.front.setStart(280);
+    lane.front.depthX = 5500;
+    lane.front.depthY = 1900;
+    lane.front.front2Start = 30000;
+    lane.front.filterNum = 3;
+    return lane;
+}
+
+LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
+    LaneCalibration lane = defaults();
+    lane.left.height = ini.readInt(kSection, "HeightLeft", lane.left.height);
+    lane.left.offset = ini.readInt(kSection, "OffsetLeft", lane.left.offset);
+    loadWindow(ini, lane.left, "LeftStart", 265, "LeftEnd", 500, "LeftRotate");
+    lane.right.height = ini.readInt(kSection, "HeightRight", lane.right.height);
+    lane.right.offset = ini.readInt(kSection, "OffsetRight", lane.right.offset);
+    loadWindow(ini, lane.right, "RightStart", 265, "RightEnd", 500, "RightRotate");
+
+    lane.front.height = ini.readInt(kSection, "HeightFront", lane.front.height);
+    loadWindow(ini, lane.front, "FrontStart", 280, "FrontEnd", 500, "FrontRotate");
+    lane.front.depthX = ini.readInt(kSection, "FrontX", lane.front.depthX);
+    lane.front.depthY = ini.readInt(kSection, "FrontY", lane.front.depthY);
+    lane.front.front2Start = ini.readInt(kSection, "Front2Start", lane.front.front2Start);
+    lane.front.filterNum = ini.readInt(kSection, "FrontFilterNum", lane.front.filterNum);
+    lane.measureStart = ini.readInt(kSection, "MeasureStart", 0);
+    return lane;
+}
+
+} // namespace engine

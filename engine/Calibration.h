@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/Types.h"
+
+#include <string>
+
+namespace platform {
+class PrivateProfile;
+}
+
+namespace engine {
+
+// The station's device and calibration file, in the working directory.
+inline constexpr const char* kStationIniFile = "RAZ4odevIzaruv.ini";
+
+// Every calibration key of section "Calibration", with the engine's defaults for missing keys.
+struct LaneCalibration {
+    ScannerCalibration left;
+    ScannerCalibration right;
+    FrontCalibration front;
+    int measureStart = 0; // 1: lenient side object count, no mirror trimming
+
+    static LaneCalibration defaults();
+    static LaneCalibration load(const platform::PrivateProfile& ini);
+};
+
+} // namespace engine

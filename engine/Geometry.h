@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/Types.h"
+
+#include <span>
+#include <vector>
+
+namespace engine {
+
+constexpr int kBeamsPerScan = 529;             // beams 0..528 of a ROD4 scan
+constexpr double kBeamStepRad = 0.006283185;   // 0.36 degree
+constexpr double kRecordBeamStepRad = 0.00628; // the step the record variant of the object test uses
+constexpr int kNoEchoRange = 10001;            // mm; this or more is no echo
+
+// Beam i points at (i - 14) * 0.36 degree: beam 14 horizontal, 264 straight down, 514 horizontal
+// the other way. Beams 0..528 come from tables; any other index is computed, never indexed.
+double beamAngle(int beam);
+double beamSin(int beam);
+double beamCos(int beam);
+
+// Truncates toward zero into an int, saturating at the int range; NaN gives 0.
+int truncToInt(double value);
+
+struct LanePoint {
+    int x = 0; // mm, lateral
+    int y = 0; // mm, height above ground
+};
+
+// Conversion 1: side beam k of the window, no rotation (dimension computation).
+LanePoint sideComputationPoint(bool isLeft, const ScannerCalibration& cal, int k, double range);
+// Conversion 2: as conversion 1 with theta(start + k + rotate) (live profile and view).
+LanePoint sideLivePoint(bool isLeft, const ScannerCalibration& cal, int k, double range);
+
+// Conversion 3: raw scan as shown in the 3D view; v is the depth below the scanner.
+struct DisplayPoint {
+    double h = 0;
+    double v = 0;
+};
+DisplayPoint sideDisplayPoint(bool isLeft, const ScannerCalibration& cal, int k, double range);
+
+// Conversion 4: horizontal distance of front beam k, |d*cos(theta(start + k + rotate))|.
+int frontHorizontalDistance(const FrontCalibration& cal, int k, double range);
+
+// Conversion 5: the front unit's synthetic background (watch area) for the window of cal,
+// a horizontal line depthY below the scanner meeting a vertical line depthX away along the lane.
+std::vector<int> frontWatchArea(const FrontCalibration& cal, int depthX, int depthY);
+
+} // namespace engine

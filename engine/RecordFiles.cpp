@@ -1,0 +1,395 @@
+#include "engine/RecordFiles.h"
+
+#include "engine/Geometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+
+namespace engine {
+
+std::string passageBaseName(int measureType, const std::tm& t) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Datas//%d//R%04d%02d%02d_%02d%02d%02d$", measureType,
+                  t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return name;
+}
+
+std::string baseNameFromRecordFile(std::string_view fileName) {
+    return std::string(fileName.substr(0, fileName.size() >= 5 ? fileName.size() - 5 : 0));
+}
+
+std::string formatTimeStamp(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// ---- pieces of lines ----------------------------------------------------------------------
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+    std::vector<std::string_view> pieces;
+    size_t begin = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', begin);
+        if (tab == std::string_view::npos) {
+            pieces.push_back(line.substr(begin));
+            return pieces;
+        }
+        pieces.push_back(line.substr(begin, tab - begin));
+        begin = tab + 1;
+    }
+}
+
+namespace {
+
+std::string_view skipBlanks(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    return text;
+}
+
+} // namespace
+
+int parseInt(std::string_view text) {
+    text = skipBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long long value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        return !text.empty() && text.front() == '-' ? INT_MIN : INT_MAX;
+    if (result.ec != std::errc())
+        return 0;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+double parseDouble(std::string_view text) {
+    text = skipBlanks(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+namespace {
+
+template <typename T> std::string formatList(std::span<const T> values) {
+    std::string text;
+    text.reserve(values.size() * 6);
+    char number[16];
+    for (T v : values) {
+        auto end = std::to_chars(number, number + sizeof number, v).ptr;
+        text.append(number, end);
+        text.push_back('\t');
+    }
+    return text;
+}
+
+std::uint16_t parseRange(std::string_view text) {
+    return static_cast<std::uint16_t>(std::clamp(parseInt(text), 0, 65535));
+}
+
+std::vector<std::uint16_t> parseRanges(const std::vector<std::string_view>& pieces,
+                                       size_t first) {
+    // The piece after the last TAB is not a range (empty on a well-formed line).
+    std::vector<std::uint16_t> ranges;
+    if (pieces.size() > first + 1) {
+        ranges.reserve(pieces.size() - first - 1);
+        for (size_t i = first; i + 1 < pieces.size(); ++i)
+            ranges.push_back(parseRange(pieces[i]));
+    }
+    return ranges;
+}
+
+bool windowInBeams(int start, int end) {
+    return start >= 0 && start <= end && end <= kBeamsPerScan;
+}
+
+} // namespace
+
+std::string formatValueList(std::span<const int> values) { return formatList(values); }
+std::string formatValueList(std::span<const std::uint16_t> values) { return formatList(values); }
+
+std::vector<int> parseValueList(std::string_view line, int count) {
+    std::vector<int> values(count > 0 ? static_cast<size_t>(count) : 0, 0);
+    size_t taken = 0;
+    size_t begin = 0;
+    while (taken < values.size()) {
+        const size_t tab = line.find('\t', begin);
+        if (tab == std::string_view::npos)
+            break;
+        values[taken++] = truncToInt(parseDouble(line.substr(begin, tab - begin)));
+        begin = tab + 1;
+    }
+    return values;
+}
+
+// ---- side record --------------------------------------------------------------------------
+
+std::string formatSideHeader(const SideRecordHeader& h) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d\t%d\t%d\t%d\t%d\t%d", h.isLeft ? 1 : 0, h.start, h.end,
+                  h.offset, h.height, h.rotate);
+    return text;
+}
+
+std::optional<SideRecordHeader> parseSideHeader(std::string_view line) {
+    const auto fields = splitTabs(line);
+    if (fields.size() < 5)
+        return std::nullopt;
+    SideRecordHeader h;
+    h.isLeft = parseInt(fields[0]) != 0;
+    h.start = parseInt(fields[1]);
+    h.end = parseInt(fields[2]);
+    h.offset = parseInt(fields[3]);
+    h.height = parseInt(fields[4]);
+    h.rotate = fields.size() > 5 ? parseInt(fields[5]) : 0;
+    if (!windowInBeams(h.start, h.end))
+        return std::nullopt;
+    return h;
+}
+
+std::string formatSideScanLine(bool isLeft, double timeStamp, int distance,
+                               std::span<const std::uint16_t> ranges) {
+    std::string line = isLeft ? "1\t" : "0\t";
+    line += formatTimeStamp(timeStamp);
+    line += '\t';
+    line += std::to_string(distance);
+    line += '\t';
+    line += formatValueList(ranges);
+    return line;
+}
+
+std::optional<SideScanLine> parseSideScanLine(std::string_view line) {
+    const auto pieces = splitTabs(line);
+    if (pieces.size() <= 4)
+        return std::nullopt;
+    SideScanLine scan;
+    scan.isLeft = parseInt(pieces[0]) != 0;
+    scan.timeStamp = parseDouble(pieces[1]);
+    scan.distance = parseInt(pieces[2]);
+    scan.ranges = parseRanges(pieces, 3);
+    return scan;
+}
+
+// ---- front record -------------------------------------------------------------------------
+
+std::string formatFrontHeader(const FrontRecordHeader& h) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d\t%d\t%d", h.start, h.end, h.height);
+    return text;
+}
+
+std::optional<FrontRecordHeader> parseFrontHeader(std::string_view line) {
+    const auto fields = splitTabs(line);
+    if (fields.size() < 3)
+        return std::nullopt;
+    FrontRecordHeader h{parseInt(fields[0]), parseInt(fields[1]), parseInt(fields[2])};
+    if (!windowInBeams(h.start, h.end))
+        return std::nullopt;
+    return h;
+}
+
+std::string formatFrontScanLine(double timeStamp, int distance,
+                                std::span<const std::uint16_t> ranges) {
+    std::string line = formatTimeStamp(timeStamp);
+    line += '\t';
+    line += std::to_string(distance);
+    line += '\t';
+    line += formatValueList(ranges);
+    return line;
+}
+
+std::optional<FrontScanLine> parseFrontScanLine(std::string_view line) {
+    const auto pieces = splitTabs(line);
+    if (pieces.size() <= 3)
+        return std::nullopt;
+    FrontScanLine scan;
+    scan.timeStamp = parseDouble(pieces[0]);
+    scan.distance = parseInt(pieces[1]);
+    scan.ranges = parseRanges(pieces, 2);
+    return scan;
+}
+
+// ---- light-curtain record -----------------------------------------------------------------
+
+std::string formatPinLine(double timeStamp, int position,
+                          std::span<const std::uint8_t> frameBytes) {
+    std::string line = formatTimeStamp(timeStamp);
+    line += '\t';
+    line += std::to_string(position);
+    line += '\t';
+    for (std::uint8_t byte : frameBytes)
+        for (int bit = 7; bit >= 0; --bit)
+            line.push_back((byte >> bit) & 1 ? '1' : '0');
+    return line;
+}
+
+std::optional<PinScanLine> parsePinLine(std::string_view line) {
+    const auto pieces = splitTabs(line);
+    if (pieces.size() < 3)
+        return std::nullopt;
+    PinScanLine scan;
+    scan.timeStamp = parseDouble(pieces[0]);
+    scan.position = parseInt(pieces[1]);
+    scan.pattern = std::string(pieces[2]);
+    scan.interruptedBeams = static_cast<int>(std::count(scan.pattern.begin(), scan.pattern.end(), '0'));
+    return scan;
+}
+
+// ---- files --------------------------------------------------------------------------------
+
+bool RecordWriter::open(const std::string& path) {
+    close();
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    return out_.is_open();
+}
+
+void RecordWriter::close() {
+    if (out_.is_open())
+        out_.close();
+    out_.clear();
+}
+
+void RecordWriter::writeLine(std::string_view line) {
+    if (!out_.is_open())
+        return;
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_.write("\r\n", 2);
+}
+
+RecordReader::RecordReader(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxRecordFileBytes) {
+        status_ = Status::TooLarge;
+        return;
+    }
+    in_.open(path, std::ios::binary);
+    if (!in_.is_open() || std::filesystem::is_directory(path, error))
+        status_ = Status::CannotOpen;
+}
+
+bool RecordReader::nextLine(std::string& line) {
+    if (status_ != Status::Ok)
+        return false;
+    for (;;) {
+        line.clear();
+        bool tooLong = false;
+        int c;
+        while ((c = in_.get()) != std::char_traits<char>::eof() && c != '\n') {
+            if (line.size() < kMaxRecordLineBytes)
+                line.push_back(static_cast<char>(c));
+            else
+                tooLong = true;
+        }
+        if (c == std::char_traits<char>::eof() && line.empty() && !tooLong)
+            return false;
+        if (tooLong)
+            continue; // a line no recorder writes: skip it whole
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    }
+}
+
+void writeSideRecordHeader(RecordWriter& out, const SideRecordHeader& header,
+                           std::span<const int> background) {
+    out.writeLine(formatSideHeader(header));
+    out.writeLine(formatValueList(background));
+}
+
+std::optional<SideRecordFile> readSideRecordFile(const std::string& path) {
+    RecordReader in(path);
+    std::string line;
+    if (!in.nextLine(line))
+        return std::nullopt;
+    auto header = parseSideHeader(line);
+    if (!header)
+        return std::nullopt;
+    SideRecordFile file;
+    file.header = *header;
+    file.background = parseValueList(in.nextLine(line) ? line : "", header->end - header->start);
+    while (in.nextLine(line))
+        if (auto scan = parseSideScanLine(line))
+            file.scans.push_back(std::move(*scan));
+    return file;
+}
+
+void writeFrontRecordHeader(RecordWriter& out, const FrontRecordHeader& header,
+                            std::span<const int> watchArea) {
+    out.writeLine(formatFrontHeader(header));
+    out.writeLine(formatValueList(watchArea));
+}
+
+std::optional<FrontRecordFile> readFrontRecordFile(const std::string& path) {
+    RecordReader in(path);
+    std::string line;
+    if (!in.nextLine(line))
+        return std::nullopt;
+    auto header = parseFrontHeader(line);
+    if (!header)
+        return std::nullopt;
+    FrontRecordFile file;
+    file.header = *header;
+    file.watchArea = parseValueList(in.nextLine(line) ? line : "", header->end - header->start);
+    while (in.nextLine(line))
+        if (auto scan = parseFrontScanLine(line))
+            file.scans.push_back(std::move(*scan));
+    return file;
+}
+
+std::optional<std::vector<PinScanLine>> readPinRecordFile(const std::string& path) {
+    RecordReader in(path);
+    if (in.status() != RecordReader::Status::Ok)
+        return std::nullopt;
+    std::vector<PinScanLine> lines;
+    std::string line;
+    while (in.nextLine(line))
+        if (auto scan = parsePinLine(line))
+            lines.push_back(std::move(*scan));
+    return lines;
+}
+
+bool writeBackgroundFile(const std::string& path, int start, int end,
+                         std::span<const int> ranges) {
+    RecordWriter out;
+    if (!out.open(path))
+        return false;
+    out.writeLine(std::to_string(start) + "\t" + std::to_string(end));
+    out.writeLine(formatValueList(ranges));
+    out.close();
+    return true;
+}
+
+std::optional<BackgroundFile> readBackgroundFile(const std::string& path) {
+    RecordReader in(path);
+    std::string line;
+    if (!in.nextLine(line))
+        return std::nullopt;
+    // The first field and whatever follows the first TAB, each read as a decimal.
+    const size_t tab = line.find('\t');
+    BackgroundFile file;
+    file.start = truncToInt(parseDouble(std::string_view(line).substr(0, tab)));
+    file.end = tab == std::string::npos
+                   ? 0
+                   : truncToInt(parseDouble(std::string_view(line).substr(tab + 1)));
+    if (!windowInBeams(file.start, file.end))
+        return std::nullopt;
+    file.ranges = parseValueList(in.nextLine(line) ? line : "", file.end - file.start);
+    return file;
+}
+
+bool FrontDebugLog::open(const std::string& path) { return out_.open(path); }
+
+void FrontDebugLog::write(std::string_view line) {
+    out_.writeLine(line);
+    out_.flush(); // the log must survive a crash of the station
+}
+
+} // namespace engine

@@ -1,0 +1,8 @@
+#include "platform/Logging.h"
+
+// Debug output is off by default: the engine writes a line per profile during an evaluation.
+Q_LOGGING_CATEGORY(lcPlatform, "profilon.platform", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcEngine, "profilon.engine", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcRecords, "profilon.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLaneSim, "profilon.lanesim", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReplay, "profilon.replay", QtInfoMsg)
