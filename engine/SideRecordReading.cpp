@@ -99,7 +99,11 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
         const int mean = static_cast<int>(extremeSum / static_cast<long long>(profiles.size()));
         (isLeft ? passage.leftMeanExtreme : passage.rightMeanExtreme) = mean;
     }
-    passage.length = static_cast<float>(std::abs(passage.maxDistance - passage.minDistance));
+    // Without a scan line the distances keep their start values (25000 and 0); a record
+    // without a vehicle has no length rather than 25 m.
+    passage.length = profiles.empty()
+                         ? 0.0f
+                         : static_cast<float>(std::abs(passage.maxDistance - passage.minDistance));
     return true;
 }
 

@@ -1,0 +1,67 @@
+#include "tools/lanesim/LaneScanner.h"
+
+#include "tools/lanesim/ScanPlanes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lanesim {
+namespace {
+
+void castAll(std::span<const Ray> rays, std::span<const PlaneRect> rects, double reach,
+             std::vector<double>& out) {
+    out.resize(rays.size());
+    for (std::size_t k = 0; k < rays.size(); ++k) {
+        const double d = castRay(rays[k], rects);
+        out[k] = d > reach ? kNoHit : d;
+    }
+}
+
+} // namespace
+
+LaneScanner::LaneScanner(const LaneConfig& lane, const SensorNoise& noise, std::uint64_t seed)
+    : lane_(lane), noise_(noise), random_(seed),
+      leftRays_(sideBeamRays(true, lane.calibration.left)),
+      rightRays_(sideBeamRays(false, lane.calibration.right)),
+      frontRays_(frontBeamRays(lane.calibration.front)) {
+    appendSideWalls(lane.surroundings, walls_);
+}
+
+void LaneScanner::trace(const std::optional<VehiclePlacement>& vehicle, ExactScan& out) const {
+    std::vector<PlaneRect> side = walls_;
+    std::vector<PlaneRect> front;
+    if (vehicle) {
+        // The side planes stand at Front2Start; the vehicle's z that lies there:
+        const double zCut = lane_.calibration.front.front2Start - vehicle->frontPosition;
+        appendSideSection(vehicle->boxes, zCut, vehicle->lateralOffset, side);
+        appendFrontSection(vehicle->boxes, vehicle->frontPosition, vehicle->lateralOffset, front);
+    }
+    castAll(leftRays_, side, lane_.scannerReach, out.left);
+    castAll(rightRays_, side, lane_.scannerReach, out.right);
+    castAll(frontRays_, front, lane_.scannerReach, out.front);
+}
+
+void LaneScanner::scan(const std::optional<VehiclePlacement>& vehicle, LaneScan& out) {
+    trace(vehicle, exact_);
+    readings(exact_.left, out.left);
+    readings(exact_.right, out.right);
+    readings(exact_.front, out.front);
+}
+
+void LaneScanner::readings(std::span<const double> exact, std::vector<std::uint16_t>& out) {
+    out.resize(exact.size());
+    for (std::size_t k = 0; k < exact.size(); ++k) {
+        // Both draws happen for every beam, so the dropout pattern of a seed does not depend on
+        // the noise level or on what the beam hits.
+        const bool lost = random_.uniform() < noise_.dropoutProbability;
+        const double noise = noise_.sigma * random_.normal();
+        if (lost || exact[k] == kNoHit) {
+            out[k] = noise_.noEchoRange;
+            continue;
+        }
+        const double range = std::round(exact[k] + noise);
+        out[k] = static_cast<std::uint16_t>(std::clamp(range, 0.0, 65535.0));
+    }
+}
+
+} // namespace lanesim

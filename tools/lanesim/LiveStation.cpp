@@ -1,0 +1,111 @@
+#include "tools/lanesim/LiveStation.h"
+
+#include "engine/Geometry.h"
+#include "engine/ObjectTest.h"
+#include "platform/Logging.h"
+
+namespace lanesim {
+
+LiveStation::LiveStation(const engine::LaneCalibration& calibration,
+                         std::vector<int> leftBackground, std::vector<int> rightBackground,
+                         EntryNamer namer)
+    : cal_(calibration), leftBackground_(std::move(leftBackground)),
+      rightBackground_(std::move(rightBackground)),
+      watchArea_(engine::frontWatchArea(calibration.front, calibration.front.depthX,
+                                        calibration.front.depthY)),
+      namer_(std::move(namer)) {}
+
+LiveStation::Step LiveStation::process(const LaneScan& scan, double timeStamp) {
+    if (step_ == Step::Finished || step_ == Step::Failed)
+        return step_;
+    const bool frontFound = frontScan(scan.front);
+    // The station's side threads report in no fixed order; left before right is one of the
+    // orders it sees.
+    if (!sideScan(true, scan.left, timeStamp) || !sideScan(false, scan.right, timeStamp))
+        return step_;
+    if (step_ == Step::Recording && frontFound) {
+        frontRecord_.writeLine(engine::formatFrontScanLine(timeStamp, distance_, scan.front));
+        ++frontLines_;
+    }
+    return step_;
+}
+
+bool LiveStation::frontScan(const std::vector<std::uint16_t>& ranges) {
+    const auto detection = engine::frontObjectTest(ranges, cal_.front, watchArea_);
+    // A distance this short is a false detection: the previous distance stands, as it does
+    // when the vehicle is not found at all.
+    if (detection.found && detection.nearestDistance >= engine::kFrontMinimumDistance)
+        distance_ = detection.nearestDistance;
+    return detection.found;
+}
+
+// Returns false once the passage has ended (or failed), so the caller stops this scan there.
+bool LiveStation::sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges,
+                           double timeStamp) {
+    std::vector<engine::ScanPoint> points(ranges.size());
+    for (std::size_t k = 0; k < ranges.size(); ++k)
+        points[k].range = ranges[k];
+    const auto& cal = isLeft ? cal_.left : cal_.right;
+    const auto& background = isLeft ? leftBackground_ : rightBackground_;
+    const bool seen = engine::sideObjectTest(
+        points, engine::ObjectTestVariant::Live,
+        engine::liveMinimumObjectBeams(cal_.measureStart), isLeft, cal, background);
+
+    switch (presence_.update(isLeft, seen)) {
+    case engine::PresenceTracker::Edge::Rising:
+        if (!openRecords()) {
+            step_ = Step::Failed;
+            return false;
+        }
+        step_ = Step::Recording;
+        qCDebug(lcLaneSim) << "vehicle entered at lane position" << distance_;
+        break;
+    case engine::PresenceTracker::Edge::Falling:
+        closeRecords();
+        step_ = Step::Finished;
+        qCDebug(lcLaneSim) << "vehicle left at lane position" << distance_;
+        return false;
+    case engine::PresenceTracker::Edge::None:
+        break;
+    }
+    if (presence_.isPresent() && seen) {
+        auto& record = isLeft ? leftRecord_ : rightRecord_;
+        record.writeLine(engine::formatSideScanLine(isLeft, timeStamp, distance_, ranges));
+        ++(isLeft ? leftLines_ : rightLines_);
+    }
+    return true;
+}
+
+bool LiveStation::openRecords() {
+    basePath_ = namer_();
+    const struct {
+        engine::RecordWriter& writer;
+        const char* suffix;
+    } records[] = {{leftRecord_, engine::kLeftRecordSuffix},
+                   {rightRecord_, engine::kRightRecordSuffix},
+                   {frontRecord_, engine::kFrontRecordSuffix}};
+    for (const auto& record : records) {
+        if (!record.writer.open(basePath_ + record.suffix)) {
+            error_ = "cannot create the record file " + basePath_ + record.suffix;
+            closeRecords();
+            return false;
+        }
+    }
+    auto sideHeader = [](bool isLeft, const engine::ScannerCalibration& cal) {
+        return engine::SideRecordHeader{isLeft,     cal.start,  cal.end,
+                                        cal.offset, cal.height, cal.rotate};
+    };
+    engine::writeSideRecordHeader(leftRecord_, sideHeader(true, cal_.left), leftBackground_);
+    engine::writeSideRecordHeader(rightRecord_, sideHeader(false, cal_.right), rightBackground_);
+    engine::writeFrontRecordHeader(
+        frontRecord_, {cal_.front.start, cal_.front.end, cal_.front.height}, watchArea_);
+    return true;
+}
+
+void LiveStation::closeRecords() {
+    leftRecord_.close();
+    rightRecord_.close();
+    frontRecord_.close();
+}
+
+} // namespace lanesim

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the station does with every scan of a live passage, reduced to what ends up on disk:
+// the front unit's lane position, the side units' object tests, the presence logic and the
+// three record files of the passage.
+
+#include "engine/Calibration.h"
+#include "engine/Presence.h"
+#include "engine/RecordFiles.h"
+#include "tools/lanesim/LaneScanner.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lanesim {
+
+class LiveStation {
+public:
+    // Called at the rising edge; returns the passage base path the records are opened under.
+    using EntryNamer = std::function<std::string()>;
+
+    enum class Step {
+        Waiting,   // no vehicle yet
+        Recording, // vehicle present, records open
+        Finished,  // the vehicle has left; records closed
+        Failed,    // a record file could not be opened (error() tells which)
+    };
+
+    LiveStation(const engine::LaneCalibration& calibration, std::vector<int> leftBackground,
+                std::vector<int> rightBackground, EntryNamer namer);
+
+    // One scan of the three scanners taken at timeStamp (s). After Finished or Failed further
+    // scans change nothing.
+    Step process(const LaneScan& scan, double timeStamp);
+
+    Step step() const { return step_; }
+    int distance() const { return distance_; } // mm, the front unit's lane position
+    const std::string& basePath() const { return basePath_; }
+    const std::string& error() const { return error_; }
+    int leftLines() const { return leftLines_; }
+    int rightLines() const { return rightLines_; }
+    int frontLines() const { return frontLines_; }
+
+private:
+    bool frontScan(const std::vector<std::uint16_t>& ranges);
+    bool sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges, double timeStamp);
+    bool openRecords();
+    void closeRecords();
+
+    engine::LaneCalibration cal_;
+    std::vector<int> leftBackground_;
+    std::vector<int> rightBackground_;
+    std::vector<int> watchArea_;
+    EntryNamer namer_;
+    engine::PresenceTracker presence_;
+    engine::RecordWriter leftRecord_;
+    engine::RecordWriter rightRecord_;
+    engine::RecordWriter frontRecord_;
+    Step step_ = Step::Waiting;
+    int distance_ = 0; // 0 until the front unit first finds the vehicle
+    std::string basePath_;
+    std::string error_;
+    int leftLines_ = 0;
+    int rightLines_ = 0;
+    int frontLines_ = 0;
+};
+
+} // namespace lanesim

@@ -1,0 +1,150 @@
+#include "tools/lanesim/PassageRecorder.h"
+
+#include "engine/BackgroundAccumulator.h"
+#include "engine/RecordFiles.h"
+#include "platform/Logging.h"
+#include "tools/lanesim/LiveStation.h"
+#include "tools/lanesim/SpeedProfile.h"
+#include "tools/lanesim/TruthFile.h"
+
+#include <filesystem>
+
+namespace lanesim {
+namespace {
+
+constexpr double kScanPeriod = 1.0 / 25; // s, a ROD4 scans 25 times a second
+constexpr int kBackgroundSeconds = 10;   // what the station's side units accumulate
+// Past the vehicle's length, how far the front face may travel beyond the side plane before
+// a passage that never ends counts as a failure (the station needs 29 empty scans, ~1.2 m at
+// 1 m/s, to see the vehicle gone).
+constexpr double kLeaveAllowance = 20000; // mm
+// Keeps the speed profile's phases apart from the noise of the same seed.
+constexpr std::uint64_t kSpeedSeedSalt = 0x5bd1e9955bd1e995ull;
+
+std::string optionsProblem(const PassageOptions& options) {
+    if (!(options.speed > 0))
+        return "the speed must be positive";
+    if (!(options.speedJitter >= 0 && options.speedJitter < 1))
+        return "the speed jitter must be a fraction in [0, 1)";
+    if (!(options.noise.sigma >= 0))
+        return "the noise must not be negative";
+    if (!(options.noise.dropoutProbability >= 0 && options.noise.dropoutProbability <= 1))
+        return "the dropout probability must lie in [0, 1]";
+    if (!(options.approach >= 0))
+        return "the approach must not be negative";
+    return {};
+}
+
+bool makeDirectory(const std::filesystem::path& dir, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        error = "cannot create the directory " + dir.string() + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    return true;
+}
+
+// The empty lane averaged the way a side unit builds its background.
+struct Backgrounds {
+    std::vector<int> left;
+    std::vector<int> right;
+};
+
+Backgrounds accumulateBackgrounds(LaneScanner& scanner, double& timeStamp) {
+    const auto& cal = scanner.lane().calibration;
+    engine::BackgroundAccumulator left;
+    engine::BackgroundAccumulator right;
+    left.allocate(cal.left.count);
+    right.allocate(cal.right.count);
+    LaneScan scan;
+    while (!left.isReady() || !right.isReady()) {
+        scanner.scan(std::nullopt, scan);
+        if (!left.isReady())
+            left.addScan(scan.left, kBackgroundSeconds);
+        if (!right.isReady())
+            right.addScan(scan.right, kBackgroundSeconds);
+        timeStamp += kScanPeriod;
+    }
+    return {left.ranges(), right.ranges()};
+}
+
+std::string entryBaseName(int measureType, const std::optional<std::time_t>& entryTime) {
+    const std::time_t now = entryTime.value_or(std::time(nullptr));
+    std::tm local{};
+    localtime_r(&now, &local);
+    return engine::passageBaseName(measureType, local);
+}
+
+} // namespace
+
+std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const LaneConfig& lane,
+                                             const PassageOptions& options,
+                                             const std::string& outDir, std::string* error) {
+    std::string message;
+    auto fail = [&](std::string text) -> std::optional<RecordedPassage> {
+        if (error)
+            *error = std::move(text);
+        return std::nullopt;
+    };
+    if (const std::string problem = optionsProblem(options); !problem.empty())
+        return fail(problem);
+    const std::filesystem::path out(outDir);
+    if (!makeDirectory(out / "Datas" / std::to_string(vehicle.measureType), message) ||
+        !makeDirectory(out / "Background", message))
+        return fail(message);
+
+    const auto& cal = lane.calibration;
+    LaneScanner scanner(lane, options.noise, options.seed);
+    double timeStamp = options.startTime;
+    Backgrounds backgrounds = accumulateBackgrounds(scanner, timeStamp);
+    const std::string leftBkg = outDir + "/" + engine::kLeftBackgroundFile;
+    const std::string rightBkg = outDir + "/" + engine::kRightBackgroundFile;
+    if (!engine::writeBackgroundFile(leftBkg, cal.left.start, cal.left.end, backgrounds.left) ||
+        !engine::writeBackgroundFile(rightBkg, cal.right.start, cal.right.end,
+                                     backgrounds.right))
+        return fail("cannot write the background files under " + outDir + "/Background");
+
+    RecordedPassage recorded;
+    recorded.truth = computeTruth(vehicle.boxes);
+    LiveStation station(cal, std::move(backgrounds.left), std::move(backgrounds.right), [&] {
+        recorded.baseName = entryBaseName(vehicle.measureType, options.entryTime);
+        return outDir + "/" + recorded.baseName;
+    });
+
+    const SpeedProfile speed(options.speed, options.speedJitter, options.seed ^ kSpeedSeedSalt);
+    const double sidePlane = cal.front.front2Start;
+    const double giveUpPosition = sidePlane - recorded.truth.length - kLeaveAllowance;
+    double position = sidePlane + options.approach;
+    double driveTime = 0;
+    LaneScan scan;
+    while (station.step() == LiveStation::Step::Waiting ||
+           station.step() == LiveStation::Step::Recording) {
+        if (position < giveUpPosition) {
+            return fail(station.step() == LiveStation::Step::Waiting
+                            ? "the station never saw " + vehicle.code + " enter the lane"
+                            : "the station never saw " + vehicle.code + " leave the lane");
+        }
+        scanner.scan(VehiclePlacement{vehicle.boxes, position, options.lateralOffset}, scan);
+        station.process(scan, timeStamp);
+        timeStamp += kScanPeriod;
+        driveTime += kScanPeriod;
+        position -= speed.at(driveTime) * kScanPeriod;
+    }
+    if (station.step() == LiveStation::Step::Failed)
+        return fail(station.error());
+
+    recorded.basePath = station.basePath();
+    recorded.truthPath = recorded.basePath + "truth.json";
+    recorded.leftLines = station.leftLines();
+    recorded.rightLines = station.rightLines();
+    recorded.frontLines = station.frontLines();
+    if (!writeTruthFile(vehicle, options, recorded, &message))
+        return fail(message);
+    qCDebug(lcLaneSim) << "recorded" << vehicle.code.c_str() << "as" << recorded.basePath.c_str()
+                       << "lines L/R/F" << recorded.leftLines << recorded.rightLines
+                       << recorded.frontLines;
+    return recorded;
+}
+
+} // namespace lanesim
