@@ -1,0 +1,21 @@
+#pragma once
+
+// Trailers (measure types 3, 4, 5 and 15): where the trailer body begins on each side, its
+// length, its side heights and its width. Results: leftFender and rightFender (the two side
+// heights), cargoBoxWidth and cargoBoxLength.
+
+#include "engine/PassageData.h"
+
+namespace engine {
+
+// Box trailer: the body begins after the steepest rise of the mean height.
+bool analyseBoxTrailer(PassageData& passage, int runLength = 20);
+
+// Flatbed (minimum flat run 800 mm) and container semitrailer (500 mm): the body begins where
+// the deck widens after a long flat top.
+bool analyseFlatbed(PassageData& passage, int runLength, int minimumRun);
+
+// Stake trailer: the body begins where the floor seen between the stakes runs level.
+bool analyseStakeTrailer(PassageData& passage);
+
+} // namespace engine
