@@ -1,45 +1,50 @@
-// profilon-replay: measures recorded passages without a lane.
+// profilon-replay: evaluates recorded passages without a lane, as the station's offline test.
 //
-//   profilon-replay [--measure-type N] [--ini PATH] [--json] FILE...
-//
-// Each FILE names a passage by one of its record files ("...$1.rec", "...$0.rec", "...$F.rec");
-// the passage is read back, filtered and measured as the station does after a vehicle left.
+//   profilon-replay [--measure-type N] [--no-pauses] [--pictures DIR] [--ini PATH] [--json]
+//                   FILE|DIR...
 
-#include "ReplayEvaluation.h"
+#include "ReplayRunner.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-void usage() {
-    std::fprintf(stderr,
-                 "usage: profilon-replay [--measure-type N] [--ini PATH] [--json] FILE...\n"
-                 "  FILE          a record file of the passage (...$1.rec, ...$0.rec or ...$F.rec)\n"
-                 "  --measure-type N  evaluation to run: 0-8 or 15 (default 0)\n"
-                 "  --ini PATH    station ini file for the speed limit and calibration\n"
-                 "                (default RAZ4odevIzaruv.ini in the working directory)\n"
-                 "  --json        one JSON object per passage per line\n");
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: profilon-replay [options] FILE|DIR...\n"
+                 "  FILE             a record file of the passage (...$1.rec, ...$0.rec or ...$F.rec)\n"
+                 "  DIR              every passage recorded under the directory\n"
+                 "  --measure-type N evaluation to run: 0-8 or 15 (default 0)\n"
+                 "  --no-pauses      skip the station's pauses between evaluation steps\n"
+                 "  --pictures DIR   draw the two model pictures into DIR (must exist)\n"
+                 "  --ini PATH       station ini file for the speed limit and calibration\n"
+                 "                   (default RAZ4odevIzaruv.ini in the working directory)\n"
+                 "  --json           one JSON object per passage per line\n"
+                 "exit status: 0 all measured, 2 a record could not be read, 3 over speed,\n"
+                 "             1 other errors\n");
 }
 
-bool parseMeasureType(const char* text, int& value) {
+bool parseMeasureType(const std::string& text, int& value) {
     try {
         size_t used = 0;
         value = std::stoi(text, &used);
-        return used == std::string(text).size() &&
-               ((value >= 0 && value <= 8) || value == 15);
+        return used == text.size() && ((value >= 0 && value <= 8) || value == 15);
     } catch (...) {
         return false;
     }
 }
 
 QJsonObject toJson(const replay::PassageResult& r) {
+    QJsonArray pictures;
+    for (const auto& p : r.pictures)
+        pictures.append(QString::fromStdString(p));
     QJsonObject o;
     o["passage"] = QString::fromStdString(r.base);
     o["measureType"] = r.measureType;
@@ -47,69 +52,104 @@ QJsonObject toJson(const replay::PassageResult& r) {
     o["length"] = r.length;
     o["width"] = r.width;
     o["height"] = r.height;
+    o["leftFender"] = r.leftFender;
+    o["rightFender"] = r.rightFender;
+    o["cargoBoxWidth"] = r.cargoBoxWidth;
+    o["cargoBoxLength"] = r.cargoBoxLength;
+    o["imageName"] = QString::fromStdString(r.imageName);
+    o["pictures"] = pictures;
+    o["processing"] = QJsonArray::fromStringList(r.processing);
     o["leftSpeed"] = r.leftSpeed;
     o["rightSpeed"] = r.rightSpeed;
-    o["leftProfiles"] = r.leftProfiles;
-    o["rightProfiles"] = r.rightProfiles;
-    o["absoluteLength"] = r.absoluteLength;
     return o;
+}
+
+void printText(const replay::PassageResult& r) {
+    if (r.status != replay::Status::Ok) {
+        std::printf("%s  %s\n", r.base.c_str(), replay::statusText(r.status).c_str());
+        return;
+    }
+    std::printf("%s  length %d mm  width %d mm  height %d mm", r.base.c_str(), r.length, r.width, r.height);
+    if (r.leftFender || r.rightFender || r.cargoBoxWidth || r.cargoBoxLength)
+        std::printf("  sides %d/%d mm  cargo box %d x %d mm", r.leftFender, r.rightFender, r.cargoBoxLength,
+                    r.cargoBoxWidth);
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    replay::ReplaySettings settings;
-    std::string iniPath = "RAZ4odevIzaruv.ini";
+    replay::ReplayOptions options;
     bool json = false;
-    std::vector<std::string> files;
+    std::vector<std::string> arguments;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "profilon-replay: %s needs a value\n", arg.c_str());
+                std::exit(1);
+            }
+            return argv[++i];
+        };
         if (arg == "--json") {
             json = true;
-        } else if (arg == "--measure-type" && i + 1 < argc) {
-            if (!parseMeasureType(argv[++i], settings.measureType)) {
-                std::fprintf(stderr, "profilon-replay: measure type must be 0 to 8 or 15, got '%s'\n", argv[i]);
+        } else if (arg == "--no-pauses") {
+            options.pauses = false;
+        } else if (arg == "--measure-type") {
+            const std::string text = value();
+            if (!parseMeasureType(text, options.measureType)) {
+                std::fprintf(stderr, "profilon-replay: measure type must be 0 to 8 or 15, got '%s'\n", text.c_str());
                 return 1;
             }
-        } else if (arg == "--ini" && i + 1 < argc) {
-            iniPath = argv[++i];
+        } else if (arg == "--pictures") {
+            options.pictureDirectory = value();
+        } else if (arg == "--ini") {
+            options.iniPath = value();
         } else if (arg == "-h" || arg == "--help") {
-            usage();
+            usage(stdout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "profilon-replay: unknown option '%s'\n", arg.c_str());
-            usage();
+            usage(stderr);
             return 1;
         } else {
-            files.push_back(arg);
+            arguments.push_back(arg);
         }
     }
-    if (files.empty()) {
-        usage();
+    if (arguments.empty()) {
+        usage(stderr);
         return 1;
     }
-    replay::loadStationSettings(iniPath, settings);
 
-    // Several files of one passage name it once.
-    std::set<std::string> seen;
-    bool allMeasured = true;
-    for (const std::string& file : files) {
-        const std::string base = replay::passageBase(file);
-        if (!seen.insert(base).second)
-            continue;
-        const replay::PassageResult result = replay::evaluate(base, settings);
-        allMeasured = allMeasured && result.status == replay::Status::Ok;
-        if (json) {
+    std::vector<std::string> problems;
+    const auto passages = replay::collectPassages(arguments, &problems);
+    for (const auto& problem : problems)
+        std::fprintf(stderr, "profilon-replay: %s\n", problem.c_str());
+    if (passages.empty()) {
+        std::fprintf(stderr, "profilon-replay: no recorded passage found\n");
+        return 1;
+    }
+
+    replay::ReplayRunner runner(options);
+    bool readFailed = false;
+    bool overSpeed = false;
+    for (size_t i = 0; i < passages.size(); ++i) {
+        if (passages.size() > 1)
+            std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, passages.size(), passages[i].c_str());
+        const replay::PassageResult result = runner.evaluate(passages[i]);
+        readFailed = readFailed || result.status == replay::Status::FileReadFailed;
+        overSpeed = overSpeed || result.status == replay::Status::OverSpeed;
+        if (json)
             std::printf("%s\n", QJsonDocument(toJson(result)).toJson(QJsonDocument::Compact).constData());
-        } else if (result.status == replay::Status::Ok) {
-            std::printf("%s  length %d mm  width %d mm  height %d mm\n", result.base.c_str(),
-                        result.length, result.width, result.height);
-        } else {
-            std::printf("%s  %s\n", result.base.c_str(), replay::statusText(result.status).c_str());
-        }
+        else
+            printText(result);
         std::fflush(stdout);
     }
-    return allMeasured ? 0 : 1;
+    if (readFailed)
+        return 2;
+    if (overSpeed)
+        return 3;
+    return problems.empty() ? 0 : 1;
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Profilon.h"
+
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace replay {
+
+enum class Status { Ok, FileReadFailed, OverSpeed };
+std::string statusText(Status status);
+
+struct ReplayOptions {
+    int measureType = 0;
+    bool pauses = true;            // the station's pauses between evaluation steps
+    std::string pictureDirectory;  // empty: no model pictures
+    std::string iniPath = "RAZ4odevIzaruv.ini";
+};
+
+struct PassageResult {
+    std::string base;
+    int measureType = 0;
+    Status status = Status::Ok;
+    int length = 0; // mm, as ScanComplete reports them
+    int width = 0;
+    int height = 0;
+    int leftFender = 0;
+    int rightFender = 0;
+    int cargoBoxWidth = 0;
+    int cargoBoxLength = 0;
+    std::string imageName;
+    std::vector<std::string> pictures; // the two model pictures that were written
+    QStringList processing;            // Processing texts in order
+    float leftSpeed = 0;               // mm/s
+    float rightSpeed = 0;
+};
+
+// Replays recorded passages through the engine exactly as the station's offline test does:
+// base name, "a vehicle has just left", evaluate.
+class ReplayRunner {
+public:
+    explicit ReplayRunner(const ReplayOptions& options);
+    PassageResult evaluate(const std::string& base);
+
+private:
+    ReplayOptions options_;
+    engine::Profilon engine_;
+};
+
+// The passages named by the arguments: a record file names its passage; a directory names
+// every passage recorded under it. Each passage once, in the order found (directories sorted).
+std::vector<std::string> collectPassages(const std::vector<std::string>& arguments,
+                                         std::vector<std::string>* problems = nullptr);
+
+} // namespace replay
