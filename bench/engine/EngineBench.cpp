@@ -1,0 +1,95 @@
+// Speed of measuring one recorded passage: a 12 m truck driven through the simulated lane at
+// 1 m/s (about 300 scans per side), without pictures and without the station's pauses.
+
+#include "engine/Dimensions.h"
+#include "engine/EvaluationSteps.h"
+#include "engine/Profilon.h"
+#include "engine/SideRecordReading.h"
+#include "tools/lanesim/Catalogue.h"
+#include "tools/lanesim/LaneConfig.h"
+#include "tools/lanesim/PassageRecorder.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kTruck = "H12"; // 12 m van-body truck
+
+// One passage recorded once for all benchmarks of the run.
+const lanesim::RecordedPassage& truckPassage() {
+    static QTemporaryDir dir;
+    static const lanesim::RecordedPassage passage = [] {
+        std::string error;
+        const auto catalogue = lanesim::Catalogue::load(lanesim::defaultCataloguePath(), &error);
+        const auto lane = lanesim::loadLaneConfig(lanesim::defaultLaneIniPath(), &error);
+        const lanesim::VehicleModel* truck = catalogue ? catalogue->find(kTruck) : nullptr;
+        if (!truck || !lane) {
+            std::cerr << "cannot set up the benchmark passage: " << error << "\n";
+            std::exit(1);
+        }
+        lanesim::PassageOptions options;
+        options.speed = 1000;
+        auto recorded = lanesim::recordPassage(*truck, *lane, options, dir.path().toStdString(), &error);
+        if (!recorded) {
+            std::cerr << "cannot record the benchmark passage: " << error << "\n";
+            std::exit(1);
+        }
+        return *recorded;
+    }();
+    return passage;
+}
+
+void BM_ReadSideRecords(benchmark::State& state) {
+    const auto& passage = truckPassage();
+    std::int64_t scans = 0;
+    for (auto _ : state) {
+        engine::PassageData data;
+        engine::SideScannerSetup left, right;
+        if (!engine::readPassageRecords(passage.basePath, data, left, right))
+            state.SkipWithError("record reading failed");
+        scans += static_cast<std::int64_t>(data.leftProfiles.size() + data.rightProfiles.size());
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["scans_per_s"] = benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kIsRate);
+    state.counters["scans"] = static_cast<double>(passage.leftLines + passage.rightLines);
+}
+BENCHMARK(BM_ReadSideRecords)->Unit(benchmark::kMillisecond);
+
+void BM_MeasurePassage(benchmark::State& state) {
+    const auto& passage = truckPassage();
+    for (auto _ : state) {
+        engine::PassageData data;
+        engine::SideScannerSetup left, right;
+        engine::readPassageRecords(passage.basePath, data, left, right);
+        engine::fillMissingDistances(data);
+        engine::filterMirrors(data, engine::measure::Truck, false);
+        engine::computeDimensions(data, 21000, engine::DimensionVariant::Standard);
+        benchmark::DoNotOptimize(data.width);
+    }
+}
+BENCHMARK(BM_MeasurePassage)->Unit(benchmark::kMillisecond);
+
+void BM_EvaluatePassage(benchmark::State& state) {
+    const auto& passage = truckPassage();
+    engine::EngineOptions options;
+    options.pauses = false;
+    options.iniPath = lanesim::defaultLaneIniPath();
+    engine::Profilon profilon(options);
+    profilon.setMeasureType(engine::measure::Truck);
+    for (auto _ : state) {
+        profilon.setBaseName(passage.basePath);
+        profilon.setPresence(false, true);
+        if (!profilon.evaluatePassage())
+            state.SkipWithError("evaluation failed");
+    }
+}
+BENCHMARK(BM_EvaluatePassage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
