@@ -15,7 +15,9 @@ namespace lanesim {
 namespace {
 
 // The measure types the station keeps a Datas/n/ directory for.
-bool isMeasureType(int n) { return (n >= 0 && n <= 8) || n == 15; }
+bool isMeasureType(int n) {
+    return (n >= 0 && n <= 8) || n == 15;
+}
 
 bool fail(std::string* error, const std::string& message) {
     if (error)
@@ -67,8 +69,8 @@ bool parseBox(const QJsonObject& json, VehiclePart part, int partZ, std::vector<
     return true;
 }
 
-bool parseVehicle(const QJsonObject& json, VehicleModel& vehicle, const std::string& where,
-                  std::string* error) {
+bool parseVehicle(const QJsonObject& json, const QJsonObject& units, VehicleModel& vehicle,
+                  const std::string& where, std::string* error) {
     vehicle.code = json.value("code").toString().toStdString();
     vehicle.name = json.value("name").toString().toStdString();
     vehicle.description = json.value("description").toString().toStdString();
@@ -82,20 +84,27 @@ bool parseVehicle(const QJsonObject& json, VehicleModel& vehicle, const std::str
 
     const QJsonArray parts = json.value("parts").toArray();
     for (qsizetype p = 0; p < parts.size(); ++p) {
-        const QJsonObject partJson = parts[p].toObject();
+        const std::string partAt = at + " part " + std::to_string(p);
+        const QJsonObject reference = parts[p].toObject();
+        // A part either lists its boxes or names a shared unit (the same tractor pulls several
+        // trailers); the placement z always comes from the vehicle's own entry.
+        QJsonObject partJson = reference;
+        if (reference.contains("unit")) {
+            const QString unit = reference.value("unit").toString();
+            if (!units.value(unit).isObject())
+                return fail(error, partAt + ": unknown unit \"" + unit.toStdString() + "\"");
+            partJson = units.value(unit).toObject();
+        }
         const std::string partName = partJson.value("part").toString().toStdString();
         if (partName != "motor" && partName != "trailer")
-            return fail(error, at + " part " + std::to_string(p) +
-                                   ": part must be \"motor\" or \"trailer\"");
-        const auto partZ = wholeNumber(partJson.value("z").isUndefined() ? QJsonValue(0)
-                                                                          : partJson.value("z"));
+            return fail(error, partAt + ": part must be \"motor\" or \"trailer\"");
+        const auto partZ = wholeNumber(reference.contains("z") ? reference.value("z") : 0);
         if (!partZ)
-            return fail(error, at + " part " + std::to_string(p) + ": z must be whole mm");
+            return fail(error, partAt + ": z must be whole mm");
         const auto part = partName == "trailer" ? VehiclePart::Trailer : VehiclePart::Motor;
         const QJsonArray boxes = partJson.value("boxes").toArray();
         for (qsizetype b = 0; b < boxes.size(); ++b) {
-            const std::string boxAt =
-                at + " part " + std::to_string(p) + " box " + std::to_string(b);
+            const std::string boxAt = partAt + " box " + std::to_string(b);
             if (!parseBox(boxes[b].toObject(), part, *partZ, vehicle.boxes, boxAt, error))
                 return false;
         }
@@ -106,8 +115,8 @@ bool parseVehicle(const QJsonObject& json, VehicleModel& vehicle, const std::str
     for (const Box& box : vehicle.boxes)
         front = std::min(front, box.z.min);
     if (front != 0)
-        return fail(error, at + ": the front face must lie at z = 0, found " +
-                               std::to_string(front));
+        return fail(error,
+                    at + ": the front face must lie at z = 0, found " + std::to_string(front));
     return true;
 }
 
@@ -137,6 +146,7 @@ std::optional<Catalogue> Catalogue::fromJson(std::string_view json, std::string*
         return std::nullopt;
     }
     const QJsonArray vehicles = doc.object().value("vehicles").toArray();
+    const QJsonObject units = doc.object().value("units").toObject();
     if (vehicles.isEmpty()) {
         fail(error, "no \"vehicles\" array");
         return std::nullopt;
@@ -145,7 +155,8 @@ std::optional<Catalogue> Catalogue::fromJson(std::string_view json, std::string*
     std::set<std::string> codes;
     for (qsizetype i = 0; i < vehicles.size(); ++i) {
         VehicleModel vehicle;
-        if (!parseVehicle(vehicles[i].toObject(), vehicle, "vehicle " + std::to_string(i), error))
+        if (!parseVehicle(vehicles[i].toObject(), units, vehicle, "vehicle " + std::to_string(i),
+                          error))
             return std::nullopt;
         if (!codes.insert(vehicle.code).second) {
             fail(error, "vehicle code " + vehicle.code + " appears twice");
@@ -163,8 +174,12 @@ const VehicleModel* Catalogue::find(std::string_view code) const {
     return nullptr;
 }
 
-std::string defaultCataloguePath() { return std::string(LANESIM_DATA_DIR) + "/vehicles.json"; }
+std::string defaultCataloguePath() {
+    return std::string(LANESIM_DATA_DIR) + "/vehicles.json";
+}
 
-std::string defaultLaneIniPath() { return std::string(LANESIM_DATA_DIR) + "/RAZ4odevIzaruv.ini"; }
+std::string defaultLaneIniPath() {
+    return std::string(LANESIM_DATA_DIR) + "/RAZ4odevIzaruv.ini";
+}
 
 } // namespace lanesim

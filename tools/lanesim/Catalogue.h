@@ -11,10 +11,13 @@ namespace lanesim {
 
 // The vehicle catalogue, a JSON data file shared by the simulator, the tests and the benchmarks.
 //
-// {"vehicles": [{"code", "name", "description", "measureType",
-//                "parts": [{"part": "motor"|"trailer", "z": placement of the part's front, mm,
-//                           "boxes": [{"role", "x": [min, max], "y": [...], "z": [...],
-//                                      "pair": true to add the box mirrored across x = 0}]}]}]}
+// {"units": {"name": part without z, ...},
+//  "vehicles": [{"code", "name", "description", "measureType",
+//                "parts": [part, ...]}]}
+// part: {"part": "motor"|"trailer", "z": mm the part's front lies behind the vehicle's front,
+//        "boxes": [{"role", "x": [min, max], "y": [...], "z": [...],
+//                   "pair": true to add the box mirrored across x = 0}]}
+//    or {"unit": "name", "z": ...} to place a shared unit (one tractor pulls several trailers).
 //
 // Box coordinates are whole millimetres relative to the part; the whole combination's front
 // face must lie at z = 0.

@@ -9,9 +9,9 @@ namespace lanesim {
 
 // The fixed surroundings of the lane that the scanners see when it is empty.
 struct StaticLane {
-    int wallDistance = 3000;  // mm, |x| of the inner face of the gantry walls beside the lane
-    int wallHeight = 6000;    // mm
-    int wallThickness = 400;  // mm
+    int wallDistance = 3000; // mm, |x| of the inner face of the gantry walls beside the lane
+    int wallHeight = 6000;   // mm
+    int wallThickness = 400; // mm
 };
 
 // Where the scanners stand and what surrounds them. The scanners are placed by the same

@@ -47,9 +47,9 @@ bool LiveStation::sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges
         points[k].range = ranges[k];
     const auto& cal = isLeft ? cal_.left : cal_.right;
     const auto& background = isLeft ? leftBackground_ : rightBackground_;
-    const bool seen = engine::sideObjectTest(
-        points, engine::ObjectTestVariant::Live,
-        engine::liveMinimumObjectBeams(cal_.measureStart), isLeft, cal, background);
+    const bool seen = engine::sideObjectTest(points, engine::ObjectTestVariant::Live,
+                                             engine::liveMinimumObjectBeams(cal_.measureStart),
+                                             isLeft, cal, background);
 
     switch (presence_.update(isLeft, seen)) {
     case engine::PresenceTracker::Edge::Rising:

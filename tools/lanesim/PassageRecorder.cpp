@@ -18,6 +18,9 @@ constexpr int kBackgroundSeconds = 10;   // what the station's side units accumu
 // a passage that never ends counts as a failure (the station needs 29 empty scans, ~1.2 m at
 // 1 m/s, to see the vehicle gone).
 constexpr double kLeaveAllowance = 20000; // mm
+// A first background scan with a lost echo does not count, so the accumulation may need more
+// scans than it averages; past this many the scanners are taken as blind.
+constexpr int kBackgroundScanLimit = 10 * kBackgroundSeconds * 25;
 // Keeps the speed profile's phases apart from the noise of the same seed.
 constexpr std::uint64_t kSpeedSeedSalt = 0x5bd1e9955bd1e995ull;
 
@@ -51,14 +54,16 @@ struct Backgrounds {
     std::vector<int> right;
 };
 
-Backgrounds accumulateBackgrounds(LaneScanner& scanner, double& timeStamp) {
+std::optional<Backgrounds> accumulateBackgrounds(LaneScanner& scanner, double& timeStamp) {
     const auto& cal = scanner.lane().calibration;
     engine::BackgroundAccumulator left;
     engine::BackgroundAccumulator right;
     left.allocate(cal.left.count);
     right.allocate(cal.right.count);
     LaneScan scan;
-    while (!left.isReady() || !right.isReady()) {
+    for (int scans = 0; !left.isReady() || !right.isReady(); ++scans) {
+        if (scans == kBackgroundScanLimit)
+            return std::nullopt;
         scanner.scan(std::nullopt, scan);
         if (!left.isReady())
             left.addScan(scan.left, kBackgroundSeconds);
@@ -66,7 +71,7 @@ Backgrounds accumulateBackgrounds(LaneScanner& scanner, double& timeStamp) {
             right.addScan(scan.right, kBackgroundSeconds);
         timeStamp += kScanPeriod;
     }
-    return {left.ranges(), right.ranges()};
+    return Backgrounds{left.ranges(), right.ranges()};
 }
 
 std::string entryBaseName(int measureType, const std::optional<std::time_t>& entryTime) {
@@ -97,17 +102,18 @@ std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const 
     const auto& cal = lane.calibration;
     LaneScanner scanner(lane, options.noise, options.seed);
     double timeStamp = options.startTime;
-    Backgrounds backgrounds = accumulateBackgrounds(scanner, timeStamp);
+    std::optional<Backgrounds> backgrounds = accumulateBackgrounds(scanner, timeStamp);
+    if (!backgrounds)
+        return fail("the side backgrounds never completed: the scanners see no empty lane");
     const std::string leftBkg = outDir + "/" + engine::kLeftBackgroundFile;
     const std::string rightBkg = outDir + "/" + engine::kRightBackgroundFile;
-    if (!engine::writeBackgroundFile(leftBkg, cal.left.start, cal.left.end, backgrounds.left) ||
-        !engine::writeBackgroundFile(rightBkg, cal.right.start, cal.right.end,
-                                     backgrounds.right))
+    if (!engine::writeBackgroundFile(leftBkg, cal.left.start, cal.left.end, backgrounds->left) ||
+        !engine::writeBackgroundFile(rightBkg, cal.right.start, cal.right.end, backgrounds->right))
         return fail("cannot write the background files under " + outDir + "/Background");
 
     RecordedPassage recorded;
     recorded.truth = computeTruth(vehicle.boxes);
-    LiveStation station(cal, std::move(backgrounds.left), std::move(backgrounds.right), [&] {
+    LiveStation station(cal, std::move(backgrounds->left), std::move(backgrounds->right), [&] {
         recorded.baseName = entryBaseName(vehicle.measureType, options.entryTime);
         return outDir + "/" + recorded.baseName;
     });

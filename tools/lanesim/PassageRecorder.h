@@ -28,7 +28,7 @@ struct RecordedPassage {
     std::string basePath;  // outDir + "/" + baseName; the record suffixes follow it
     std::string truthPath; // basePath + "truth.json"
     VehicleTruth truth;
-    int leftLines = 0;  // scan lines in each record
+    int leftLines = 0; // scan lines in each record
     int rightLines = 0;
     int frontLines = 0;
 };

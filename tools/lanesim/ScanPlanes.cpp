@@ -21,8 +21,8 @@ std::vector<Ray> frontBeamRays(const engine::FrontCalibration& cal) {
     rays.reserve(cal.count > 0 ? cal.count : 0);
     for (int k = 0; k < cal.count; ++k) {
         const int beam = cal.start + k + cal.rotate;
-        rays.push_back({0.0, static_cast<double>(cal.height), -engine::beamCos(beam),
-                        -engine::beamSin(beam)});
+        rays.push_back(
+            {0.0, static_cast<double>(cal.height), -engine::beamCos(beam), -engine::beamSin(beam)});
     }
     return rays;
 }

@@ -39,7 +39,9 @@ struct Bounds {
     }
 };
 
-bool spansCentreLine(const Box& box) { return box.x.min < 0 && box.x.max > 0; }
+bool spansCentreLine(const Box& box) {
+    return box.x.min < 0 && box.x.max > 0;
+}
 
 void computeCargoBox(std::span<const Box> boxes, VehicleTruth& truth) {
     // Side walls stand clear of the centre line, cross walls (headboard, tailgate) span it.

@@ -71,9 +71,9 @@ struct VehicleTruth {
     int width = 0;  // x extent of every box except mirrors
     int height = 0; // highest y
 
-    std::optional<int> leftFender;  // top of the side guards on the +x side
-    std::optional<int> rightFender; // top of the side guards on the -x side
-    std::optional<int> floorHeight; // top of the cargo floor
+    std::optional<int> leftFender;          // top of the side guards on the +x side
+    std::optional<int> rightFender;         // top of the side guards on the -x side
+    std::optional<int> floorHeight;         // top of the cargo floor
     std::optional<int> cargoBoxWidth;       // inside, between the side walls
     std::optional<int> cargoBoxLength;      // inside, between the front wall and the tailgate
     std::optional<int> cargoBoxOuterLength; // outside, front wall to tailgate

@@ -1,0 +1,88 @@
+#include "tools/lanesim/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lanesim {
+namespace {
+
+CommandLineResult parse(std::vector<std::string> args) {
+    return parseCommandLine(args);
+}
+
+TEST(CommandLineTest, recordWithEveryOption_setsEveryValue) {
+    const auto result = parse({"record",    "--vehicle",      "H11",
+                               "--speed",   "1250.5",         "--out",
+                               "/tmp/x",    "--seed",         "18446744073709551615",
+                               "--ini",     "a.ini",          "--catalogue",
+                               "c.json",    "--noise",        "0",
+                               "--dropout", "0.01",           "--lateral-offset",
+                               "-300",      "--speed-jitter", "0.2"});
+    ASSERT_TRUE(result.commandLine) << result.error;
+    const CommandLine& cl = *result.commandLine;
+    EXPECT_EQ(cl.command, CommandLine::Command::Record);
+    EXPECT_EQ(cl.vehicle, "H11");
+    EXPECT_EQ(cl.outDir, "/tmp/x");
+    EXPECT_EQ(cl.iniPath, "a.ini");
+    EXPECT_EQ(cl.cataloguePath, "c.json");
+    EXPECT_EQ(cl.options.speed, 1250.5);
+    EXPECT_EQ(cl.options.seed, 18446744073709551615ull);
+    EXPECT_EQ(cl.options.noise.sigma, 0);
+    EXPECT_EQ(cl.options.noise.dropoutProbability, 0.01);
+    EXPECT_EQ(cl.options.lateralOffset, -300);
+    EXPECT_EQ(cl.options.speedJitter, 0.2);
+}
+
+TEST(CommandLineTest, recordWithoutOptions_keepsDefaults) {
+    const auto result = parse({"record", "--vehicle", "K33", "--out", "d"});
+    ASSERT_TRUE(result.commandLine) << result.error;
+    const PassageOptions defaults;
+    EXPECT_EQ(result.commandLine->options.speed, defaults.speed);
+    EXPECT_EQ(result.commandLine->options.seed, 1u);
+    EXPECT_EQ(result.commandLine->options.noise.sigma, 10);
+    EXPECT_EQ(result.commandLine->options.noise.dropoutProbability, 0.002);
+}
+
+struct BadArgs {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message; // part of the error
+};
+
+void PrintTo(const BadArgs& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(BadCommandLineTest, refusedWithMessage) {
+    const auto result = parseCommandLine(GetParam().args);
+    EXPECT_FALSE(result.commandLine);
+    EXPECT_NE(result.error.find(GetParam().message), std::string::npos) << result.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLineTest,
+    ::testing::Values(
+        BadArgs{"unknownCommand", {"replay"}, "unknown command \"replay\""},
+        BadArgs{"missingVehicle", {"record", "--out", "d"}, "--vehicle"},
+        BadArgs{"missingOut", {"record", "--vehicle", "K33"}, "--out"},
+        BadArgs{"missingValue", {"record", "--vehicle"}, "--vehicle needs a value"},
+        BadArgs{"unknownOption", {"record", "--colour", "red"}, "unknown option \"--colour\""},
+        BadArgs{"recordOptionOnList", {"list", "--speed", "10"}, "unknown option \"--speed\""},
+        BadArgs{"speedNotANumber", {"record", "--speed", "fast"}, "--speed"},
+        BadArgs{"speedTrailingText", {"record", "--speed", "100mm"}, "\"100mm\""},
+        BadArgs{"speedZero", {"record", "--speed", "0"}, "--speed"},
+        BadArgs{"speedInfinite", {"record", "--speed", "inf"}, "--speed"},
+        BadArgs{"negativeSeed", {"record", "--seed", "-1"}, "--seed"},
+        BadArgs{"dropoutAboveOne", {"record", "--dropout", "1.5"}, "--dropout"},
+        BadArgs{"negativeNoise", {"record", "--noise", "-2"}, "--noise"},
+        BadArgs{"jitterOne", {"record", "--speed-jitter", "1"}, "--speed-jitter"},
+        BadArgs{"offsetTooFar", {"record", "--lateral-offset", "2500"}, "--lateral-offset"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace lanesim
