@@ -289,9 +289,15 @@ void Profilon::runTypeAnalysesBeforeDimensions() {
     emit Processing(QStringLiteral("处理后视镜数据完成"));
     if (n != measure::Truck && n != measure::RearHalfTruck)
         return;
-    analyseSideBoards(passage_);
+    const bool boards = analyseSideBoards(passage_);
     emit Processing(QStringLiteral("分析挡板数据"));
-    analyseCargoFloor(passage_);
+    // The floor analysis works on the profiles the board analysis chose. Without them (too few
+    // profiles, e.g. a fast passage) it would average the cab roof as a floor and the boards
+    // would be reported as minus that height; the floor and cargo box then stay 0 instead.
+    if (boards)
+        analyseCargoFloor(passage_);
+    else
+        passage_.floorHeight = passage_.cargoBoxWidth = passage_.cargoBoxLength = 0;
     emit Processing(QStringLiteral("分析货仓底板数据"));
     if (n == measure::RearHalfTruck)
         qCDebug(lcEngine).noquote() << QString::asprintf("左挡板%d,右挡板%d,底板%d", passage_.leftFender,

@@ -27,20 +27,26 @@ TEST(TruthTest, mainDimensions_spanAllBoxesButMirrorsAreNotWidth) {
     EXPECT_EQ(truth.length, 8000);
     EXPECT_EQ(truth.width, 2500);
     EXPECT_EQ(truth.height, 3600);
-    EXPECT_FALSE(truth.leftFender || truth.rightFender || truth.floorHeight ||
+    EXPECT_FALSE(truth.guardTop || truth.sideBoardTop || truth.floorHeight || truth.pinOffset ||
                  truth.cargoBoxWidth || truth.cargoBoxLength || truth.trailerLength);
 }
 
-TEST(TruthTest, guards_giveFenderHeightPerSide) {
+TEST(TruthTest, guardsSideBoardsAndCoupling) {
     const std::vector<Box> boxes{
         box(BoxRole::Body, {-1250, 1250}, {1000, 3000}, {0, 6000}),
         box(BoxRole::Guard, {1200, 1230}, {400, 650}, {2000, 4000}),
         box(BoxRole::Guard, {-1230, -1200}, {420, 700}, {2000, 4000}),
-        box(BoxRole::Guard, {-1230, -1200}, {420, 690}, {4200, 5000}),
+        box(BoxRole::CargoFloor, {-1250, 1250}, {1150, 1300}, {2500, 6000}),
+        box(BoxRole::CargoWall, {1200, 1250}, {1300, 2100}, {2500, 6000}),
+        box(BoxRole::CargoWall, {-1250, -1200}, {1300, 2150}, {2500, 6000}),
+        box(BoxRole::CargoWall, {-1200, 1200}, {1300, 2600}, {2500, 2560}), // headboard: not a side board
+        box(BoxRole::Coupling, {-450, 450}, {1050, 1200}, {3700, 4500}),
     };
     const VehicleTruth truth = computeTruth(boxes);
-    EXPECT_EQ(truth.leftFender, 650);  // +x side
-    EXPECT_EQ(truth.rightFender, 700); // the higher of the two -x guards
+    EXPECT_EQ(truth.guardTop, 700);      // the higher guard
+    EXPECT_EQ(truth.sideBoardTop, 2150); // the higher side wall
+    EXPECT_EQ(truth.sideBoardHeight, 2150 - 1300);
+    EXPECT_EQ(truth.pinOffset, 4100);    // the coupling's middle
 }
 
 TEST(TruthTest, cargoBox_innerWidthAndLengthBetweenWalls) {
@@ -118,8 +124,8 @@ TEST(ShippedTruthTest, openCargoTruck_truthFromItsBoxes) {
     EXPECT_EQ(truth.length, 9000);
     EXPECT_EQ(truth.width, 2500);
     EXPECT_EQ(truth.height, 3150);
-    EXPECT_EQ(truth.leftFender, 680);
-    EXPECT_EQ(truth.rightFender, 680);
+    EXPECT_EQ(truth.guardTop, 680);
+    EXPECT_EQ(truth.sideBoardHeight, 2100 - 1300);
     EXPECT_EQ(truth.floorHeight, 1300);
     EXPECT_EQ(truth.cargoBoxWidth, 2400);
     EXPECT_EQ(truth.cargoBoxLength, 6380);

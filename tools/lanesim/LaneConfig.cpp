@@ -46,6 +46,12 @@ std::optional<LaneConfig> loadLaneConfig(const std::string& iniPath, std::string
     if (walls.wallDistance <= 0 || walls.wallHeight <= 0 || walls.wallThickness <= 0 ||
         lane.scannerReach <= 0)
         return fail(iniPath + ": section LaneSim values must be positive");
+    LightCurtainConfig& curtain = lane.curtain;
+    curtain.bottom = ini.readInt("LaneSim", "CurtainBottom", curtain.bottom);
+    curtain.pitch = ini.readInt("LaneSim", "CurtainPitch", curtain.pitch);
+    curtain.beams = ini.readInt("LaneSim", "CurtainBeams", curtain.beams);
+    if (curtain.pitch <= 0 || curtain.beams <= 0 || curtain.beams % 8 != 0 || curtain.beams > 1024)
+        return fail(iniPath + ": the light curtain needs a positive pitch and 8 to 1024 beams in whole bytes");
     return lane;
 }
 

@@ -14,16 +14,28 @@ struct StaticLane {
     int wallThickness = 400; // mm
 };
 
+// A light curtain standing across the lane in the side scanners' plane: beams at heights
+// bottom + pitch * i, i = 0..beams-1, from one side of the lane to the other. Placed at the
+// height of a tractor's fifth wheel, it sees the coupling as a short stretch in which every
+// beam is interrupted.
+struct LightCurtainConfig {
+    int bottom = 1060; // mm, height of beam 0
+    int pitch = 1;     // mm between two beams
+    int beams = 96;    // a multiple of 8: the curtain sends its pattern as bytes
+};
+
 // Where the scanners stand and what surrounds them. The scanners are placed by the same
 // calibration keys the station reads, so the simulator and the station agree by construction.
 struct LaneConfig {
     engine::LaneCalibration calibration;
     StaticLane surroundings;
     double scannerReach = 65000; // mm; a surface farther away gives no echo
+    LightCurtainConfig curtain;
 };
 
 // Reads section Calibration like the station, plus the optional simulator-only section LaneSim
-// (WallDistance, WallHeight, WallThickness, ScannerReach) that the station ignores.
+// (WallDistance, WallHeight, WallThickness, ScannerReach, CurtainBottom, CurtainPitch,
+// CurtainBeams) that the station ignores.
 // nullopt when the file does not exist or a window lies outside the beam tables.
 std::optional<LaneConfig> loadLaneConfig(const std::string& iniPath, std::string* error = nullptr);
 

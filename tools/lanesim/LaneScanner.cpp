@@ -1,5 +1,7 @@
 #include "tools/lanesim/LaneScanner.h"
 
+#include "tools/lanesim/LightCurtain.h"
+
 #include "tools/lanesim/ScanPlanes.h"
 
 #include <algorithm>
@@ -46,6 +48,7 @@ void LaneScanner::scan(const std::optional<VehiclePlacement>& vehicle, LaneScan&
     readings(exact_.left, out.left);
     readings(exact_.right, out.right);
     readings(exact_.front, out.front);
+    out.curtain = curtainFrame(lane_, vehicle);
 }
 
 void LaneScanner::readings(std::span<const double> exact, std::vector<std::uint16_t>& out) {

@@ -34,6 +34,7 @@ struct LaneScan {
     std::vector<std::uint16_t> left;
     std::vector<std::uint16_t> right;
     std::vector<std::uint16_t> front;
+    std::vector<std::uint8_t> curtain; // light-curtain frame: bit set = beam free, MSB first
 };
 
 // The same scan before the sensor's faults: distances along each beam, kNoHit for none.

@@ -8,12 +8,12 @@ namespace lanesim {
 
 LiveStation::LiveStation(const engine::LaneCalibration& calibration,
                          std::vector<int> leftBackground, std::vector<int> rightBackground,
-                         EntryNamer namer)
+                         EntryNamer namer, bool recordCurtain)
     : cal_(calibration), leftBackground_(std::move(leftBackground)),
       rightBackground_(std::move(rightBackground)),
       watchArea_(engine::frontWatchArea(calibration.front, calibration.front.depthX,
                                         calibration.front.depthY)),
-      namer_(std::move(namer)) {}
+      namer_(std::move(namer)), recordCurtain_(recordCurtain) {}
 
 LiveStation::Step LiveStation::process(const LaneScan& scan, double timeStamp) {
     if (step_ == Step::Finished || step_ == Step::Failed)
@@ -26,6 +26,11 @@ LiveStation::Step LiveStation::process(const LaneScan& scan, double timeStamp) {
     if (step_ == Step::Recording && frontFound) {
         frontRecord_.writeLine(engine::formatFrontScanLine(timeStamp, distance_, scan.front));
         ++frontLines_;
+    }
+    // The curtain reader tags every frame with the front unit's current lane position.
+    if (step_ == Step::Recording && curtainRecord_.isOpen()) {
+        curtainRecord_.writeLine(engine::formatPinLine(timeStamp, distance_, scan.curtain));
+        ++curtainLines_;
     }
     return step_;
 }
@@ -99,6 +104,11 @@ bool LiveStation::openRecords() {
     engine::writeSideRecordHeader(rightRecord_, sideHeader(false, cal_.right), rightBackground_);
     engine::writeFrontRecordHeader(
         frontRecord_, {cal_.front.start, cal_.front.end, cal_.front.height}, watchArea_);
+    if (recordCurtain_ && !curtainRecord_.open(basePath_ + engine::kPinRecordSuffix)) {
+        error_ = "cannot create the record file " + basePath_ + engine::kPinRecordSuffix;
+        closeRecords();
+        return false;
+    }
     return true;
 }
 
@@ -106,6 +116,7 @@ void LiveStation::closeRecords() {
     leftRecord_.close();
     rightRecord_.close();
     frontRecord_.close();
+    curtainRecord_.close();
 }
 
 } // namespace lanesim

@@ -27,8 +27,10 @@ public:
         Failed,    // a record file could not be opened (error() tells which)
     };
 
+    // With recordCurtain the light-curtain reader records "Pin.rec" as well (the station does
+    // so for trailers while the pin position is measured).
     LiveStation(const engine::LaneCalibration& calibration, std::vector<int> leftBackground,
-                std::vector<int> rightBackground, EntryNamer namer);
+                std::vector<int> rightBackground, EntryNamer namer, bool recordCurtain = false);
 
     // One scan of the three scanners taken at timeStamp (s). After Finished or Failed further
     // scans change nothing.
@@ -41,6 +43,7 @@ public:
     int leftLines() const { return leftLines_; }
     int rightLines() const { return rightLines_; }
     int frontLines() const { return frontLines_; }
+    int curtainLines() const { return curtainLines_; }
 
 private:
     bool frontScan(const std::vector<std::uint16_t>& ranges);
@@ -57,6 +60,8 @@ private:
     engine::RecordWriter leftRecord_;
     engine::RecordWriter rightRecord_;
     engine::RecordWriter frontRecord_;
+    engine::RecordWriter curtainRecord_;
+    bool recordCurtain_ = false;
     Step step_ = Step::Waiting;
     int distance_ = 0; // 0 until the front unit first finds the vehicle
     std::string basePath_;
@@ -64,6 +69,7 @@ private:
     int leftLines_ = 0;
     int rightLines_ = 0;
     int frontLines_ = 0;
+    int curtainLines_ = 0;
 };
 
 } // namespace lanesim

@@ -116,7 +116,7 @@ std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const 
     LiveStation station(cal, std::move(backgrounds->left), std::move(backgrounds->right), [&] {
         recorded.baseName = entryBaseName(vehicle.measureType, options.entryTime);
         return outDir + "/" + recorded.baseName;
-    });
+    }, recorded.truth.pinOffset.has_value());
 
     const SpeedProfile speed(options.speed, options.speedJitter, options.seed ^ kSpeedSeedSalt);
     const double sidePlane = cal.front.front2Start;
@@ -145,6 +145,10 @@ std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const 
     recorded.leftLines = station.leftLines();
     recorded.rightLines = station.rightLines();
     recorded.frontLines = station.frontLines();
+    recorded.curtainLines = station.curtainLines();
+    // The pin is in the curtain when the front face is pinOffset short of the side plane.
+    if (recorded.truth.pinOffset)
+        recorded.pinPosition = cal.front.front2Start - *recorded.truth.pinOffset;
     if (!writeTruthFile(vehicle, options, recorded, &message))
         return fail(message);
     qCDebug(lcLaneSim) << "recorded" << vehicle.code.c_str() << "as" << recorded.basePath.c_str()

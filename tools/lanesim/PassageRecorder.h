@@ -31,6 +31,8 @@ struct RecordedPassage {
     int leftLines = 0; // scan lines in each record
     int rightLines = 0;
     int frontLines = 0;
+    int curtainLines = 0;           // light-curtain frames; only vehicles with a coupling pin
+    std::optional<int> pinPosition; // mm, lane position of the pin as the station reports it
 };
 
 // Builds both side backgrounds from empty-lane scans (also written to outDir/Background/),

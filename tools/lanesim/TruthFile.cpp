@@ -8,8 +8,9 @@ namespace lanesim {
 QJsonObject truthToJson(const VehicleTruth& truth) {
     QJsonObject json{{"length", truth.length}, {"width", truth.width}, {"height", truth.height}};
     const std::pair<const char*, const std::optional<int>&> optional[] = {
-        {"leftFender", truth.leftFender},
-        {"rightFender", truth.rightFender},
+        {"guardTop", truth.guardTop},
+        {"sideBoardTop", truth.sideBoardTop},
+        {"sideBoardHeight", truth.sideBoardHeight},
         {"floorHeight", truth.floorHeight},
         {"cargoBoxWidth", truth.cargoBoxWidth},
         {"cargoBoxLength", truth.cargoBoxLength},
@@ -17,6 +18,7 @@ QJsonObject truthToJson(const VehicleTruth& truth) {
         {"trailerLength", truth.trailerLength},
         {"trailerWidth", truth.trailerWidth},
         {"trailerHeight", truth.trailerHeight},
+        {"pinOffset", truth.pinOffset},
     };
     for (const auto& [key, value] : optional)
         if (value)
@@ -40,6 +42,8 @@ bool writeTruthFile(const VehicleModel& vehicle, const PassageOptions& options,
     json.insert("noise", options.noise.sigma);
     json.insert("dropout", options.noise.dropoutProbability);
     json.insert("lateralOffset", options.lateralOffset);
+    if (passage.pinPosition)
+        json.insert("pinPosition", *passage.pinPosition);
     json.insert("passage", QString::fromStdString(passage.basePath));
     json.insert("baseName", QString::fromStdString(passage.baseName));
 

@@ -8,7 +8,7 @@
 namespace lanesim {
 namespace {
 
-constexpr std::array<std::pair<BoxRole, std::string_view>, 13> kRoleNames{{
+constexpr std::array<std::pair<BoxRole, std::string_view>, 14> kRoleNames{{
     {BoxRole::Body, "body"},
     {BoxRole::Cab, "cab"},
     {BoxRole::Chassis, "chassis"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<BoxRole, std::string_view>, 13> kRoleNames{{
     {BoxRole::TrailerBody, "trailer-body"},
     {BoxRole::Container, "container"},
     {BoxRole::LandingGear, "landing-gear"},
+    {BoxRole::Coupling, "coupling"},
 }};
 
 // Running extent over a selection of boxes; empty until the first box is added.
@@ -100,10 +101,12 @@ VehicleTruth computeTruth(std::span<const Box> boxes) {
             if (box.role != BoxRole::Mirror)
                 trailerWithoutMirrors.add(box);
         }
-        if (box.role == BoxRole::Guard) {
-            auto& fender = box.x.min >= 0 ? truth.leftFender : truth.rightFender;
-            fender = std::max(fender.value_or(INT_MIN), box.y.max);
-        }
+        if (box.role == BoxRole::Guard)
+            truth.guardTop = std::max(truth.guardTop.value_or(INT_MIN), box.y.max);
+        if (box.role == BoxRole::CargoWall && !spansCentreLine(box))
+            truth.sideBoardTop = std::max(truth.sideBoardTop.value_or(INT_MIN), box.y.max);
+        if (box.role == BoxRole::Coupling)
+            truth.pinOffset = (box.z.min + box.z.max) / 2;
         if (box.role == BoxRole::CargoFloor)
             truth.floorHeight = std::max(truth.floorHeight.value_or(INT_MIN), box.y.max);
     }
@@ -118,6 +121,8 @@ VehicleTruth computeTruth(std::span<const Box> boxes) {
         truth.trailerHeight = trailer.y.max;
     }
     computeCargoBox(boxes, truth);
+    if (truth.sideBoardTop && truth.floorHeight)
+        truth.sideBoardHeight = *truth.sideBoardTop - *truth.floorHeight;
     return truth;
 }
 

@@ -40,6 +40,7 @@ enum class BoxRole {
     TrailerBody,
     Container,
     LandingGear,
+    Coupling, // fifth wheel with the trailer's king pin above it
 };
 
 std::optional<BoxRole> boxRoleFromName(std::string_view name);
@@ -71,8 +72,11 @@ struct VehicleTruth {
     int width = 0;  // x extent of every box except mirrors
     int height = 0; // highest y
 
-    std::optional<int> leftFender;          // top of the side guards on the +x side
-    std::optional<int> rightFender;         // top of the side guards on the -x side
+    std::optional<int> guardTop;            // top of the lateral protection boards under the body
+    // The station's "side guard" of an open cargo box is its side board: the top of the side
+    // walls above the ground, reported as the board height above the cargo floor.
+    std::optional<int> sideBoardTop;
+    std::optional<int> sideBoardHeight;     // sideBoardTop - floorHeight
     std::optional<int> floorHeight;         // top of the cargo floor
     std::optional<int> cargoBoxWidth;       // inside, between the side walls
     std::optional<int> cargoBoxLength;      // inside, between the front wall and the tailgate
@@ -80,6 +84,7 @@ struct VehicleTruth {
     std::optional<int> trailerLength;
     std::optional<int> trailerWidth; // without mirrors
     std::optional<int> trailerHeight;
+    std::optional<int> pinOffset; // z of the coupling pin: the centre of the coupling box
 };
 
 VehicleTruth computeTruth(std::span<const Box> boxes);

@@ -35,6 +35,7 @@ engine::EngineOptions engineOptions(const ReplayOptions& options) {
 ReplayRunner::ReplayRunner(const ReplayOptions& options)
     : options_(options), engine_(engineOptions(options)) {
     engine_.setMeasureType(options.measureType);
+    engine_.setLightCurtainEnabled(options.pinSearch);
     engine_.setPictureRenderer([](const engine::PassageData& passage, bool first, const std::string& path) {
         return engine::pictures::renderModelPicture(
             passage, first ? engine::pictures::View::Side : engine::pictures::View::Top, path);
@@ -71,6 +72,8 @@ PassageResult ReplayRunner::evaluate(const std::string& base) {
     engine_.evaluatePassage();
     engine_.resetPassage();
 
+    result.pinPosition = engine_.pinPosition();
+    result.curtainLength = engine_.curtainLength();
     result.leftSpeed = engine_.passage().leftSpeed;
     result.rightSpeed = engine_.passage().rightSpeed;
     if (result.status == Status::Ok && !options_.pictureDirectory.empty()) {

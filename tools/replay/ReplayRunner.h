@@ -17,6 +17,7 @@ struct ReplayOptions {
     bool pauses = true;            // the station's pauses between evaluation steps
     std::string pictureDirectory;  // empty: no model pictures
     std::string iniPath = "RAZ4odevIzaruv.ini";
+    bool pinSearch = false; // search the coupling pin in the light-curtain record "Pin.rec"
 };
 
 struct PassageResult {
@@ -33,6 +34,8 @@ struct PassageResult {
     std::string imageName;
     std::vector<std::string> pictures; // the two model pictures that were written
     QStringList processing;            // Processing texts in order
+    int pinPosition = 0;               // mm, lane position of the coupling pin (0: not found)
+    int curtainLength = 0;             // mm, travel the light curtain saw the vehicle for
     float leftSpeed = 0;               // mm/s
     float rightSpeed = 0;
 };

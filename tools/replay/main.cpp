@@ -24,6 +24,7 @@ void usage(std::FILE* out) {
                  "  --measure-type N evaluation to run: 0-8 or 15 (default 0)\n"
                  "  --no-pauses      skip the station's pauses between evaluation steps\n"
                  "  --pictures DIR   draw the two model pictures into DIR (must exist)\n"
+                 "  --pin            search the coupling pin in the light-curtain record (Pin.rec)\n"
                  "  --ini PATH       station ini file for the speed limit and calibration\n"
                  "                   (default RAZ4odevIzaruv.ini in the working directory)\n"
                  "  --json           one JSON object per passage per line\n"
@@ -41,7 +42,7 @@ bool parseMeasureType(const std::string& text, int& value) {
     }
 }
 
-QJsonObject toJson(const replay::PassageResult& r) {
+QJsonObject toJson(const replay::PassageResult& r, bool pinSearch) {
     QJsonArray pictures;
     for (const auto& p : r.pictures)
         pictures.append(QString::fromStdString(p));
@@ -61,6 +62,10 @@ QJsonObject toJson(const replay::PassageResult& r) {
     o["processing"] = QJsonArray::fromStringList(r.processing);
     o["leftSpeed"] = r.leftSpeed;
     o["rightSpeed"] = r.rightSpeed;
+    if (pinSearch) {
+        o["pinPosition"] = r.pinPosition;
+        o["curtainLength"] = r.curtainLength;
+    }
     return o;
 }
 
@@ -95,6 +100,8 @@ int main(int argc, char** argv) {
         };
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--pin") {
+            options.pinSearch = true;
         } else if (arg == "--no-pauses") {
             options.pauses = false;
         } else if (arg == "--measure-type") {
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
         readFailed = readFailed || result.status == replay::Status::FileReadFailed;
         overSpeed = overSpeed || result.status == replay::Status::OverSpeed;
         if (json)
-            std::printf("%s\n", QJsonDocument(toJson(result)).toJson(QJsonDocument::Compact).constData());
+            std::printf("%s\n", QJsonDocument(toJson(result, options.pinSearch)).toJson(QJsonDocument::Compact).constData());
         else
             printText(result);
         std::fflush(stdout);
