@@ -68,7 +68,8 @@ void removeSmallClusters(std::span<ScanPoint> p) {
 
 // Clears object beams whose mean distance to the next object beams exceeds twice the mean.
 void filterBySpacing(std::span<ScanPoint> p) {
-    std::vector<int> objects;
+    thread_local std::vector<int> objects; // reused: this runs for every scan line
+    objects.clear();
     for (int i = 0; i < static_cast<int>(p.size()); ++i)
         if (p[i].isObject)
             objects.push_back(i);
@@ -78,8 +79,12 @@ void filterBySpacing(std::span<ScanPoint> p) {
     for (size_t a = 0; a < objects.size(); ++a) {
         double sum = 0;
         int found = 0;
-        for (size_t b = a + 1; b < objects.size() && found < kSpacingNeighbours; ++b, ++found)
-            sum += std::hypot(p[objects[b]].x - p[objects[a]].x, p[objects[b]].y - p[objects[a]].y);
+        for (size_t b = a + 1; b < objects.size() && found < kSpacingNeighbours; ++b, ++found) {
+            // Whole millimetres: no overflow protection of hypot() needed.
+            const double dx = p[objects[b]].x - p[objects[a]].x;
+            const double dy = p[objects[b]].y - p[objects[a]].y;
+            sum += std::sqrt(dx * dx + dy * dy);
+        }
         p[objects[a]].neighbourSpacing = truncToInt(sum / (found + 1));
         total += p[objects[a]].neighbourSpacing;
     }

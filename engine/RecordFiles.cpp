@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace engine {
@@ -165,15 +166,32 @@ std::string formatSideScanLine(bool isLeft, double timeStamp, int distance,
     return line;
 }
 
+bool parseSideScanLine(std::string_view line, SideScanLine& scan) {
+    // Pieces: side, time stamp, distance, ranges..., and the piece after the last TAB, which
+    // is never a range. Four pieces or fewer: no scan.
+    const auto pieces = static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+    if (pieces <= 4)
+        return false;
+    size_t begin = 0;
+    auto next = [&] {
+        const size_t tab = line.find('\t', begin);
+        const std::string_view piece = line.substr(begin, tab - begin);
+        begin = tab + 1;
+        return piece;
+    };
+    scan.isLeft = parseInt(next()) != 0;
+    scan.timeStamp = parseDouble(next());
+    scan.distance = parseInt(next());
+    scan.ranges.resize(pieces - 4);
+    for (auto& range : scan.ranges)
+        range = parseRange(next());
+    return true;
+}
+
 std::optional<SideScanLine> parseSideScanLine(std::string_view line) {
-    const auto pieces = splitTabs(line);
-    if (pieces.size() <= 4)
-        return std::nullopt;
     SideScanLine scan;
-    scan.isLeft = parseInt(pieces[0]) != 0;
-    scan.timeStamp = parseDouble(pieces[1]);
-    scan.distance = parseInt(pieces[2]);
-    scan.ranges = parseRanges(pieces, 3);
+    if (!parseSideScanLine(line, scan))
+        return std::nullopt;
     return scan;
 }
 
@@ -275,26 +293,59 @@ RecordReader::RecordReader(const std::string& path) {
         status_ = Status::CannotOpen;
 }
 
+// Moves the unread bytes to the front and reads more behind them; false at the end of file.
+bool RecordReader::refill() {
+    if (eof_)
+        return false;
+    if (begin_ > 0) {
+        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() < kMaxRecordLineBytes + 2)
+        buffer_.resize(2 * kMaxRecordLineBytes + 2);
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+    const auto got = static_cast<size_t>(in_.gcount());
+    end_ += got;
+    eof_ = got == 0 || !in_;
+    return got > 0;
+}
+
 bool RecordReader::nextLine(std::string& line) {
     if (status_ != Status::Ok)
         return false;
+    bool skipping = false; // inside a line longer than any recorder writes
     for (;;) {
-        line.clear();
-        bool tooLong = false;
-        int c;
-        while ((c = in_.get()) != std::char_traits<char>::eof() && c != '\n') {
-            if (line.size() < kMaxRecordLineBytes)
-                line.push_back(static_cast<char>(c));
-            else
-                tooLong = true;
+        const char* start = buffer_.data() + begin_;
+        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        if (newline) {
+            const size_t length = static_cast<size_t>(newline - start);
+            begin_ += length + 1;
+            if (skipping || length > kMaxRecordLineBytes) {
+                skipping = false;
+                continue;
+            }
+            line.assign(start, length);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
         }
-        if (c == std::char_traits<char>::eof() && line.empty() && !tooLong)
-            return false;
-        if (tooLong)
-            continue; // a line no recorder writes: skip it whole
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return true;
+        if (end_ - begin_ > kMaxRecordLineBytes) {
+            // Far too long already: drop what is buffered and skip to the line's end.
+            skipping = true;
+            begin_ = end_;
+        }
+        if (!refill()) {
+            // The last line of a file without a final line end.
+            if (skipping || begin_ == end_)
+                return false;
+            line.assign(buffer_.data() + begin_, end_ - begin_);
+            begin_ = end_;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
     }
 }
 

@@ -80,6 +80,8 @@ std::string formatSideScanLine(bool isLeft, double timeStamp, int distance,
                                std::span<const std::uint16_t> ranges);
 // nullopt for a line of four or fewer TAB pieces (such lines are skipped).
 std::optional<SideScanLine> parseSideScanLine(std::string_view line);
+// The same into a line object whose storage is reused; false for a skipped line.
+bool parseSideScanLine(std::string_view line, SideScanLine& scan);
 
 // ---- front record -------------------------------------------------------------------------
 
@@ -140,8 +142,14 @@ public:
     bool nextLine(std::string& line);
 
 private:
+    bool refill();
+
     std::ifstream in_;
     Status status_ = Status::Ok;
+    std::vector<char> buffer_; // bytes read ahead; [begin_, end_) not yet handed out
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool eof_ = false;
 };
 
 struct SideRecordFile {

@@ -63,22 +63,22 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
     size_t reference = 0;
     long long extremeSum = 0;
     std::vector<ScanPoint> points;
+    SideScanLine parsed;
 
     while (in.nextLine(line)) {
-        auto scan = parseSideScanLine(line);
-        if (!scan)
+        if (!parseSideScanLine(line, parsed))
             continue;
         // Surplus ranges beyond the window have no background and no beam: they are ignored.
-        const size_t beams = std::min(scan->ranges.size(), setup.background.size());
+        const size_t beams = std::min(parsed.ranges.size(), setup.background.size());
         points.assign(beams, ScanPoint{});
         for (size_t i = 0; i < beams; ++i)
-            points[i].range = scan->ranges[i];
+            points[i].range = parsed.ranges[i];
         sideObjectTest(points, ObjectTestVariant::Record, 0, isLeft, setup.calibration,
                        setup.background);
 
         SideProfile profile = profileFromObjectBeams(points, isLeft);
-        profile.timeStamp = scan->timeStamp;
-        profile.distance = scan->distance;
+        profile.timeStamp = parsed.timeStamp;
+        profile.distance = parsed.distance;
         passage.minDistance = std::min(passage.minDistance, profile.distance);
         passage.maxDistance = std::max(passage.maxDistance, profile.distance);
         extremeSum += profile.extremeX;
