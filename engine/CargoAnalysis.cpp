@@ -1,5 +1,6 @@
 #include "engine/CargoAnalysis.h"
 
+#include "engine/ProfileMeasures.h"
 #include "platform/Logging.h"
 
 #include <cmath>
@@ -172,15 +173,8 @@ bool analyseCargoLength(PassageData& passage, int wallRight, int wallLeft) {
     for (const SideProfile& p : list) {
         if (p.distance > first - kLengthLeadTravel)
             continue;
-        double sum = 0;
-        int count = 0;
-        for (const OutlinePoint& pt : p.points)
-            if (pt.x > wallRight + kWallClearance && pt.x < wallLeft - kWallClearance) {
-                sum += pt.y;
-                ++count;
-            }
-        if (count > 0)
-            pairs.push_back({static_cast<double>(p.distance), sum / count});
+        if (const auto inner = meanHeightBetween(p, wallRight + kWallClearance, wallLeft - kWallClearance))
+            pairs.push_back({static_cast<double>(p.distance), *inner});
     }
     if (pairs.empty())
         return false;

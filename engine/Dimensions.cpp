@@ -1,5 +1,6 @@
 #include "engine/Dimensions.h"
 
+#include "engine/ProfileMeasures.h"
 #include "platform/Logging.h"
 
 #include <QUuid>
@@ -25,10 +26,8 @@ namespace {
 int sideWidth(const ProfileList& list, DimensionVariant variant) {
     int limit = 0;
     if (variant == DimensionVariant::RearHalf && !list.empty()) {
-        const int d0 = list.front().distance;
-        const int dn = list.back().distance;
-        const int dmax = std::max(d0, dn);
-        limit = dmax - std::abs(dmax - dn) / 2;
+        const Travel travel = travelOf(list);
+        limit = travel.highest - std::abs(travel.highest - travel.last) / 2;
     }
     int width = 0;
     for (const SideProfile& p : list) {

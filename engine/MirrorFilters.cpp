@@ -1,6 +1,7 @@
 #include "engine/MirrorFilters.h"
 
 #include "engine/Dimensions.h"
+#include "engine/ProfileMeasures.h"
 #include "platform/Logging.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ constexpr int kRunInProfiles = 100; // longer left lists may start with a run-in
 constexpr int kRunInTravel = 500;   // mm backwards that ends the run-in
 constexpr int kMirrorOnlyPoints = 6;
 constexpr int kLookAhead = 3; // profiles that must all lie beyond the threshold to stop a walk
-
-bool isForward(const ProfileList& list) { return list.back().distance < list.front().distance; }
 
 void removeRunIn(ProfileList& list) {
     if (static_cast<int>(list.size()) <= kRunInProfiles)
@@ -29,7 +28,7 @@ void removeRunIn(ProfileList& list) {
 
 // Deletes profiles from the vehicle's leading end while keepDeleting says so.
 template <typename Predicate> void trimLeadingEnd(ProfileList& list, Predicate keepDeleting) {
-    if (isForward(list)) {
+    if (travelOf(list).forward) {
         auto stop = std::find_if_not(list.begin(), list.end(), keepDeleting);
         list.erase(list.begin(), stop);
     } else {
@@ -93,11 +92,10 @@ void windowFilter(PassageData& passage, bool isLeft) {
     if (list.empty())
         return;
     const int size = static_cast<int>(list.size());
-    const int d0 = list.front().distance;
-    const int dn = list.back().distance;
-    const int span = std::abs(d0 - dn);
-    const int dmax = std::max(d0, dn);
-    const bool forward = dn < d0;
+    const Travel travel = travelOf(list);
+    const int span = travel.span;
+    const int dmax = travel.highest;
+    const bool forward = travel.forward;
 
     // Start index: where the vehicle has covered a sixth of its travel.
     auto early = [&](int i) { return list[i].distance < dmax - span / 6; };
@@ -163,12 +161,10 @@ namespace {
 
 void markMirrorWindow(ProfileList& list, bool isLeft, const MirrorFilterSettings& settings) {
     const int size = static_cast<int>(list.size());
-    const int d0 = list.front().distance;
-    const int dn = list.back().distance;
-    const int span = std::abs(d0 - dn);
-    const int dmax = std::max(d0, dn);
-    const bool forward = dn < d0;
-    const int limit = dmax + settings.mirrorMargin - span / 2;
+    const Travel travel = travelOf(list);
+    const int dmax = travel.highest;
+    const bool forward = travel.forward;
+    const int limit = dmax + settings.mirrorMargin - travel.span / 2;
     const int step = forward ? 1 : -1;
     const char* tag = isLeft ? (forward ? "FL" : "BL") : (forward ? "FR" : "BR");
 

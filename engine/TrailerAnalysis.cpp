@@ -1,5 +1,6 @@
 #include "engine/TrailerAnalysis.h"
 
+#include "engine/ProfileMeasures.h"
 #include "platform/Logging.h"
 
 #include <algorithm>
@@ -255,17 +256,8 @@ bool analyseStakeTrailer(PassageData& passage) {
         return false;
     const int wallL = leftMeans->wall;
     const int wallR = rightMeans->wall;
-    auto innerMean = [&](const SideProfile& p) -> std::optional<double> {
-        double sum = 0;
-        int count = 0;
-        for (const OutlinePoint& pt : p.points)
-            if (pt.x > wallR + kStakeFloorBand && pt.x < wallL - kStakeFloorBand) {
-                sum += pt.y;
-                ++count;
-            }
-        if (count == 0)
-            return std::nullopt;
-        return sum / count;
+    auto innerMean = [&](const SideProfile& p) {
+        return meanHeightBetween(p, wallR + kStakeFloorBand, wallL - kStakeFloorBand);
     };
 
     // The floor: inner points of the rear two thirds of the travel.
