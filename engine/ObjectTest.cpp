@@ -137,6 +137,8 @@ SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLef
     profile.isLeft = isLeft;
     profile.extremeX = isLeft ? -9999 : 9999;
     long long heightSum = 0;
+    profile.points.reserve(static_cast<size_t>(
+        std::count_if(points.begin(), points.end(), [](const ScanPoint& p) { return p.isObject; })));
     for (const ScanPoint& p : points) {
         if (!p.isObject)
             continue;
