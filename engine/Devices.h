@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Profilon;
+
 // Unit states shared by the side and front units.
 namespace unit {
 constexpr int Stopped = 1;
@@ -25,6 +27,9 @@ class PositionSource {
 public:
     virtual ~PositionSource() = default;
     virtual int distance() const = 0; // mm
+    // Whether the distance is current: the front unit while it measures, the pin sensor while
+    // it reports.
+    virtual bool isActive() const = 0;
 };
 
 class SideScannerUnit {
@@ -35,6 +40,8 @@ public:
     virtual void disconnect() = 0;
     virtual void setWindow(int start, int end, int rotate) = 0;
     virtual void setPositionSource(PositionSource* source) = 0;
+    // The engine whose presence logic and evaluation the unit feeds (null: none).
+    virtual void attach(Profilon* engine) = 0;
     virtual bool startAcquisition() = 0;
     virtual void startBackground() = 0;
     virtual bool readBackground(const std::string& path) = 0;
@@ -54,6 +61,7 @@ public:
     virtual bool connect() = 0;
     virtual void disconnect() = 0;
     virtual void setWindow(int start, int end, int rotate) = 0;
+    virtual void attach(Profilon* engine) = 0;
     virtual bool computeWatchArea(int depthX, int depthY) = 0;
     virtual bool startAcquisition() = 0;
     virtual void openRecord(const std::string& base) = 0;

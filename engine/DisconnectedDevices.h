@@ -13,6 +13,7 @@ public:
     void disconnect() override {}
     void setWindow(int start, int end, int rotate) override;
     void setPositionSource(PositionSource*) override {}
+    void attach(Profilon*) override {}
     bool startAcquisition() override { return false; }
     void startBackground() override {}
     bool readBackground(const std::string& path) override;
@@ -32,9 +33,11 @@ private:
 class DisconnectedFrontUnit : public FrontScannerUnit {
 public:
     int distance() const override { return 0; }
+    bool isActive() const override { return false; }
     bool connect() override;
     void disconnect() override {}
     void setWindow(int, int, int) override {}
+    void attach(Profilon*) override {}
     bool computeWatchArea(int, int) override { return true; }
     bool startAcquisition() override { return false; }
     void openRecord(const std::string&) override {}
@@ -51,6 +54,7 @@ private:
 class DisconnectedPinSensor : public PinPositionSensor {
 public:
     int distance() const override { return 0; }
+    bool isActive() const override { return false; }
     bool start() override { return false; }
     void stop() override {}
 };

@@ -106,6 +106,7 @@ bool Profilon::initialise() {
 
     if (!pinSensorInUse_) {
         devices_.front->setWindow(lane.front.start, lane.front.end, lane.front.rotate);
+        devices_.front->attach(this);
         devices_.front->computeWatchArea(lane.front.depthX, lane.front.depthY);
         if (!devices_.front->startAcquisition())
             return failInitialisation(&frontOK_);
@@ -116,12 +117,14 @@ bool Profilon::initialise() {
 
     devices_.left->setWindow(lane.left.start, lane.left.end, lane.left.rotate);
     devices_.left->setPositionSource(position);
+    devices_.left->attach(this);
     if (!devices_.left->startAcquisition())
         return failInitialisation(&leftOK_);
     leftOK_ = true;
 
     devices_.right->setWindow(lane.right.start, lane.right.end, lane.right.rotate);
     devices_.right->setPositionSource(position);
+    devices_.right->attach(this);
     if (!devices_.right->startAcquisition())
         return failInitialisation(&rightOK_);
     rightOK_ = true;

@@ -32,6 +32,7 @@ public:
         setup_.calibration.setRotate(r);
     }
     void setPositionSource(PositionSource*) override {}
+    void attach(Profilon*) override {}
     bool startAcquisition() override {
         if (starts)
             unitState = unit::Acquiring;
@@ -56,9 +57,11 @@ public:
     bool connects = true;
     int unitState = unit::Stopped;
     int distance() const override { return 12345; }
+    bool isActive() const override { return unitState == unit::Measuring; }
     bool connect() override { return connects; }
     void disconnect() override {}
     void setWindow(int, int, int) override {}
+    void attach(Profilon*) override {}
     bool computeWatchArea(int, int) override { return true; }
     bool startAcquisition() override { unitState = unit::Acquiring; return true; }
     void openRecord(const std::string&) override {}

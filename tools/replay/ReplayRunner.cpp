@@ -3,6 +3,7 @@
 #include "engine/RecordFiles.h"
 #include "engine/pictures/ModelPictures.h"
 
+#include <QJsonArray>
 #include <QObject>
 
 #include <algorithm>
@@ -19,6 +20,34 @@ std::string statusText(Status status) {
     }
     return "unknown";
 }
+
+QJsonObject resultToJson(const PassageResult& r, bool pinSearch) {
+    QJsonArray pictures;
+    for (const auto& p : r.pictures)
+        pictures.append(QString::fromStdString(p));
+    QJsonObject o;
+    o["passage"] = QString::fromStdString(r.base);
+    o["measureType"] = r.measureType;
+    o["status"] = QString::fromStdString(statusText(r.status));
+    o["length"] = r.length;
+    o["width"] = r.width;
+    o["height"] = r.height;
+    o["leftFender"] = r.leftFender;
+    o["rightFender"] = r.rightFender;
+    o["cargoBoxWidth"] = r.cargoBoxWidth;
+    o["cargoBoxLength"] = r.cargoBoxLength;
+    o["imageName"] = QString::fromStdString(r.imageName);
+    o["pictures"] = pictures;
+    o["processing"] = QJsonArray::fromStringList(r.processing);
+    o["leftSpeed"] = r.leftSpeed;
+    o["rightSpeed"] = r.rightSpeed;
+    if (pinSearch) {
+        o["pinPosition"] = r.pinPosition;
+        o["curtainLength"] = r.curtainLength;
+    }
+    return o;
+}
+
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "engine/Profilon.h"
 
+#include <QJsonObject>
 #include <QStringList>
 
 #include <string>
@@ -39,6 +40,10 @@ struct PassageResult {
     float leftSpeed = 0;               // mm/s
     float rightSpeed = 0;
 };
+
+// One passage as a JSON object: passage, measureType, status, the ScanComplete values,
+// imageName, pictures, processing, speeds (and the pin values when searched).
+QJsonObject resultToJson(const PassageResult& result, bool pinSearch);
 
 // Replays recorded passages through the engine exactly as the station's offline test does:
 // base name, "a vehicle has just left", evaluate.

@@ -6,9 +6,7 @@
 #include "ReplayRunner.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 #include <string>
@@ -40,33 +38,6 @@ bool parseMeasureType(const std::string& text, int& value) {
     } catch (...) {
         return false;
     }
-}
-
-QJsonObject toJson(const replay::PassageResult& r, bool pinSearch) {
-    QJsonArray pictures;
-    for (const auto& p : r.pictures)
-        pictures.append(QString::fromStdString(p));
-    QJsonObject o;
-    o["passage"] = QString::fromStdString(r.base);
-    o["measureType"] = r.measureType;
-    o["status"] = QString::fromStdString(replay::statusText(r.status));
-    o["length"] = r.length;
-    o["width"] = r.width;
-    o["height"] = r.height;
-    o["leftFender"] = r.leftFender;
-    o["rightFender"] = r.rightFender;
-    o["cargoBoxWidth"] = r.cargoBoxWidth;
-    o["cargoBoxLength"] = r.cargoBoxLength;
-    o["imageName"] = QString::fromStdString(r.imageName);
-    o["pictures"] = pictures;
-    o["processing"] = QJsonArray::fromStringList(r.processing);
-    o["leftSpeed"] = r.leftSpeed;
-    o["rightSpeed"] = r.rightSpeed;
-    if (pinSearch) {
-        o["pinPosition"] = r.pinPosition;
-        o["curtainLength"] = r.curtainLength;
-    }
-    return o;
 }
 
 void printText(const replay::PassageResult& r) {
@@ -149,7 +120,7 @@ int main(int argc, char** argv) {
         readFailed = readFailed || result.status == replay::Status::FileReadFailed;
         overSpeed = overSpeed || result.status == replay::Status::OverSpeed;
         if (json)
-            std::printf("%s\n", QJsonDocument(toJson(result, options.pinSearch)).toJson(QJsonDocument::Compact).constData());
+            std::printf("%s\n", QJsonDocument(replay::resultToJson(result, options.pinSearch)).toJson(QJsonDocument::Compact).constData());
         else
             printText(result);
         std::fflush(stdout);

@@ -1,0 +1,180 @@
+#include "devices/rod4/TcpSocket.h"
+
+#include "platform/Logging.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Leuze {
+
+namespace {
+
+// "a.b.c.d:port", how every log line and error names the scanner.
+std::string endpoint(std::uint32_t hostOrderAddress, std::uint16_t port) {
+    in_addr a{};
+    a.s_addr = htonl(hostOrderAddress);
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(port);
+}
+
+} // namespace
+
+TcpSocket::~TcpSocket() { close(); }
+
+void TcpSocket::setAddress(const std::string& dottedAddress) {
+    in_addr a{};
+    if (inet_pton(AF_INET, dottedAddress.c_str(), &a) == 1) {
+        address_ = ntohl(a.s_addr);
+        return;
+    }
+    // The scanner's link takes the all-ones address for a bad text and lets the connect fail;
+    // say so now, because the later connect error would not name the text that caused it.
+    address_ = INADDR_NONE;
+    error_ = "invalid IPv4 address '" + dottedAddress + "', using 255.255.255.255";
+    qCWarning(lcRod4, "%s", error_.c_str());
+}
+
+void TcpSocket::setPort(std::uint16_t port) { port_ = port; }
+
+void TcpSocket::close() {
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+}
+
+namespace {
+
+// Waits until the pending connect of `fd` has finished or `timeoutMs` passed; a signal does not
+// cut the wait short. Returns the poll result of the last call (0 on time-out).
+int waitForConnect(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (ready >= 0 || errno != EINTR)
+            return ready;
+    }
+}
+
+} // namespace
+
+void TcpSocket::open() {
+    close();
+    error_.clear();
+    const std::string peer = endpoint(address_, port_);
+    // Every failure below leaves the socket closed; the owner sees it through isOpen() and
+    // reads the reason from lastError(). One log line per failure.
+    auto fail = [&](const std::string& what, int code) {
+        error_ = what + ": " + std::strerror(code);
+        qCWarning(lcRod4, "%s", error_.c_str());
+        close();
+    };
+
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return fail("could not create a socket for " + peer, errno);
+
+    // Do not linger: close() returns at once and the stack finishes the shutdown on its own.
+    const linger noLinger{0, 0};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger) != 0)
+        qCWarning(lcRod4, "could not switch off lingering on close for %s: %s", peer.c_str(),
+                  std::strerror(errno));
+
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0)
+        return fail("could not make the socket for " + peer + " non-blocking", errno);
+
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = 0;
+    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+        return fail("could not bind a local address for " + peer, errno);
+
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_addr.s_addr = htonl(address_);
+    remote.sin_port = htons(port_);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0)
+        return;
+    // EINTR: the connect goes on in the background, exactly as with EINPROGRESS.
+    if (errno != EINPROGRESS && errno != EINTR)
+        return fail("could not connect to " + peer, errno);
+
+    const int ready = waitForConnect(fd_, connectTimeoutMs_);
+    if (ready < 0)
+        return fail("could not wait for the connection to " + peer, errno);
+    if (ready == 0)
+        return fail("could not connect to " + peer + " within " +
+                        std::to_string(connectTimeoutMs_) + " ms",
+                    ETIMEDOUT);
+    // Linux reports a refused or failed connect as writable too; only SO_ERROR tells them apart.
+    int code = 0;
+    socklen_t codeSize = sizeof code;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &code, &codeSize) != 0)
+        code = errno;
+    if (code != 0)
+        return fail("could not connect to " + peer, code);
+}
+
+int TcpSocket::write(const char* bytes, int length) {
+    if (fd_ < 0 || length <= 0)
+        return 0;
+    // MSG_NOSIGNAL: a peer that went away must give EPIPE here, not kill the program.
+    const ssize_t sent = ::send(fd_, bytes, static_cast<std::size_t>(length), MSG_NOSIGNAL);
+    if (sent >= 0)
+        return static_cast<int>(sent);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    error_ = "could not send to " + endpoint(address_, port_) + ": " +
+             std::strerror(errno);
+    qCWarning(lcRod4, "%s", error_.c_str());
+    close();
+    return -1;
+}
+
+int TcpSocket::read(char* buffer, int capacity) {
+    // A zero-length receive would return 0 and look like the peer closing.
+    if (fd_ < 0 || capacity <= 0)
+        return 0;
+    const ssize_t got = ::recv(fd_, buffer, static_cast<std::size_t>(capacity), 0);
+    if (got > 0)
+        return static_cast<int>(got);
+    if (got == 0) {
+        error_ = endpoint(address_, port_) + " closed the connection";
+        qCWarning(lcRod4, "%s", error_.c_str());
+        close();
+        return 0;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    error_ = "could not receive from " + endpoint(address_, port_) + ": " +
+             std::strerror(errno);
+    qCWarning(lcRod4, "%s", error_.c_str());
+    close();
+    return -1;
+}
+
+bool TcpSocket::waitForData(int timeoutMs) {
+    if (fd_ < 0)
+        return false;
+    pollfd p{fd_, POLLIN, 0};
+    // A signal ends the wait early with false; the caller asks again, as after a time-out.
+    if (::poll(&p, 1, std::max(0, timeoutMs)) <= 0)
+        return false;
+    return (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+} // namespace Leuze

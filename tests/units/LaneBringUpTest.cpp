@@ -1,0 +1,104 @@
+// Bringing the lane up against scanners that are not there.
+
+#include "devices/units/StationDevices.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+// A listening TCP socket on a loopback address: connecting to it succeeds.
+class Listener {
+public:
+    Listener(const char* address, int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, address, &a.sin_addr);
+        ok_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0;
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(fd_); }
+    bool ok() const { return ok_; }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
+    int port_ = 0;
+};
+
+class LaneBringUp : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    std::string ini = dir.filePath("RAZ4odevIzaruv.ini").toStdString();
+    void SetUp() override { QDir::setCurrent(dir.path()); }
+    void TearDown() override { QDir::setCurrent(previous); }
+    void writeIni(int sidePort, int frontPort) {
+        std::ofstream(ini) << "[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=" << sidePort
+                           << "\nFrontPort=" << frontPort << "\n[Connection]\nType=TCP\nProtocol=ASCII_POLAR\n";
+    }
+};
+
+TEST_F(LaneBringUp, scannersNotListeningFailWithinABoundAndNameWhoFailed) {
+    // A port nobody listens on: taken from a listener that is closed again.
+    int freePort = 0;
+    {
+        Listener probe("127.0.0.1", 0);
+        freePort = probe.port();
+    }
+    Listener left("127.0.0.2", 0);
+    ASSERT_TRUE(left.ok());
+    struct Case {
+        int sidePort;
+        bool leftUp;
+    } cases[] = {{freePort, false}, {left.port(), true}};
+    for (const auto& c : cases) {
+        writeIni(c.sidePort, freePort);
+        engine::EngineOptions options;
+        options.iniPath = ini;
+        options.pauses = false;
+        engine::Profilon engine(options, devices::laneDevices(ini));
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(engine.initialise());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+            << "a refused connection must not hang the bring-up";
+        EXPECT_EQ(engine.leftOK(), c.leftUp);
+        EXPECT_FALSE(engine.rightOK()) << "nothing listens on the right scanner's address";
+        EXPECT_FALSE(engine.frontOK());
+        EXPECT_EQ(engine.systemState(), engine::engine_state::InitialisationFailed);
+    }
+}
+
+TEST_F(LaneBringUp, binaryProtocolIsRefusedClearly) {
+    Listener left("127.0.0.2", 0), right("127.0.0.3", left.port()), front("127.0.0.4", 0);
+    ASSERT_TRUE(left.ok() && right.ok() && front.ok());
+    std::ofstream(ini) << "[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=" << left.port()
+                       << "\nFrontPort=" << front.port() << "\n[Connection]\nProtocol=BINARY\n";
+    engine::EngineOptions options;
+    options.iniPath = ini;
+    options.pauses = false;
+    engine::Profilon engine(options, devices::laneDevices(ini));
+    EXPECT_FALSE(engine.initialise());
+    EXPECT_TRUE(engine.frontOK()) << "the front unit reads ASCII whatever the side protocol";
+    EXPECT_FALSE(engine.leftOK());
+    EXPECT_FALSE(engine.rightOK());
+}
+
+} // namespace
