@@ -76,29 +76,30 @@ void SerialCom::open() {
     error_.clear();
     const std::string path = devicePath(portName_);
     // Every failure leaves the handle invalid; the owner sees it through isOpen() and reads the
-    // reason from lastError(). One log line per failure.
-    auto fail = [&](const std::string& what) {
-        error_ = what;
+    // reason from lastError(). One log line per failure. The arguments allocate nothing, so errno
+    // is still the failed call's when it is read.
+    auto fail = [&](const char* what, const char* why) {
+        error_ = std::string(what) + " " + path + ": " + why;
         qCWarning(lcRod4, "%s", error_.c_str());
         close();
     };
-    auto failErrno = [&](const std::string& what) { fail(what + ": " + std::strerror(errno)); };
+    auto failErrno = [&](const char* what) { fail(what, std::strerror(errno)); };
 
     const speed_t speed = speedFor(baud_);
     if (speed == B0)
-        return fail("could not open " + path + ": unsupported baud rate " + std::to_string(baud_));
+        return fail("could not open", ("unsupported baud rate " + std::to_string(baud_)).c_str());
 
     // Non-blocking, so that neither the open (modem lines) nor any later read or write waits.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
-        return failErrno("could not open " + path);
+        return failErrno("could not open");
     // The port belongs to this link alone, as the scanner's own link opens it exclusively.
     if (::ioctl(fd_, TIOCEXCL) != 0)
-        return failErrno("could not claim " + path + " exclusively");
+        return failErrno("could not get exclusive use of");
 
     termios line{};
     if (::tcgetattr(fd_, &line) != 0)
-        return failErrno("could not read the line settings of " + path);
+        return failErrno("could not read the line settings of");
     // Raw bytes, 8N1, no flow control of either kind, modem lines ignored, receiver on.
     ::cfmakeraw(&line);
     line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
@@ -109,14 +110,14 @@ void SerialCom::open() {
     line.c_cc[VTIME] = 0;
     if (::cfsetispeed(&line, speed) != 0 || ::cfsetospeed(&line, speed) != 0 ||
         ::tcsetattr(fd_, TCSANOW, &line) != 0)
-        return failErrno("could not apply " + std::to_string(baud_) + " Bd 8N1 to " + path);
+        return failErrno("could not apply raw 8N1 line settings to");
     if (::tcflush(fd_, TCIOFLUSH) != 0)
-        return failErrno("could not discard the queues of " + path);
+        return failErrno("could not discard the queues of");
 }
 
 // Errors other than "try again" mean the line is gone for good: with CLOCAL set there is no
-// carrier hang-up, so EIO comes from a removed adapter or, on a pseudo-terminal, from the other
-// side having closed (a new one would be a different device). Such a line is closed, so isOpen()
+// carrier hang-up, so EIO comes from a removed adapter or from a pseudo-terminal whose other
+// side has closed (a new one would be a different device). Such a line is closed, so isOpen()
 // tells the owner to reconnect, as the Connection contract asks.
 int SerialCom::write(const char* bytes, int length) {
     if (fd_ < 0)
@@ -126,9 +127,10 @@ int SerialCom::write(const char* bytes, int length) {
     const ssize_t written = ::write(fd_, bytes, static_cast<std::size_t>(length));
     if (written >= 0)
         return static_cast<int>(written);
-    if (wouldBlock(errno))
+    const int code = errno;
+    if (wouldBlock(code))
         return 0;
-    error_ = "could not write to " + devicePath(portName_) + ": " + std::strerror(errno);
+    error_ = "could not write to " + devicePath(portName_) + ": " + std::strerror(code);
     qCWarning(lcRod4, "%s", error_.c_str());
     close();
     return -1;
@@ -139,16 +141,26 @@ int SerialCom::read(char* buffer, int capacity) {
         return -1;
     if (capacity <= 0)
         return 0;
-    // With VMIN = VTIME = 0 a read of 0 bytes means nothing is waiting, not an end of file.
     const ssize_t got = ::read(fd_, buffer, static_cast<std::size_t>(capacity));
-    if (got >= 0)
+    if (got > 0)
         return static_cast<int>(got);
-    if (wouldBlock(errno))
-        return 0;
-    error_ = "could not read from " + devicePath(portName_) + ": " + std::strerror(errno);
-    qCWarning(lcRod4, "%s", error_.c_str());
-    close();
-    return -1;
+    const int code = got < 0 ? errno : 0;
+    if (got < 0 && !wouldBlock(code)) {
+        error_ = "could not read from " + devicePath(portName_) + ": " + std::strerror(code);
+        qCWarning(lcRod4, "%s", error_.c_str());
+        close();
+        return -1;
+    }
+    // With VMIN = VTIME = 0 an empty read means nothing is waiting, except on a line that was
+    // hung up (the adapter removed, the pseudo-terminal's other side closed), which reads empty
+    // for ever; poll tells the two apart. Like a TCP peer closing: 0, and the line is closed.
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0) {
+        error_ = devicePath(portName_) + " hung up: the device or the other side went away";
+        qCWarning(lcRod4, "%s", error_.c_str());
+        close();
+    }
+    return 0;
 }
 
 bool SerialCom::waitForData(int timeoutMs) {

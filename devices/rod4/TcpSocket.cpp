@@ -60,7 +60,8 @@ int waitForConnect(int fd, int timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
         if (ready >= 0 || errno != EINTR)
@@ -75,33 +76,36 @@ void TcpSocket::open() {
     error_.clear();
     const std::string peer = endpoint(address_, port_);
     // Every failure below leaves the socket closed; the owner sees it through isOpen() and
-    // reads the reason from lastError(). One log line per failure.
-    auto fail = [&](const std::string& what, int code) {
-        error_ = what + ": " + std::strerror(code);
+    // reads the reason from lastError(). One log line per failure. The arguments allocate
+    // nothing, so errno is still the failed call's when it is read.
+    auto fail = [&](const char* what, int code, const char* after = "") {
+        error_ = std::string(what) + " " + peer + after + ": " + std::strerror(code);
         qCWarning(lcRod4, "%s", error_.c_str());
         close();
     };
 
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
-        return fail("could not create a socket for " + peer, errno);
+        return fail("could not create a socket for", errno);
 
     // Do not linger: close() returns at once and the stack finishes the shutdown on its own.
     const linger noLinger{0, 0};
-    if (::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger) != 0)
+    if (::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger) != 0) {
+        const int code = errno;
         qCWarning(lcRod4, "could not switch off lingering on close for %s: %s", peer.c_str(),
-                  std::strerror(errno));
+                  std::strerror(code));
+    }
 
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK) != 0)
-        return fail("could not make the socket for " + peer + " non-blocking", errno);
+        return fail("could not set non-blocking mode for", errno);
 
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = 0;
     if (::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
-        return fail("could not bind a local address for " + peer, errno);
+        return fail("could not bind a local address for", errno);
 
     sockaddr_in remote{};
     remote.sin_family = AF_INET;
@@ -111,22 +115,21 @@ void TcpSocket::open() {
         return;
     // EINTR: the connect goes on in the background, exactly as with EINPROGRESS.
     if (errno != EINPROGRESS && errno != EINTR)
-        return fail("could not connect to " + peer, errno);
+        return fail("could not connect to", errno);
 
     const int ready = waitForConnect(fd_, connectTimeoutMs_);
     if (ready < 0)
-        return fail("could not wait for the connection to " + peer, errno);
+        return fail("could not wait for the connection to", errno);
     if (ready == 0)
-        return fail("could not connect to " + peer + " within " +
-                        std::to_string(connectTimeoutMs_) + " ms",
-                    ETIMEDOUT);
+        return fail("could not connect to", ETIMEDOUT,
+                    (" within " + std::to_string(connectTimeoutMs_) + " ms").c_str());
     // Linux reports a refused or failed connect as writable too; only SO_ERROR tells them apart.
     int code = 0;
     socklen_t codeSize = sizeof code;
     if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &code, &codeSize) != 0)
         code = errno;
     if (code != 0)
-        return fail("could not connect to " + peer, code);
+        return fail("could not connect to", code);
 }
 
 int TcpSocket::write(const char* bytes, int length) {
@@ -136,10 +139,10 @@ int TcpSocket::write(const char* bytes, int length) {
     const ssize_t sent = ::send(fd_, bytes, static_cast<std::size_t>(length), MSG_NOSIGNAL);
     if (sent >= 0)
         return static_cast<int>(sent);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    const int code = errno;
+    if (code == EAGAIN || code == EWOULDBLOCK || code == EINTR)
         return 0;
-    error_ = "could not send to " + endpoint(address_, port_) + ": " +
-             std::strerror(errno);
+    error_ = "could not send to " + endpoint(address_, port_) + ": " + std::strerror(code);
     qCWarning(lcRod4, "%s", error_.c_str());
     close();
     return -1;
@@ -158,10 +161,10 @@ int TcpSocket::read(char* buffer, int capacity) {
         close();
         return 0;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    const int code = errno;
+    if (code == EAGAIN || code == EWOULDBLOCK || code == EINTR)
         return 0;
-    error_ = "could not receive from " + endpoint(address_, port_) + ": " +
-             std::strerror(errno);
+    error_ = "could not receive from " + endpoint(address_, port_) + ": " + std::strerror(code);
     qCWarning(lcRod4, "%s", error_.c_str());
     close();
     return -1;

@@ -41,16 +41,29 @@ std::span<char> TelegramBuffer::freeSpace() { return {data_ + fill_, kReceiveBuf
 
 void TelegramBuffer::commit(std::size_t bytes) { fill_ = std::min(kReceiveBufferBytes, fill_ + bytes); }
 
+namespace {
+
+// True when the bytes hold a whole telegram: an STX with an ETX somewhere after it.
+bool holdsTelegram(const char* data, std::size_t fill) {
+    const char* start = static_cast<const char*>(std::memchr(data, STX, fill));
+    if (!start)
+        return false;
+    const std::size_t after = static_cast<std::size_t>(start - data) + 1;
+    return std::memchr(start + 1, ETX, fill - after) != nullptr;
+}
+
+} // namespace
+
 void TelegramBuffer::append(std::string_view bytes) {
     while (!bytes.empty()) {
         auto room = freeSpace();
         if (room.empty()) {
-            // Full without a telegram end: what is buffered can never become a telegram.
+            // Full. A whole telegram waits for its reader: keep it and take no more. Without
+            // one, extract() drops the bytes that can never become a telegram and makes room.
+            if (holdsTelegram(data_, fill_))
+                return;
             std::string unused;
-            if (extract(unused) == Result::Incomplete && fill_ == kReceiveBufferBytes) {
-                dropped_ += fill_;
-                fill_ = 0;
-            }
+            extract(unused);
             continue;
         }
         const std::size_t n = std::min(room.size(), bytes.size());
