@@ -46,6 +46,55 @@ TEST(CommandLineTest, recordWithoutOptions_keepsDefaults) {
     EXPECT_EQ(result.commandLine->options.noise.dropoutProbability, 0.002);
 }
 
+TEST(CommandLineTest, serveWithEveryOption_setsEveryValue) {
+    const auto result =
+        parse({"serve",     "--ini",    "s.ini",       "--vehicle", "B14",     "--speed",
+               "1500",      "--after",  "2.5",         "--count",   "3",       "--control",
+               "0",         "--serial", "--seed",      "9",         "--noise", "0",
+               "--dropout", "0.01",     "--catalogue", "c.json"});
+    ASSERT_TRUE(result.commandLine) << result.error;
+    const CommandLine& cl = *result.commandLine;
+    EXPECT_EQ(cl.command, CommandLine::Command::Serve);
+    EXPECT_EQ(cl.iniPath, "s.ini");
+    EXPECT_EQ(cl.vehicle, "B14");
+    EXPECT_EQ(cl.options.speed, 1500);
+    EXPECT_EQ(cl.serve.after, 2.5);
+    EXPECT_EQ(cl.serve.count, 3);
+    EXPECT_EQ(cl.serve.controlPort, 0);
+    EXPECT_TRUE(cl.serve.serial);
+    EXPECT_EQ(cl.options.seed, 9u);
+    EXPECT_EQ(cl.options.noise.sigma, 0);
+    EXPECT_EQ(cl.options.noise.dropoutProbability, 0.01);
+    EXPECT_EQ(cl.cataloguePath, "c.json");
+}
+
+struct ServeDefaults {
+    const char* name;
+    std::vector<std::string> args;
+    int count;
+};
+
+class ServeDefaultsTest : public ::testing::TestWithParam<ServeDefaults> {};
+
+TEST_P(ServeDefaultsTest, emptyLaneFirstAndOneVehiclePerGivenCode) {
+    const auto result = parseCommandLine(GetParam().args);
+    ASSERT_TRUE(result.commandLine) << result.error;
+    const CommandLine& cl = *result.commandLine;
+    EXPECT_EQ(cl.serve.count, GetParam().count);
+    EXPECT_EQ(cl.serve.after, 12);
+    EXPECT_FALSE(cl.serve.controlPort);
+    EXPECT_FALSE(cl.serve.serial);
+    EXPECT_EQ(cl.options.speed, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServeDefaultsTest,
+    ::testing::Values(ServeDefaults{"noVehicle", {"serve"}, 0},
+                      ServeDefaults{"vehicle", {"serve", "--vehicle", "K33"}, 1},
+                      ServeDefaults{
+                          "vehicleCountZero", {"serve", "--vehicle", "K33", "--count", "0"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BadArgs {
     const char* name;
     std::vector<std::string> args;
@@ -81,7 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"dropoutAboveOne", {"record", "--dropout", "1.5"}, "--dropout"},
         BadArgs{"negativeNoise", {"record", "--noise", "-2"}, "--noise"},
         BadArgs{"jitterOne", {"record", "--speed-jitter", "1"}, "--speed-jitter"},
-        BadArgs{"offsetTooFar", {"record", "--lateral-offset", "2500"}, "--lateral-offset"}),
+        BadArgs{"offsetTooFar", {"record", "--lateral-offset", "2500"}, "--lateral-offset"},
+        BadArgs{"serveFlagOnRecord", {"record", "--serial"}, "unknown option \"--serial\""},
+        BadArgs{"recordOptionOnServe", {"serve", "--out", "d"}, "unknown option \"--out\""},
+        BadArgs{"countWithoutVehicle", {"serve", "--count", "2"}, "--vehicle CODE"},
+        BadArgs{"speedWithoutVehicle", {"serve", "--speed", "900"}, "--vehicle CODE"},
+        BadArgs{"controlPortTooLarge", {"serve", "--control", "65536"}, "--control"},
+        BadArgs{"controlPortNegative", {"serve", "--control", "-1"}, "--control"},
+        BadArgs{"negativeAfter", {"serve", "--after", "-1"}, "--after"},
+        BadArgs{"countNotWhole", {"serve", "--vehicle", "K33", "--count", "1.5"}, "--count"},
+        BadArgs{"controlWithoutPort", {"serve", "--control"}, "--control needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

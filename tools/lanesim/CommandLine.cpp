@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace lanesim {
 namespace {
@@ -23,6 +24,15 @@ template <typename Number> std::optional<Number> parseNumber(const std::string& 
 
 using OptionSetter = std::function<std::string(CommandLine&, const std::string&)>;
 
+// Which commands take an option.
+enum Use : unsigned { kList = 1, kRecord = 2, kServe = 4 };
+
+struct Option {
+    OptionSetter set;
+    unsigned use = 0;
+    bool takesValue = true; // false: a flag, set is called with an empty value
+};
+
 OptionSetter text(std::string CommandLine::*member) {
     return [member](CommandLine& cl, const std::string& value) {
         cl.*member = value;
@@ -41,37 +51,75 @@ OptionSetter real(double& (*field)(CommandLine&), bool (*valid)(double), const c
     };
 }
 
-const std::map<std::string, OptionSetter>& recordOptions() {
-    static const std::map<std::string, OptionSetter> options{
-        {"--vehicle", text(&CommandLine::vehicle)},
-        {"--out", text(&CommandLine::outDir)},
-        {"--ini", text(&CommandLine::iniPath)},
-        {"--catalogue", text(&CommandLine::cataloguePath)},
-        {"--speed", real([](CommandLine& cl) -> double& { return cl.options.speed; },
-                         [](double v) { return v > 0 && v <= 30000; },
-                         "--speed takes mm/s above 0 and at most 30000")},
-        {"--speed-jitter", real([](CommandLine& cl) -> double& { return cl.options.speedJitter; },
-                                [](double v) { return v >= 0 && v < 1; },
-                                "--speed-jitter takes a fraction from 0 to below 1")},
+// A whole-number option from min to max.
+OptionSetter whole(void (*store)(CommandLine&, int), int min, int max, const char* problem) {
+    return [=](CommandLine& cl, const std::string& value) -> std::string {
+        const auto number = parseNumber<int>(value);
+        if (!number || *number < min || *number > max)
+            return std::string(problem) + ", not \"" + value + "\"";
+        store(cl, *number);
+        return {};
+    };
+}
+
+const std::map<std::string, Option>& allOptions() {
+    static const std::map<std::string, Option> options{
+        {"--vehicle", {text(&CommandLine::vehicle), kRecord | kServe}},
+        {"--out", {text(&CommandLine::outDir), kRecord}},
+        {"--ini", {text(&CommandLine::iniPath), kRecord | kServe}},
+        {"--catalogue", {text(&CommandLine::cataloguePath), kList | kRecord | kServe}},
+        {"--speed",
+         {real([](CommandLine& cl) -> double& { return cl.options.speed; },
+               [](double v) { return v > 0 && v <= 30000; },
+               "--speed takes mm/s above 0 and at most 30000"),
+          kRecord | kServe}},
+        {"--speed-jitter",
+         {real([](CommandLine& cl) -> double& { return cl.options.speedJitter; },
+               [](double v) { return v >= 0 && v < 1; },
+               "--speed-jitter takes a fraction from 0 to below 1"),
+          kRecord}},
         {"--noise",
-         real([](CommandLine& cl) -> double& { return cl.options.noise.sigma; },
-              [](double v) { return v >= 0 && v <= 1000; }, "--noise takes mm from 0 to 1000")},
+         {real([](CommandLine& cl) -> double& { return cl.options.noise.sigma; },
+               [](double v) { return v >= 0 && v <= 1000; }, "--noise takes mm from 0 to 1000"),
+          kRecord | kServe}},
         {"--dropout",
-         real([](CommandLine& cl) -> double& { return cl.options.noise.dropoutProbability; },
-              [](double v) { return v >= 0 && v <= 1; },
-              "--dropout takes a probability from 0 to 1")},
+         {real([](CommandLine& cl) -> double& { return cl.options.noise.dropoutProbability; },
+               [](double v) { return v >= 0 && v <= 1; },
+               "--dropout takes a probability from 0 to 1"),
+          kRecord | kServe}},
         {"--lateral-offset",
-         real([](CommandLine& cl) -> double& { return cl.options.lateralOffset; },
-              [](double v) { return std::fabs(v) <= 2000; },
-              "--lateral-offset takes mm from -2000 to 2000")},
+         {real([](CommandLine& cl) -> double& { return cl.options.lateralOffset; },
+               [](double v) { return std::fabs(v) <= 2000; },
+               "--lateral-offset takes mm from -2000 to 2000"),
+          kRecord}},
         {"--seed",
-         [](CommandLine& cl, const std::string& value) -> std::string {
-             const auto seed = parseNumber<std::uint64_t>(value);
-             if (!seed)
-                 return "--seed takes a whole number from 0 up, not \"" + value + "\"";
-             cl.options.seed = *seed;
-             return {};
-         }},
+         {[](CommandLine& cl, const std::string& value) -> std::string {
+              const auto seed = parseNumber<std::uint64_t>(value);
+              if (!seed)
+                  return "--seed takes a whole number from 0 up, not \"" + value + "\"";
+              cl.options.seed = *seed;
+              return {};
+          },
+          kRecord | kServe}},
+        {"--after",
+         {real([](CommandLine& cl) -> double& { return cl.serve.after; },
+               [](double v) { return v >= 0 && v <= 86400; },
+               "--after takes seconds from 0 to 86400"),
+          kServe}},
+        {"--count",
+         {whole([](CommandLine& cl, int n) { cl.serve.count = n; }, 0, 10000,
+                "--count takes a whole number from 0 to 10000"),
+          kServe}},
+        {"--control",
+         {whole([](CommandLine& cl, int n) { cl.serve.controlPort = n; }, 0, 65535,
+                "--control takes a port from 0 (any free port) to 65535"),
+          kServe}},
+        {"--serial",
+         {[](CommandLine& cl, const std::string&) {
+              cl.serve.serial = true;
+              return std::string();
+          },
+          kServe, false}},
     };
     return options;
 }
@@ -86,33 +134,48 @@ CommandLineResult parseCommandLine(std::span<const std::string> args) {
     CommandLine cl;
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return {cl, {}};
+    unsigned use = 0;
     if (args[0] == "list") {
         cl.command = CommandLine::Command::List;
+        use = kList;
     } else if (args[0] == "record") {
         cl.command = CommandLine::Command::Record;
+        use = kRecord;
+    } else if (args[0] == "serve") {
+        cl.command = CommandLine::Command::Serve;
+        use = kServe;
     } else {
         return failure("unknown command \"" + args[0] + "\"");
     }
 
+    std::set<std::string> given;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& name = args[i];
-        const auto& options = recordOptions();
+        const auto& options = allOptions();
         const auto option = options.find(name);
-        // list understands only where the catalogue is.
-        const bool allowed = option != options.end() &&
-                             (cl.command == CommandLine::Command::Record || name == "--catalogue");
-        if (!allowed)
+        if (option == options.end() || !(option->second.use & use))
             return failure("unknown option \"" + name + "\" for " + args[0]);
-        if (i + 1 >= args.size())
-            return failure(name + " needs a value");
-        if (std::string problem = option->second(cl, args[++i]); !problem.empty())
+        std::string value;
+        if (option->second.takesValue) {
+            if (i + 1 >= args.size())
+                return failure(name + " needs a value");
+            value = args[++i];
+        }
+        if (std::string problem = option->second.set(cl, value); !problem.empty())
             return failure(problem);
+        given.insert(name);
     }
     if (cl.command == CommandLine::Command::Record) {
         if (cl.vehicle.empty())
             return failure("record needs --vehicle CODE");
         if (cl.outDir.empty())
             return failure("record needs --out DIR");
+    }
+    if (cl.command == CommandLine::Command::Serve) {
+        if (cl.vehicle.empty() && (given.count("--speed") || given.count("--count")))
+            return failure("serve: --speed and --count describe the vehicles of --vehicle CODE");
+        if (!cl.vehicle.empty() && !given.count("--count"))
+            cl.serve.count = 1;
     }
     return {cl, {}};
 }
@@ -123,8 +186,17 @@ std::string usageText() {
            "  lanesim record --vehicle CODE --out DIR [--speed MM_PER_S] [--seed N]\n"
            "                 [--ini PATH] [--catalogue PATH] [--noise MM] [--dropout P]\n"
            "                 [--lateral-offset MM] [--speed-jitter F]\n"
+           "  lanesim serve [--ini PATH] [--vehicle CODE [--speed MM_PER_S] [--count N]]\n"
+           "                [--after SECONDS] [--control PORT] [--serial] [--seed N]\n"
+           "                [--noise MM] [--dropout P] [--catalogue PATH]\n"
            "record drives a catalogue vehicle through the simulated lane and writes the passage\n"
            "under DIR/Datas/n/ with its truth file; it prints the passage base path.\n"
+           "serve plays the lane's three ROD4 scanners live for a station: TCP servers at the\n"
+           "ini's section TCP addresses (port 0: any free port, the same for both side\n"
+           "scanners), or pseudo-terminals with --serial. The lane stays empty for --after\n"
+           "seconds (12), then drives --count vehicles (1 with --vehicle) one after another;\n"
+           "the control channel on 127.0.0.1:PORT takes \"vehicle CODE SPEED\", \"status\" and\n"
+           "\"quit\" lines. Events are printed as JSON lines; SIGINT or SIGTERM stop it.\n"
            "Defaults: speed 1000 mm/s, seed 1, noise 10 mm, dropout 0.002, offset 0, jitter 0,\n"
            "the shipped lane ini and vehicle catalogue.\n";
 }

@@ -8,15 +8,25 @@
 
 namespace lanesim {
 
+// serve only.
+struct ServeOptions {
+    double after = 12;              // s of empty lane before the first vehicle
+    int count = 0;                  // vehicles of --vehicle driven one after another
+    std::optional<int> controlPort; // the control channel's port on 127.0.0.1; 0: any free one
+    bool serial = false;            // pseudo-terminals instead of TCP servers
+};
+
 struct CommandLine {
-    enum class Command { List, Record, Help };
+    enum class Command { List, Record, Serve, Help };
 
     Command command = Command::Help;
-    std::string vehicle;       // record: catalogue code
-    std::string outDir;        // record: where Datas/ and Background/ go
-    std::string iniPath;       // lane ini; the shipped one when empty
+    std::string vehicle; // record, serve: catalogue code
+    std::string outDir;  // record: where Datas/ and Background/ go
+    std::string
+        iniPath; // lane ini (serve: also the scanners' addresses); the shipped one when empty
     std::string cataloguePath; // the shipped one when empty
-    PassageOptions options;
+    PassageOptions options;    // serve uses speed, seed and noise
+    ServeOptions serve;
 };
 
 struct CommandLineResult {

@@ -4,6 +4,7 @@
 #include "tools/lanesim/CommandLine.h"
 #include "tools/lanesim/LaneConfig.h"
 #include "tools/lanesim/PassageRecorder.h"
+#include "tools/lanesim/ServeCommand.h"
 
 #include <cstdio>
 #include <string>
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
         return list(*parsed.commandLine);
     case lanesim::CommandLine::Command::Record:
         return record(*parsed.commandLine);
+    case lanesim::CommandLine::Command::Serve:
+        return lanesim::serve(*parsed.commandLine, argc, argv);
     case lanesim::CommandLine::Command::Help:
         break;
     }

@@ -1,0 +1,171 @@
+#include "tools/lanesim/LaneServer.h"
+
+#include "tools/lanesim/ControlServer.h"
+#include "tools/lanesim/PtyScannerPort.h"
+#include "tools/lanesim/ServeEvents.h"
+#include "tools/lanesim/TcpScannerPort.h"
+
+namespace lanesim {
+namespace {
+
+constexpr int kScanIntervalMs = 1000 / LiveLane::kScansPerSecond; // 40 ms
+// Both side scanners share the station's one Port key; when the simulator picks it, it must
+// find a number free on both addresses. A few tries suffice on any machine not out of ports.
+constexpr int kSharedPortTries = 20;
+
+std::size_t index(ScannerId id) {
+    return static_cast<std::size_t>(id);
+}
+
+} // namespace
+
+LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const ServeSetup& setup,
+                       EventSink sink, QObject* parent)
+    : QObject(parent), lane_(lane, setup.noise, setup.seed, setup.traffic), setup_(setup),
+      sink_(std::move(sink)), commands_(catalogue, lane_.traffic(), [this] { return status(); }) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kScanIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &LaneServer::tick);
+}
+
+LaneServer::~LaneServer() {
+    // The ports and the control server die with this object's children, after this object's
+    // own members; nothing of theirs may call back into it by then.
+    for (ScannerPort* port : ports_)
+        if (port)
+            port->disconnect(this);
+    if (control_)
+        control_->disconnect(this);
+}
+
+bool LaneServer::start(QString* error) {
+    if (!(setup_.serial ? openPty(error) : openTcp(error)))
+        return false;
+    if (setup_.controlPort && !openControl(*setup_.controlPort, error)) {
+        for (ScannerPort*& port : ports_) {
+            delete port;
+            port = nullptr;
+        }
+        return false;
+    }
+    for (ScannerPort* port : ports_)
+        watch(port);
+    std::array<QString, 3> where;
+    for (ScannerId id : kScanners)
+        where[index(id)] = this->where(id);
+    sink_(listeningEvent(where, setup_.endpoints.format, controlPort()));
+    tick(); // scan 0 at time 0, then one every interval
+    timer_.start();
+    return true;
+}
+
+bool LaneServer::openControl(quint16 port, QString* error) {
+    control_ =
+        new ControlServer([this](std::string_view line) { return commands_.handle(line); }, this);
+    if (!control_->listen(port, error)) {
+        delete control_;
+        control_ = nullptr;
+        return false;
+    }
+    connect(control_, &ControlServer::quitRequested, this, &LaneServer::quitRequested);
+    return true;
+}
+
+bool LaneServer::openTcp(QString* error) {
+    std::array<TcpScannerPort*, 3> tcp{};
+    for (ScannerId id : kScanners)
+        tcp[index(id)] = new TcpScannerPort(id, setup_.endpoints.format, this);
+    auto fail = [&] {
+        for (TcpScannerPort* port : tcp)
+            delete port;
+        return false;
+    };
+    auto address = [&](ScannerId id) {
+        return QString::fromStdString(setup_.endpoints.at(id).address);
+    };
+    auto port = [&](ScannerId id) { return static_cast<quint16>(setup_.endpoints.at(id).port); };
+
+    TcpScannerPort* left = tcp[index(ScannerId::Left)];
+    TcpScannerPort* right = tcp[index(ScannerId::Right)];
+    const bool pickShared = port(ScannerId::Left) == 0 && port(ScannerId::Right) == 0;
+    bool sidesOpen = false;
+    for (int attempt = 0; !sidesOpen && attempt < (pickShared ? kSharedPortTries : 1); ++attempt) {
+        if (!left->listen(address(ScannerId::Left), port(ScannerId::Left), error))
+            return fail();
+        const quint16 rightPort = pickShared ? left->port() : port(ScannerId::Right);
+        sidesOpen = right->listen(address(ScannerId::Right), rightPort, error);
+        if (!sidesOpen)
+            left->close();
+    }
+    if (!sidesOpen)
+        return fail();
+    if (!tcp[index(ScannerId::Front)]->listen(address(ScannerId::Front), port(ScannerId::Front),
+                                              error))
+        return fail();
+    for (ScannerId id : kScanners)
+        ports_[index(id)] = tcp[index(id)];
+    return true;
+}
+
+bool LaneServer::openPty(QString* error) {
+    std::array<PtyScannerPort*, 3> pty{};
+    for (ScannerId id : kScanners) {
+        pty[index(id)] = new PtyScannerPort(id, setup_.endpoints.format, this);
+        if (!pty[index(id)]->open(error)) {
+            for (PtyScannerPort* port : pty)
+                delete port;
+            return false;
+        }
+    }
+    for (ScannerId id : kScanners)
+        ports_[index(id)] = pty[index(id)];
+    return true;
+}
+
+void LaneServer::watch(ScannerPort* port) {
+    auto announce = [this, port](const char* event) {
+        sink_(scannerEvent(event, port->id(), port->state()));
+    };
+    connect(port, &ScannerPort::stationConnected, this, [announce] { announce("connected"); });
+    connect(port, &ScannerPort::stationDisconnected, this,
+            [announce] { announce("disconnected"); });
+    connect(port, &ScannerPort::streamingStarted, this, [announce] { announce("streaming"); });
+}
+
+QString LaneServer::where(ScannerId id) const {
+    const ScannerPort* port = ports_[index(id)];
+    return port ? port->where() : QString();
+}
+
+std::optional<quint16> LaneServer::controlPort() const {
+    if (!control_)
+        return std::nullopt;
+    return control_->port();
+}
+
+std::array<ScannerState, 3> LaneServer::scannerStates() const {
+    std::array<ScannerState, 3> states;
+    for (ScannerId id : kScanners)
+        if (const ScannerPort* port = ports_[index(id)])
+            states[index(id)] = port->state();
+    return states;
+}
+
+QJsonObject LaneServer::status() const {
+    return statusEvent(lane_.traffic(), lane_.scans(), scannerStates());
+}
+
+void LaneServer::tick() {
+    std::vector<TrafficEvent> events;
+    lane_.tick(events);
+    for (const TrafficEvent& event : events)
+        sink_(trafficEvent(event));
+    const LaneScan& scan = lane_.scan();
+    const std::array<const std::vector<std::uint16_t>*, 3> ranges{&scan.left, &scan.right,
+                                                                  &scan.front};
+    for (ScannerId id : kScanners)
+        if (ScannerPort* port = ports_[index(id)])
+            port->sendScan(*ranges[index(id)]);
+}
+
+} // namespace lanesim

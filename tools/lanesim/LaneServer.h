@@ -1,0 +1,79 @@
+#pragma once
+
+// `lanesim serve` without its process: the live lane, the three served scanners, the control
+// channel and one scan timer for all of them, so the scanners stay in step as the real ones do
+// (each ROD4 runs at 25 scans/s; here one tick is one scan of all three). The lane's clock is
+// the scan count, not the wall clock: on a machine too busy to keep the 40 ms the vehicles slow
+// down with the scans instead of jumping between them. Everything it has to say goes to the
+// event sink as JSON objects (ServeEvents.h).
+
+#include "tools/lanesim/Catalogue.h"
+#include "tools/lanesim/ControlCommands.h"
+#include "tools/lanesim/LiveLane.h"
+#include "tools/lanesim/ServeEndpoints.h"
+#include "tools/lanesim/ServeEvents.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lanesim {
+
+class ControlServer;
+class ScannerPort;
+
+struct ServeSetup {
+    ServeEndpoints endpoints;
+    bool serial = false;                // pseudo-terminals instead of TCP servers
+    std::optional<quint16> controlPort; // none: no control channel; 0: any free port
+    SensorNoise noise;
+    std::uint64_t seed = 1;
+    TrafficRules traffic;
+};
+
+class LaneServer : public QObject {
+    Q_OBJECT
+public:
+    using EventSink = std::function<void(const QJsonObject&)>;
+
+    // catalogue must outlive the server (the control channel looks vehicles up in it).
+    LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const ServeSetup& setup,
+               EventSink sink, QObject* parent = nullptr);
+    ~LaneServer() override;
+
+    // Opens the scanners and the control channel, announces them ("listening") and starts the
+    // scans. false with a message when a port cannot be opened; nothing is left open then.
+    bool start(QString* error);
+
+    LaneTraffic& traffic() { return lane_.traffic(); }
+    QString where(ScannerId id) const;
+    std::optional<quint16> controlPort() const;
+    QJsonObject status() const;
+
+signals:
+    void quitRequested(); // by the control channel
+
+private:
+    bool openTcp(QString* error);
+    bool openPty(QString* error);
+    bool openControl(quint16 port, QString* error);
+    void watch(ScannerPort* port);
+    void tick();
+    std::array<ScannerState, 3> scannerStates() const;
+
+    LiveLane lane_;
+    ServeSetup setup_;
+    EventSink sink_;
+    ControlCommands commands_;
+    std::array<ScannerPort*, 3> ports_{}; // children of this object, index = ScannerId
+    ControlServer* control_ = nullptr;    // child of this object
+    QTimer timer_;
+};
+
+} // namespace lanesim

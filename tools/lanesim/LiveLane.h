@@ -1,0 +1,47 @@
+#pragma once
+
+// The lane served live: the traffic and the three scanners, one scan of all of them per tick.
+// Unlike a recorded passage, which keeps only the calibration windows, a live scanner is asked
+// for whatever steps the station selects, so every one of the 529 steps is traced.
+
+#include "tools/lanesim/LaneConfig.h"
+#include "tools/lanesim/LaneScanner.h"
+#include "tools/lanesim/LaneTraffic.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lanesim {
+
+// The lane with each scanner's window widened to every step (0..528), rotation kept: step s of
+// a scanner points where the station's beam of step s points.
+LaneConfig fullScanLane(const LaneConfig& lane);
+
+class LiveLane {
+public:
+    static constexpr int kScansPerSecond = 25; // a ROD4's scan rate
+
+    LiveLane(const LaneConfig& lane, const SensorNoise& noise, std::uint64_t seed,
+             const TrafficRules& rules = {});
+
+    // Takes the next scan, at scans() / kScansPerSecond seconds: moves the traffic there,
+    // appends what happened, and casts every beam of the three scanners (noise and dropouts
+    // seeded, as in a recorded passage).
+    void tick(std::vector<TrafficEvent>& events);
+
+    // The last scan; left, right and front hold 529 ranges each, index = step.
+    const LaneScan& scan() const { return scan_; }
+    long scans() const { return scans_; }
+    LaneTraffic& traffic() { return traffic_; }
+    const LaneTraffic& traffic() const { return traffic_; }
+    const LaneConfig& lane() const { return lane_; } // as configured, calibration windows kept
+
+private:
+    LaneConfig lane_;
+    LaneScanner scanner_;
+    LaneTraffic traffic_;
+    LaneScan scan_;
+    long scans_ = 0;
+};
+
+} // namespace lanesim
