@@ -1,6 +1,7 @@
 #include "engine/ObjectTest.h"
 
 #include "engine/Geometry.h"
+#include "engine/ProfileMeasures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,21 +135,13 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
 
 SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLeft) {
     SideProfile profile;
-    profile.isLeft = isLeft;
-    profile.extremeX = isLeft ? -9999 : 9999;
-    long long heightSum = 0;
+    ProfileBuilder builder(profile, isLeft);
     profile.points.reserve(static_cast<size_t>(
         std::count_if(points.begin(), points.end(), [](const ScanPoint& p) { return p.isObject; })));
-    for (const ScanPoint& p : points) {
-        if (!p.isObject)
-            continue;
-        profile.points.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
-        profile.maxHeight = std::max(profile.maxHeight, p.y);
-        profile.extremeX = isLeft ? std::max(profile.extremeX, p.x) : std::min(profile.extremeX, p.x);
-        heightSum += p.y;
-    }
-    if (profile.points.size() > 1)
-        profile.meanHeight = static_cast<int>(heightSum / static_cast<long long>(profile.points.size()));
+    for (const ScanPoint& p : points)
+        if (p.isObject)
+            builder.add(p.x, p.y);
+    builder.finish();
     return profile;
 }
 

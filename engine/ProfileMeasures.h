@@ -46,4 +46,31 @@ inline std::optional<double> meanHeightBetween(const SideProfile& profile, doubl
     return sum / count;
 }
 
+// Fills a cross-section point by point: its extreme on its side, its highest and, once
+// finished, its mean height (with two points or more).
+class ProfileBuilder {
+public:
+    ProfileBuilder(SideProfile& profile, bool isLeft) : profile_(profile) {
+        profile.points.clear();
+        profile.isLeft = isLeft;
+        profile.extremeX = isLeft ? -9999 : 9999;
+        profile.maxHeight = 0;
+        profile.meanHeight = 0;
+    }
+    void add(int x, int y) {
+        profile_.points.push_back({static_cast<double>(x), static_cast<double>(y)});
+        profile_.maxHeight = std::max(profile_.maxHeight, y);
+        profile_.extremeX = profile_.isLeft ? std::max(profile_.extremeX, x) : std::min(profile_.extremeX, x);
+        heightSum_ += y;
+    }
+    void finish() {
+        if (profile_.points.size() > 1)
+            profile_.meanHeight = static_cast<int>(heightSum_ / static_cast<long long>(profile_.points.size()));
+    }
+
+private:
+    SideProfile& profile_;
+    long long heightSum_ = 0;
+};
+
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "devices/rod4/SerialCom.h"
 
+#include "devices/rod4/PollWait.h"
+
 #include "platform/Logging.h"
 
 #include <algorithm>
@@ -163,14 +165,6 @@ int SerialCom::read(char* buffer, int capacity) {
     return 0;
 }
 
-bool SerialCom::waitForData(int timeoutMs) {
-    if (fd_ < 0)
-        return false;
-    pollfd p{fd_, POLLIN, 0};
-    // A signal ends the wait early with false; the caller asks again, as after a time-out.
-    if (::poll(&p, 1, std::max(0, timeoutMs)) <= 0)
-        return false;
-    return (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
-}
+bool SerialCom::waitForData(int timeoutMs) { return waitReadable(fd_, timeoutMs); }
 
 } // namespace Leuze

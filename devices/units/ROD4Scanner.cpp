@@ -57,21 +57,14 @@ bool ROD4Scanner::connect(bool isLeft) {
     return link_.connect(settings);
 }
 
-void ROD4Scanner::joinThread() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
-}
-
 void ROD4Scanner::disconnect() {
-    running_ = false;
-    joinThread();
+    thread_.stop();
     link_.disconnect();
 }
 
 void ROD4Scanner::stop() {
-    running_ = false;
     state_ = engine::unit::Stopped;
-    joinThread();
+    thread_.stop();
     std::lock_guard lock(recordMutex_);
     if (record_.isOpen()) {
         qCWarning(lcUnits).noquote() << "stopped during a passage; record closed as it stands:"
@@ -89,9 +82,7 @@ void ROD4Scanner::setWindow(int start, int end, int rotate) {
 bool ROD4Scanner::startAcquisition() {
     if (!link_.isConnected())
         return false;
-    joinThread();
-    running_ = true;
-    thread_ = std::thread([this] { acquisition(); });
+    thread_.start([this] { acquisition(); });
     state_ = engine::unit::Acquiring;
     return true;
 }
@@ -144,14 +135,14 @@ void ROD4Scanner::closeRecord() {
 
 void ROD4Scanner::acquisition() {
     const auto& cal = setup_.calibration;
-    if (!link_.startSequence(cal.start, cal.end, 50, running_)) {
-        if (running_)
+    if (!link_.startSequence(cal.start, cal.end, 50, thread_.flag())) {
+        if (thread_.isRunning())
             qCWarning(lcUnits).noquote() << (isLeft_ ? "left" : "right")
                                          << "scanner did not take its start commands";
         return;
     }
     std::string telegram;
-    while (running_) {
+    while (thread_.isRunning()) {
         if (!link_.isConnected()) {
             endAfterLinkLoss();
             return;
@@ -265,7 +256,7 @@ void ROD4Scanner::endAfterLinkLoss() {
             reportPresence(false, nullptr);
     closeRecord();
     state_ = engine::unit::Stopped;
-    running_ = false;
+    thread_.requestStop();
     emit LinkLost(text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/units/ScannerLink.h"
+#include "devices/units/UnitThread.h"
 #include "engine/BackgroundAccumulator.h"
 #include "engine/Devices.h"
 #include "engine/RecordFiles.h"
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace devices {
 
@@ -59,7 +59,6 @@ private:
     void measureScan(const std::vector<std::uint16_t>& ranges);
     void reportPresence(bool objectSeen, const std::vector<std::uint16_t>* ranges);
     void endAfterLinkLoss();
-    void joinThread();
 
     std::string iniPath_;
     ScannerLink link_;
@@ -67,9 +66,8 @@ private:
     bool cartesian_ = false;
     int measureStart_ = 0;
     std::atomic<int> state_{engine::unit::Stopped};
-    std::atomic<bool> running_{false};
     std::atomic<bool> linkLost_{false};
-    std::thread thread_;
+    UnitThread thread_;
 
     engine::SideScannerSetup setup_;
     engine::BackgroundAccumulator accumulator_;

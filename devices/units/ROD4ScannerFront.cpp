@@ -56,22 +56,15 @@ bool ROD4ScannerFront::connect() {
     return link_.connect(settings);
 }
 
-void ROD4ScannerFront::joinThread() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
-}
-
 void ROD4ScannerFront::disconnect() {
-    running_ = false;
-    joinThread();
+    thread_.stop();
     link_.disconnect();
     log_.write("关闭连接");
 }
 
 void ROD4ScannerFront::stop() {
-    running_ = false;
     state_ = engine::unit::Stopped;
-    joinThread();
+    thread_.stop();
     closeRecord();
 }
 
@@ -94,9 +87,7 @@ bool ROD4ScannerFront::computeWatchArea(int depthX, int depthY) {
 bool ROD4ScannerFront::startAcquisition() {
     if (!link_.isConnected())
         return false;
-    joinThread();
-    running_ = true;
-    thread_ = std::thread([this] { acquisition(); });
+    thread_.start([this] { acquisition(); });
     state_ = engine::unit::Acquiring;
     return true;
 }
@@ -138,19 +129,19 @@ bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges) {
 }
 
 void ROD4ScannerFront::acquisition() {
-    if (!link_.startSequence(calibration_.start, calibration_.end, 200, running_)) {
-        if (running_)
+    if (!link_.startSequence(calibration_.start, calibration_.end, 200, thread_.flag())) {
+        if (thread_.isRunning())
             qCWarning(lcUnits) << "front scanner did not take its start commands";
         return;
     }
     std::string telegram;
-    while (running_) {
+    while (thread_.isRunning()) {
         if (!link_.isConnected()) {
             // Without the front scanner the lane position stands still; the side units go on.
             qCWarning(lcUnits).noquote() << "front scanner connection lost:"
                                          << QString::fromStdString(link_.connection() ? link_.connection()->lastError() : "");
             state_ = engine::unit::Stopped;
-            running_ = false;
+            thread_.requestStop();
             return;
         }
         if (!link_.protocol().readTelegram(telegram)) {

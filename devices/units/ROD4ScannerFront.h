@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/units/ScannerLink.h"
+#include "devices/units/UnitThread.h"
 #include "engine/Devices.h"
 #include "engine/RecordFiles.h"
 
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace devices {
@@ -55,7 +55,6 @@ signals:
 
 private:
     void acquisition();
-    void joinThread();
 
     std::string iniPath_;
     ScannerLink link_;
@@ -63,11 +62,10 @@ private:
     engine::FrontCalibration calibration_;
     std::vector<int> watchArea_;
     std::atomic<int> state_{engine::unit::Stopped};
-    std::atomic<bool> running_{false};
     std::atomic<int> distance_{0};
     int previousDistance_ = 0;
     double timeStamp_ = 0;
-    std::thread thread_;
+    UnitThread thread_;
 
     Leuze::ROD4::ROD4Scan scan_;
     std::vector<std::uint16_t> ranges_;

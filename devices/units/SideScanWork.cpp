@@ -1,6 +1,7 @@
 #include "devices/units/SideScanWork.h"
 
 #include "engine/Geometry.h"
+#include "engine/ProfileMeasures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,23 +25,14 @@ bool rangesFromTelegram(std::string_view telegram, int count, bool cartesian,
 void buildLiveProfile(std::span<const engine::ScanPoint> points, bool isLeft,
                       const engine::ScannerCalibration& cal, int distance, double timeStamp,
                       engine::SideProfile& profile) {
-    profile.points.clear();
-    profile.isLeft = isLeft;
-    profile.extremeX = isLeft ? -9999 : 9999;
-    profile.maxHeight = 0;
-    profile.meanHeight = 0;
-    long long heightSum = 0;
+    engine::ProfileBuilder builder(profile, isLeft);
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!points[i].isObject)
             continue;
         const engine::LanePoint p = engine::sideLivePoint(isLeft, cal, static_cast<int>(i), points[i].range);
-        profile.points.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
-        profile.maxHeight = std::max(profile.maxHeight, p.y);
-        profile.extremeX = isLeft ? std::max(profile.extremeX, p.x) : std::min(profile.extremeX, p.x);
-        heightSum += p.y;
+        builder.add(p.x, p.y);
     }
-    if (profile.points.size() > 1)
-        profile.meanHeight = static_cast<int>(heightSum / static_cast<long long>(profile.points.size()));
+    builder.finish();
     profile.distance = distance;
     profile.timeStamp = timeStamp;
 }

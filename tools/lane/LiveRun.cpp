@@ -3,7 +3,7 @@
 #include "engine/pictures/ModelPictures.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <functional>
 
 namespace lane {
 
@@ -38,18 +38,7 @@ LiveRun::LiveRun(const LiveOptions& options, engine::EngineDevices devices) : op
             Qt::QueuedConnection);
     connect(engine_.get(), &Profilon::VehicleSpeedIsOverSpeed, this, [this] { report(replay::Status::OverSpeed); },
             Qt::QueuedConnection);
-    connect(engine_.get(), &Profilon::ScanComplete, this,
-            [this](int length, int width, int height, int leftFender, int rightFender, int cargoBoxWidth,
-                   int cargoBoxLength, const std::string& imageName) {
-                current_.length = length;
-                current_.width = width;
-                current_.height = height;
-                current_.leftFender = leftFender;
-                current_.rightFender = rightFender;
-                current_.cargoBoxWidth = cargoBoxWidth;
-                current_.cargoBoxLength = cargoBoxLength;
-                current_.imageName = imageName;
-            },
+    connect(engine_.get(), &Profilon::ScanComplete, this, std::bind_front(replay::storeScanComplete, std::ref(current_)),
             Qt::QueuedConnection);
     connect(engine_.get(), &Profilon::DeviceWarning, this,
             [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
@@ -110,13 +99,8 @@ void LiveRun::report(replay::Status status) {
     current_.base = engine_->baseName();
     current_.leftSpeed = engine_->passage().leftSpeed;
     current_.rightSpeed = engine_->passage().rightSpeed;
-    if (status == replay::Status::Ok && !options_.pictureDirectory.empty())
-        for (auto view : {engine::pictures::View::Side, engine::pictures::View::Top}) {
-            const auto path = engine::pictures::picturePath(options_.pictureDirectory, current_.imageName, view);
-            std::error_code error;
-            if (std::filesystem::exists(path, error))
-                current_.pictures.push_back(path);
-        }
+    if (status == replay::Status::Ok)
+        current_.pictures = replay::writtenPictures(options_.pictureDirectory, current_.imageName);
     emit result(current_);
     ++results_;
     if (options_.count > 0 && results_ >= options_.count) {

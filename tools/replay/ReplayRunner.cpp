@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <set>
 
@@ -84,17 +85,7 @@ PassageResult ReplayRunner::evaluate(const std::string& base) {
     QObject::connect(&engine_, &engine::Profilon::VehicleSpeedIsOverSpeed, &scope,
                      [&] { result.status = Status::OverSpeed; });
     QObject::connect(&engine_, &engine::Profilon::ScanComplete, &scope,
-                     [&](int length, int width, int height, int leftFender, int rightFender,
-                         int cargoBoxWidth, int cargoBoxLength, const std::string& imageName) {
-                         result.length = length;
-                         result.width = width;
-                         result.height = height;
-                         result.leftFender = leftFender;
-                         result.rightFender = rightFender;
-                         result.cargoBoxWidth = cargoBoxWidth;
-                         result.cargoBoxLength = cargoBoxLength;
-                         result.imageName = imageName;
-                     });
+                     std::bind_front(storeScanComplete, std::ref(result)));
 
     engine_.setBaseName(base);
     engine_.setPresence(false, true);
@@ -105,16 +96,34 @@ PassageResult ReplayRunner::evaluate(const std::string& base) {
     result.curtainLength = engine_.curtainLength();
     result.leftSpeed = engine_.passage().leftSpeed;
     result.rightSpeed = engine_.passage().rightSpeed;
-    if (result.status == Status::Ok && !options_.pictureDirectory.empty()) {
-        for (auto view : {engine::pictures::View::Side, engine::pictures::View::Top}) {
-            const std::string path =
-                engine::pictures::picturePath(options_.pictureDirectory, result.imageName, view);
-            std::error_code error;
-            if (std::filesystem::exists(path, error))
-                result.pictures.push_back(path);
-        }
-    }
+    if (result.status == Status::Ok)
+        result.pictures = writtenPictures(options_.pictureDirectory, result.imageName);
     return result;
+}
+
+void storeScanComplete(PassageResult& result, int length, int width, int height, int leftFender,
+                       int rightFender, int cargoBoxWidth, int cargoBoxLength, const std::string& imageName) {
+    result.length = length;
+    result.width = width;
+    result.height = height;
+    result.leftFender = leftFender;
+    result.rightFender = rightFender;
+    result.cargoBoxWidth = cargoBoxWidth;
+    result.cargoBoxLength = cargoBoxLength;
+    result.imageName = imageName;
+}
+
+std::vector<std::string> writtenPictures(const std::string& dir, const std::string& imageName) {
+    std::vector<std::string> written;
+    if (dir.empty())
+        return written;
+    for (auto view : {engine::pictures::View::Side, engine::pictures::View::Top}) {
+        const std::string path = engine::pictures::picturePath(dir, imageName, view);
+        std::error_code error;
+        if (std::filesystem::exists(path, error))
+            written.push_back(path);
+    }
+    return written;
 }
 
 namespace {

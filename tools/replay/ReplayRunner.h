@@ -41,6 +41,12 @@ struct PassageResult {
     float rightSpeed = 0;
 };
 
+// The values ScanComplete carries, into the result.
+void storeScanComplete(PassageResult& result, int length, int width, int height, int leftFender,
+                       int rightFender, int cargoBoxWidth, int cargoBoxLength, const std::string& imageName);
+// The model pictures of the passage that were written into dir (none for an empty dir).
+std::vector<std::string> writtenPictures(const std::string& dir, const std::string& imageName);
+
 // One passage as a JSON object: passage, measureType, status, the ScanComplete values,
 // imageName, pictures, processing, speeds (and the pin values when searched).
 QJsonObject resultToJson(const PassageResult& result, bool pinSearch);
