@@ -85,8 +85,12 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
         profiles.push_back(std::move(profile));
 
         const SideProfile& current = profiles.back();
+        // A lane position of 0 means the position source had no vehicle yet; a speed sample
+        // from it would be tens of metres per second. Such profiles never take part.
+        if (profiles[reference].distance == 0)
+            reference = profiles.size() - 1;
         const SideProfile& earlier = profiles[reference];
-        if (profiles.size() > reference + 1 &&
+        if (current.distance != 0 && profiles.size() > reference + 1 &&
             current.timeStamp - earlier.timeStamp > kSpeedSampleSeconds) {
             const float v = static_cast<float>(std::abs(current.distance - earlier.distance) /
                                                (current.timeStamp - earlier.timeStamp));

@@ -81,6 +81,8 @@ TEST_F(SideRecordReadingTest, speedSamplesNeedMoreThanHalfASecond) {
         {{{1.0, 20000}, {1.5, 19000}}, 0},                 // exactly 0.5 s: no sample
         {{{1.0, 20000}, {1.6, 19400}}, 1000},              // 600 mm in 0.6 s
         {{{1.0, 20000}, {1.6, 19400}, {2.0, 18000}, {2.2, 17600}}, 3000}, // 1800 mm in 0.6 s after the reference moved to 1.6
+        // Lane positions of 0 (no position yet) take no part: 600 mm in 0.6 s from 1.1 on.
+        {{{1.0, 0}, {1.1, 20000}, {1.5, 0}, {1.7, 19400}}, 1000},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(readSideRecord(writeVanRecord(c.samples), passage, left, right));
