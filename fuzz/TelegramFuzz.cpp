@@ -1,0 +1,34 @@
+// The scanner's byte stream: however it is cut or corrupted, the receive buffer stays bounded
+// and the measurement parser never reads past a telegram.
+
+#include "devices/rod4/Telegram.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    // First byte: the window the receiver expects; second: how the stream is cut into reads.
+    const int count = data[0] % 250;
+    const std::size_t chunk = 1 + data[1] % 64;
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    Leuze::ROD4::TelegramBuffer buffer;
+    Leuze::ROD4::ROD4Scan scan;
+    std::string telegram;
+    while (!bytes.empty()) {
+        const auto part = bytes.substr(0, chunk);
+        bytes.remove_prefix(part.size());
+        buffer.append(part);
+        while (buffer.extract(telegram) == Leuze::ROD4::TelegramBuffer::Result::Telegram) {
+            Leuze::ROD4::parseMeasurement(telegram, count, false, scan);
+            Leuze::ROD4::parseMeasurement(telegram, count, true, scan);
+            Leuze::ROD4::parseCommand(telegram);
+        }
+        if (buffer.size() > Leuze::ROD4::kReceiveBufferBytes)
+            __builtin_trap();
+    }
+    return 0;
+}
