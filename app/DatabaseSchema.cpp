@@ -1,0 +1,168 @@
+#include "app/DatabaseSchema.h"
+
+#include "app/PasswordDigest.h"
+
+namespace app::schema {
+namespace {
+
+// Column lists as existing station databases have them; stored data depends on their order.
+const char* const kCreateUsers = "create table USERS (id int primary key, name varchar(20), "
+                                 "password varchar(50), permission varchar(10))";
+const char* const kCreateCaliParameter =
+    "create table CaliParameter (paraname varchar(30) primary key, paravalue varchar(40) )";
+const char* const kCreateSetting = "create table SETTING (id varchar(20) primary key, "
+                                   "dept varchar(2), linecode varchar(2), updatetime varchar(20))";
+const char* const kCreateMeasure =
+    "create table MEASURE (id varchar(20) primary key, carnumber varchar(20), carstyle "
+    "varchar(30),length double, width double, height double, vehicleId varchar(20), time "
+    "varchar(20),worker varchar(20),  department varchar(3), linecode varchar(20), path "
+    "varchar(100), isupload varchar(10), length_man double, width_man double, height_man "
+    "double,CapImg1 varchar(100),CapImg2 varchar(100),Leftfenderheight double, Rightfenderheight "
+    "double,Leftfenderheight_man double, Rightfenderheight_man double,CargoBoxLength "
+    "double,CargoBoxWidth double,CargoBoxLength_man double,CargoBoxWidth_man double,CapImg3 "
+    "varchar(100),CapImg4 varchar(100), IsNewVehicle bool ,hpzl char(2),zbzl_man int,zbzl "
+    "int,AxisDis1_man int,AxisDis1 int,AxisDis2_man int,AxisDis2 int,AxisDis3_man int,AxisDis3 "
+    "int,AxisDis4_man int,AxisDis4 int,CheckNo int)";
+const char* const kCreateMeasureQb =
+    "create table MEASURE_QB (id varchar(20) primary key, carnumber varchar(20), carstyle "
+    "varchar(30),length double, width double, height double, vehicleId varchar(20), time "
+    "varchar(20),worker varchar(20),  department varchar(30), linecode varchar(20), path "
+    "varchar(100), isupload varchar(10), length_man double, width_man double, height_man double)";
+
+const char* const kInsertUser = "insert into USERS values(?, ?, ?, ?)";
+const char* const kInsertSetting = "insert into SETTING values(?, ?, ?, ?)";
+
+QString insertMeasureSql() {
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < 41; ++i)
+        marks += QStringLiteral(", ?");
+    return QStringLiteral("insert into MEASURE values(%1)").arg(marks);
+}
+
+QVariant nullInt() {
+    return QVariant(QMetaType::fromType<int>());
+}
+
+QString recordPaths(const QString& base) {
+    return base + QStringLiteral("0.rec;") + base + QStringLiteral("1.rec;") + base +
+           QStringLiteral("F.rec;");
+}
+
+// Two sample measurements so a new station's query page and report have something to show.
+QList<QVariantList> demonstrationMeasurements() {
+    const QString sampleOperator = QStringLiteral("admin");
+    const QString sampleOwner = QStringLiteral("示例车主");
+    QVariantList first{QStringLiteral("WW201405220900"),
+                       QStringLiteral("京A12345"),
+                       QStringLiteral("轿车"),
+                       4500,
+                       1700,
+                       1524,
+                       QStringLiteral("ABCDEFG123456789"),
+                       QStringLiteral("2014-0712 09:00"),
+                       sampleOperator,
+                       sampleOwner,
+                       QStringLiteral("WW"),
+                       recordPaths(QStringLiteral("Datas/R20150608_110725$")),
+                       QStringLiteral("否"),
+                       4530,
+                       1710,
+                       1516,
+                       QStringLiteral("D:\\DataImages\\20141228_164749$_1.jpg"),
+                       QStringLiteral("D:\\DataImages\\20141228_164749$_2.jpg"),
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       0,
+                       QStringLiteral("c:\\VMTemp\\111.jpg"),
+                       QStringLiteral("c:\\VMTemp\\222.jpg"),
+                       true,
+                       QStringLiteral("01"),
+                       1500,
+                       1489,
+                       2000,
+                       1989,
+                       2200,
+                       2195,
+                       1800,
+                       1856,
+                       2000,
+                       2000,
+                       2};
+    QVariantList second{QStringLiteral("WW201411020900"),
+                        QStringLiteral("京B67890"),
+                        QStringLiteral("H21 中型普通货车"),
+                        4500,
+                        1700,
+                        1524,
+                        QStringLiteral("ABCDEFG123456789"),
+                        QStringLiteral("2014-1102 09:00"),
+                        sampleOperator,
+                        sampleOwner,
+                        QStringLiteral("WW"),
+                        recordPaths(QStringLiteral("Datas/R20150608_110851$")),
+                        QStringLiteral("否"),
+                        5230,
+                        2110,
+                        2518,
+                        QStringLiteral("D:\\DataImages\\20141228_164523$_1.jpg"),
+                        QStringLiteral("D:\\DataImages\\20141228_164523$_2.jpg"),
+                        610,
+                        602,
+                        600,
+                        600,
+                        3569,
+                        2050,
+                        3600,
+                        2100,
+                        QStringLiteral("c:\\VMTemp\\111.jpg"),
+                        QStringLiteral("c:\\VMTemp\\222.jpg"),
+                        false,
+                        QStringLiteral("02"),
+                        2500,
+                        2489,
+                        2000,
+                        1989,
+                        2200,
+                        2195,
+                        1800,
+                        1856,
+                        nullInt(),
+                        nullInt(),
+                        nullInt()};
+    return {first, second};
+}
+
+} // namespace
+
+QList<Statement> newDatabaseScript(const SeedPasswords& passwords) {
+    const QString admin = QString::fromUtf8(kPermissionAdmin);
+    const QString user = QString::fromUtf8(kPermissionUser);
+    const QString adminDigest = passwordDigest(passwords.admin);
+    const QString userDigest = passwordDigest(passwords.user);
+
+    QList<Statement> script;
+    script.append({QString::fromLatin1(kCreateUsers), {}});
+    script.append(
+        {QString::fromLatin1(kInsertUser), {1001, QStringLiteral("admin"), adminDigest, admin}});
+    script.append(
+        {QString::fromLatin1(kInsertUser), {1004, QStringLiteral("test"), userDigest, user}});
+    script.append(
+        {QString::fromLatin1(kInsertUser), {1005, QStringLiteral("testg"), userDigest, user}});
+    script.append({QString::fromLatin1(kCreateCaliParameter), {}});
+    script.append({QString::fromLatin1(kCreateMeasure), {}});
+    for (const QVariantList& row : demonstrationMeasurements())
+        script.append({insertMeasureSql(), row});
+    script.append({QString::fromLatin1(kCreateMeasureQb), {}});
+    script.append({QString::fromLatin1(kCreateSetting), {}});
+    script.append({QString::fromLatin1(kInsertSetting),
+                   {QString::fromLatin1(kSettingRowId), QStringLiteral("XX检测站"),
+                    QStringLiteral("01"), QStringLiteral("201407091010")}});
+    return script;
+}
+
+} // namespace app::schema

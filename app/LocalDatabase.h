@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/DatabaseSchema.h"
+
+#include <QString>
+
+namespace app {
+
+// Relative to the working directory: the database lies in a "database" directory beside the
+// program's directory.
+inline constexpr const char* kDefaultDatabasePath = "../database/database.db";
+
+enum class DatabaseOpenResult {
+    OpenedExisting,      // file was there and answers queries
+    CreatedNew,          // file was absent; created with every table and the seed rows
+    ExistingNotOpenable, // file there but not openable or not a database: start-up ends (1)
+    NotCreatable,        // file absent and cannot be created: start-up ends (1)
+};
+
+inline bool isUsable(DatabaseOpenResult r) {
+    return r == DatabaseOpenResult::OpenedExisting || r == DatabaseOpenResult::CreatedNew;
+}
+
+// Texts of the critical message box (single Cancel button, no parent) the GUI shows on failure.
+inline constexpr const char* kExistingNotOpenableTitle = "Cannot open database";
+inline constexpr const char* kExistingNotOpenableText =
+    "Unable to establish a database connection.\nThis example needs SQLite support. Please read "
+    "the Qt SQL driver documentation for information how to build it.\n\nClick Cancel to exit.";
+inline constexpr const char* kNotCreatableTitle = "无法打开数据库";
+inline constexpr const char* kNotCreatableText =
+    "无法与数据库建立联系，可能是数据库文件被破坏，\n系统尝试修复未成功，请与管理员联系。 "
+    "点击取消按钮退出.";
+
+struct FailureMessage {
+    QString title; // empty when the result is usable
+    QString text;
+};
+FailureMessage failureMessage(DatabaseOpenResult r);
+
+// Adds the QSQLITE database under connectionName (by default the process's default connection,
+// which every other part of the station uses) and opens path. An existing file is used as it is
+// (no schema check, no migration, never re-seeded); an absent one is created and filled by
+// schema::newDatabaseScript. Failed statements of that script are logged and ignored.
+// On failure the connection stays registered but closed.
+DatabaseOpenResult openDatabase(const schema::SeedPasswords& seeds,
+                                const QString& path = QString::fromLatin1(kDefaultDatabasePath),
+                                const QString& connectionName = QString());
+
+} // namespace app

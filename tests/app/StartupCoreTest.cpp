@@ -1,0 +1,69 @@
+#include "app/StartupCore.h"
+#include "app/StationSettings.h"
+
+#include "TempSettings.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace app::settings;
+
+class StartupCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(root_.isValid()); }
+    void TearDown() override {
+        const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
+        if (QSqlDatabase::contains(name)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    app::StartupOptions options(const QString& dbRelative) const {
+        app::StartupOptions o;
+        o.databasePath = root_.filePath(dbRelative);
+        o.today = QDate(2026, 12, 13);
+        o.programDir = root_.filePath(QStringLiteral("bin"));
+        return o;
+    }
+    QTemporaryDir root_;
+    fixture::TempSettings store_;
+};
+
+TEST_F(StartupCoreTest, firstStart_opensDatabaseThenWritesCounterAndPath) {
+    ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("database")));
+    store_.get().setValue(kSerialNumber, 9); // no stored day: a new day begins anyway
+    const app::StartupCoreResult r =
+        app::runStartupCore(store_.get(), options(QStringLiteral("database/database.db")));
+    EXPECT_TRUE(r.proceed());
+    EXPECT_EQ(r.database, app::DatabaseOpenResult::CreatedNew);
+    EXPECT_EQ(r.dailySerialCounter, 1);
+    EXPECT_EQ(store_.get().value(kCurrentDate).toDate(), QDate(2026, 12, 13));
+    EXPECT_EQ(store_.get().value(kSerialNumber).toInt(), 1);
+    EXPECT_EQ(store_.get().value(kCurrentPath).toString(), root_.filePath(QStringLiteral("bin")));
+}
+
+TEST_F(StartupCoreTest, databaseNotCreatable_stopsBeforeTouchingTheSettings) {
+    const app::StartupCoreResult r =
+        app::runStartupCore(store_.get(), options(QStringLiteral("missing/database.db")));
+    EXPECT_FALSE(r.proceed());
+    EXPECT_EQ(r.database, app::DatabaseOpenResult::NotCreatable);
+    EXPECT_FALSE(store_.get().contains(kCurrentDate));
+    EXPECT_FALSE(store_.get().contains(kSerialNumber));
+    EXPECT_FALSE(store_.get().contains(kCurrentPath));
+}
+
+TEST_F(StartupCoreTest, sameDaySecondStart_continuesTheStoredCounter) {
+    ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("database")));
+    store_.get().setValue(kCurrentDate, QDate(2026, 12, 13));
+    store_.get().setValue(kSerialNumber, 4);
+    const app::StartupCoreResult r =
+        app::runStartupCore(store_.get(), options(QStringLiteral("database/database.db")));
+    EXPECT_EQ(r.dailySerialCounter, 4);
+}
+
+} // namespace
