@@ -1,0 +1,3 @@
+#include "ui/settings/SettingsLog.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "profilon.settings", QtInfoMsg)

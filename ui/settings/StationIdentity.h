@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// The station's identity in the SETTING table (row '2014'): the department printed on reports
+// and the two-letter line code that prefixes local serial numbers.
+namespace ui::settings {
+
+struct StationIdentity {
+    QString department;
+    QString lineCode;
+};
+
+enum class IdentitySave {
+    Saved,      // the row was updated
+    RowMissing, // the statement ran but there is no row '2014' (the window still reports success)
+    Failed,     // the database refused the statement; the error went to the debug log
+};
+
+// The row of the database connection connectionName (empty: the default connection);
+// nullopt when the row is absent or the table cannot be read.
+std::optional<StationIdentity> readStationIdentity(const QString& connectionName = QString());
+
+// Writes department, line code and the time stamp "yyyy-MM-dd hh:mm" of now. Values are bound,
+// never spliced into the statement.
+IdentitySave writeStationIdentity(const StationIdentity& identity, const QDateTime& now,
+                                  const QString& connectionName = QString());
+
+} // namespace ui::settings
