@@ -1,0 +1,3 @@
+#include "ui/login/LoginLog.h"
+
+Q_LOGGING_CATEGORY(lcLogin, "profilon.login")

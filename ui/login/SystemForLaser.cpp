@@ -1,0 +1,73 @@
+#include "ui/login/SystemForLaser.h"
+
+#include "ui/login/FrameHitTest.h"
+#include "ui/login/PasswordCheck.h"
+#include "ui_SystemForLaser.h"
+
+#include <QMouseEvent>
+#include <QSettings>
+#include <QWindow>
+
+namespace ui::login {
+
+SystemForLaser::SystemForLaser(QSettings& settings, MainWindowFactory openMainWindow,
+                               LoginState& state, QWidget* parent)
+    : QDialog(parent), form_(std::make_unique<Ui::SystemForLaser>()), settings_(settings),
+      openMainWindow_(std::move(openMainWindow)), state_(state) {
+    form_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    setFixedSize(420, 288);
+    form_->widget_Logo->hide();
+    form_->wrongname->hide();
+    form_->wrongpwd->hide();
+    form_->checkBox->setChecked(
+        settings_.value(QString::fromLatin1(kNetmodeKey), QStringLiteral("1")).toBool());
+    connect(form_->btn_login, &QPushButton::clicked, this, &SystemForLaser::login);
+    connect(form_->btn_cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+SystemForLaser::~SystemForLaser() = default;
+
+void SystemForLaser::login() {
+    const QString name = form_->username->text();
+    const PasswordCheckResult check = checkPassword(name, form_->passwd->text());
+    switch (check.verdict) {
+    case PasswordVerdict::DatabaseError:
+        return; // logged; the operator may try again
+    case PasswordVerdict::UnknownName:
+        form_->wrongname->show();
+        return;
+    case PasswordVerdict::WrongPassword:
+        form_->wrongpwd->show();
+        return;
+    case PasswordVerdict::Accepted:
+        break;
+    }
+    state_.setUser({check.id, name, check.permission});
+    form_->wrongname->hide();
+    form_->wrongpwd->hide();
+    // Hidden rather than closed: closing a dialog rejects it, and the result must stay 1.
+    hide();
+    const bool remote = !form_->checkBox->isChecked();
+    state_.setRemoteControlMode(remote);
+    settings_.setValue(QString::fromLatin1(kNetmodeKey),
+                       remote ? QStringLiteral("0") : QStringLiteral("1"));
+    if (openMainWindow_) {
+        if (QWidget* window = openMainWindow_())
+            window->show();
+    }
+    done(QDialog::Accepted);
+}
+
+void SystemForLaser::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && childAt(pos) == nullptr &&
+        frameRegionAt(pos, size()) == FrameRegion::Caption && windowHandle() != nullptr) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+} // namespace ui::login

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/login/LoginState.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace Ui {
+class SystemForLaser;
+}
+
+namespace ui::login {
+
+// "1" = "本地控制模式" checked = local control; read when the dialog is built, written at each
+// successful login.
+inline constexpr const char* kNetmodeKey = "V1.0/Netmode";
+
+// Creates the main window (a top-level widget without parent, owned by whoever supplies the
+// factory) after a successful login; the dialog shows what it returns. Kept as a callback so
+// this library does not depend on the main window.
+using MainWindowFactory = std::function<QWidget*()>;
+
+// The login dialog. Run it modally: 0 = cancelled ("退出" or closed), 1 = a user logged in, the
+// login state is set and the main window is shown.
+class SystemForLaser : public QDialog {
+    Q_OBJECT
+public:
+    SystemForLaser(QSettings& settings, MainWindowFactory openMainWindow,
+                   LoginState& state = LoginState::process(), QWidget* parent = nullptr);
+    ~SystemForLaser() override;
+
+public slots:
+    void login();
+
+protected:
+    // Frameless: a press on the dialog's own background (not on a child widget) outside the
+    // border bands drags the dialog, like the caption of a framed window.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::SystemForLaser> form_;
+    QSettings& settings_;
+    MainWindowFactory openMainWindow_;
+    LoginState& state_;
+};
+
+} // namespace ui::login
