@@ -1,0 +1,65 @@
+// The station program: start-up checks, the login dialog, then the main window until it closes.
+
+#include "app/LocalDatabase.h"
+#include "app/StartupCore.h"
+#include "app/StationSettings.h"
+#include "app/UpdateChecker.h"
+#include "ui/login/SystemForLaser.h"
+#include "ui/mainwindow/NoFramMain.h"
+#include "ui/mainwindow/StationResources.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QMessageBox>
+#include <QMetaType>
+#include <QSettings>
+#include <QStyleFactory>
+#include <QThread>
+
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Qt 6 strings are UTF-8 throughout, so the design's codec set-up has no counterpart.
+    // "plastique" is gone from Qt 6; Fusion is its successor, our style sheet gives the look.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyleSheet(ui::mainwindow::stationStyleSheet());
+    // The engine's completion signal carries the picture name across threads.
+    qRegisterMetaType<std::string>("std::string");
+
+    auto station = app::settings::openStationSettings();
+    app::StartupOptions options;
+    options.today = QDate::currentDate();
+    options.programDir = app::settings::programDirectory();
+    const app::StartupCoreResult core = app::runStartupCore(*station, options);
+    if (!core.proceed()) {
+        const app::FailureMessage m = app::failureMessage(core.database);
+        QMessageBox::critical(nullptr, m.title, m.text, QMessageBox::Cancel);
+        return app::StartupCoreResult::kDatabaseFailureExitCode;
+    }
+
+    auto updaterSettings = app::settings::openUpdaterSettings();
+    app::UpdateChecker checker(app::UpdaterLocation::fromSettings(*station, *updaterSettings));
+    if (checker.check().offerUpdate() &&
+        QMessageBox::question(nullptr, QString::fromUtf8(app::kUpdateQuestionTitle),
+                              QString::fromUtf8(app::kUpdateQuestionText),
+                              QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Ok) == QMessageBox::Ok)
+        checker.acceptUpdate();
+    if (checker.commandSent()) {
+        // The updater replaces the program; give it a moment before this process ends.
+        QThread::msleep(app::kHandoverPauseMs);
+        return 0;
+    }
+
+    // The main window lives until the event loop ends; the dialog only asks for it.
+    std::unique_ptr<NoFramMain> mainWindow;
+    ui::login::SystemForLaser login(*station, [&mainWindow]() -> QWidget* {
+        mainWindow = std::make_unique<NoFramMain>();
+        return mainWindow.get();
+    });
+    if (login.exec() == 0)
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,52 @@
+#include "WindowFixture.h"
+
+#include "ui/mainwindow/ExitSequence.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+class CloseConfirmTest : public fixture::WindowTest {};
+
+// Alt+F4 and the like in local control mode ask first; "No" keeps the window open. The close
+// button and "退出系统" go through the same question.
+TEST_F(CloseConfirmTest, localControl_answerNo_keepsTheWindow) {
+    loginAsUser();
+    state_.setRemoteControlMode(false);
+    window().show();
+    const struct {
+        const char* label;
+        std::function<void()> ask;
+    } ways[] = {
+        {"close event", [this] { window().close(); }},
+        {"tb_close", [this] { child<QAbstractButton>("tb_close")->click(); }},
+        {"tb_Exit", [this] { child<QAbstractButton>("tb_Exit")->click(); }},
+    };
+    for (const auto& way : ways) {
+        QString asked;
+        // The question runs its own event loop; answer it from there.
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            asked = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->button(QMessageBox::No)->click();
+        });
+        answer.start();
+        way.ask();
+        answer.stop();
+        EXPECT_EQ(asked, QString::fromUtf8(ui::mainwindow::kExitQuestionTitle) + QLatin1Char('|') +
+                             QString::fromUtf8(ui::mainwindow::kExitQuestionText))
+            << way.label;
+        EXPECT_TRUE(window().isVisible()) << way.label;
+    }
+}
+
+} // namespace

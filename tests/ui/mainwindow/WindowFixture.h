@@ -1,0 +1,79 @@
+#pragma once
+
+#include "LoginFixture.h"
+
+#include "ui/login/ChangeUserPage.h"
+#include "ui/login/LoginState.h"
+#include "ui/mainwindow/NoFramMain.h"
+#include "ui/mainwindow/PageNavigator.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace fixture {
+
+// A main window over a fresh station database, in a temporary working directory (the engine
+// reads its ini file from there), for a user of the given role.
+class WindowTest : public LoginDatabaseTest {
+protected:
+    void SetUp() override {
+        LoginDatabaseTest::SetUp();
+        oldDir_ = QDir::currentPath();
+        ASSERT_TRUE(workDir_.isValid());
+        QDir::setCurrent(workDir_.path());
+        userStore_ =
+            std::make_unique<QSettings>(path(QStringLiteral("user.ini")), QSettings::IniFormat);
+    }
+    void TearDown() override {
+        window_.reset();
+        QDir::setCurrent(oldDir_);
+        LoginDatabaseTest::TearDown();
+    }
+
+    void loginAsAdministrator() {
+        state_.setUser({1001, QStringLiteral("admin"), QStringLiteral("管理员")});
+    }
+    void loginAsUser() { state_.setUser({1004, QStringLiteral("test"), QStringLiteral("用户")}); }
+
+    NoFramMain& window() {
+        if (!window_)
+            window_ = makeWindow();
+        return *window_;
+    }
+    // The window with the test's own settings store instead of the user's.
+    std::unique_ptr<NoFramMain> makeWindow() {
+        return std::make_unique<NoFramMain>(state_, userStore_.get());
+    }
+    template <typename T> T* child(const char* name) {
+        T* w = window().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // Slides take 300 ms; wait for the widget to arrive rather than for a fixed time.
+    static bool arrives(QWidget* w, QRect place) {
+        return QTest::qWaitFor([&] { return w->geometry() == place; }, 3000);
+    }
+    void changeUserTo(const QString& name, const QString& password) {
+        auto& page = window().changeUserPage();
+        page.findChild<QLineEdit*>(QStringLiteral("username"))->setText(name);
+        page.findChild<QLineEdit*>(QStringLiteral("passwd"))->setText(password);
+        page.findChild<QPushButton*>(QStringLiteral("pb_ChangeUser"))->click();
+    }
+
+    ui::login::LoginState state_;
+    std::unique_ptr<QSettings> userStore_;
+    std::unique_ptr<NoFramMain> window_;
+
+private:
+    QTemporaryDir workDir_;
+    QString oldDir_;
+};
+
+} // namespace fixture

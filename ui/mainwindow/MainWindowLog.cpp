@@ -1,0 +1,5 @@
+#include "ui/mainwindow/MainWindowLog.h"
+
+namespace ui::mainwindow {
+Q_LOGGING_CATEGORY(lcMainWindow, "profilon.mainwindow")
+}

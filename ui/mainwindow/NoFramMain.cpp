@@ -1,0 +1,213 @@
+#include "ui/mainwindow/NoFramMain.h"
+
+#include "ui_NoFramMain.h"
+
+#include "app/StationSettings.h"
+#include "devices/units/StationDevices.h"
+#include "engine/Profilon.h"
+#include "ui/login/ChangeUserPage.h"
+#include "ui/login/UsersPage.h"
+#include "ui/mainwindow/ExitSequence.h"
+#include "ui/mainwindow/MainWindowLog.h"
+#include "ui/mainwindow/PageNavigator.h"
+#include "ui/mainwindow/SettingsPageBinder.h"
+#include "ui/mainwindow/StationResources.h"
+#include "ui/mainwindow/WindowDragger.h"
+#include "ui/settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+using ui::mainwindow::ExitSequence;
+using ui::mainwindow::ExitTrigger;
+using ui::mainwindow::lcMainWindow;
+using ui::mainwindow::Page;
+using ui::mainwindow::PageNavigator;
+
+namespace {
+
+const QString kIcon = QStringLiteral(":/Wexmoor/Resources/truck.svg");
+const QString kBackground = QStringLiteral(":/Wexmoor/Resources/background.png");
+
+} // namespace
+
+NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidget* parent)
+    : QWidget(parent), form_(std::make_unique<Ui::NoFramMain>()), state_(state),
+      engine_(std::make_unique<engine::Profilon>(engine::EngineOptions{},
+                                                 devices::laneDevices(kStationIni))) {
+    ui::mainwindow::initStationResources();
+    form_->setupUi(this);
+    setFixedSize(1280, 720);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowIcon(QIcon(kIcon));
+    setWindowTitle(QString::fromUtf8(kMainWindowTitle));
+    form_->label->setText(QString::fromUtf8(kMainWindowHeader));
+    form_->le_surveyor->setText(state_.user().name);
+    background_.load(kBackground);
+
+    // Shown only when there is something to show, or (the offline test) on request.
+    form_->widget_FrontImage->hide();
+    form_->widget_RearImage->hide();
+    form_->cb_StartAxis->hide();
+    form_->label_StartEndAxis->hide();
+    form_->tb_TestOffline->hide();
+    // Nothing is switched on yet: the device lights start red, the power button offers "系统启动".
+    const QIcon off(QStringLiteral(":/Wexmoor/Resources/aqua_ball_red.png"));
+    for (QToolButton* light :
+         {form_->tb_FrontScaner, form_->tb_LeftScaner, form_->tb_RightScaner}) {
+        light->setIcon(off);
+        light->setIconSize(QSize(32, 32));
+    }
+    form_->tb_SystemInit->setIcon(QIcon(QStringLiteral(":/Wexmoor/Resources/button_turn_on.png")));
+    form_->tb_SystemInit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    usersPage_ = new ui::login::UsersPage(state_, nullptr, this);
+    usersPage_->setGeometry(ui::mainwindow::kPageClosed);
+    // Created last so it drops down over every page.
+    changeUserPage_ = new ui::login::ChangeUserPage(state_, this);
+    changeUserPage_->setGeometry(ui::mainwindow::kChangeUserFolded);
+    for (QWidget* w : {form_->widget_ReportQuery, form_->widget_PrintPreview,
+                       form_->widget_SystemSetting, static_cast<QWidget*>(usersPage_),
+                       form_->widget_Calibration, static_cast<QWidget*>(changeUserPage_)}) {
+        // Pages are opaque panels; plain widgets paint a style-sheet background only with this.
+        w->setAttribute(Qt::WA_StyledBackground, true);
+        w->raise();
+    }
+
+    navigator_ =
+        new PageNavigator({form_->widget_ReportQuery, form_->widget_PrintPreview,
+                           form_->widget_SystemSetting, usersPage_, form_->widget_Calibration},
+                          changeUserPage_, form_->widget_3D, state_, this);
+    dragger_ = new ui::mainwindow::WindowDragger(this);
+    exit_ = std::make_unique<ExitSequence>(
+        *engine_, [this] { return state_.remoteControlMode(); },
+        ExitSequence::Hooks{[this] {
+                                return QMessageBox::question(
+                                           this,
+                                           QString::fromUtf8(ui::mainwindow::kExitQuestionTitle),
+                                           QString::fromUtf8(ui::mainwindow::kExitQuestionText),
+                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                            },
+                            [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+                            [] { QCoreApplication::quit(); }});
+    connectFrameAndPages();
+
+    if (userStore == nullptr) {
+        ownUserStore_ = app::settings::openStationSettings();
+        userStore = ownUserStore_.get();
+    }
+    settings_ = std::make_unique<ui::settings::SettingsStore>(*userStore);
+    settings_->load();
+    qCDebug(lcMainWindow) << "setting controls bound:"
+                          << ui::mainwindow::bindSettingControls(*this, *settings_);
+
+    if (state_.remoteControlMode() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new QSystemTrayIcon(QIcon(kIcon), this);
+        tray_->setToolTip(QString::fromUtf8(kTrayToolTip));
+        tray_->show();
+    }
+}
+
+NoFramMain::~NoFramMain() = default;
+
+void NoFramMain::connectFrameAndPages() {
+    connect(form_->tb_minum, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(form_->tb_close, &QToolButton::clicked, this, &NoFramMain::ExitSystem);
+    connect(form_->tb_Exit, &QToolButton::clicked, this, &NoFramMain::ExitSystem);
+    connect(form_->tb_ReportQuery, &QToolButton::clicked, this,
+            &NoFramMain::widgetReportQueryInOut);
+    connect(form_->tb_UserManagement, &QToolButton::clicked, this, &NoFramMain::widgetUsersInOut);
+    connect(form_->tb_SystemSetting, &QToolButton::clicked, this,
+            &NoFramMain::widgetSystemSettingInOut);
+    connect(form_->tb_Aid, &QToolButton::clicked, this, &NoFramMain::widgetCalibrationInOut);
+    connect(form_->tb_Preview, &QToolButton::clicked, this, &NoFramMain::widgetPrintPreviewInOut);
+    // "返回" of the query page and "关闭预览" of the preview close their pages.
+    connect(form_->pb_back, &QPushButton::clicked, this, &NoFramMain::widgetReportQueryInOut);
+    connect(form_->pb_PreviewClose, &QPushButton::clicked, this,
+            &NoFramMain::widgetPrintPreviewInOut);
+    connect(form_->pb_widget_3DMax, &QPushButton::clicked, this, &NoFramMain::widget3DResize);
+    connect(form_->cb_3d2d, &QCheckBox::toggled, this, &NoFramMain::Change3D2D);
+    connect(changeUserPage_, &ui::login::ChangeUserPage::userChanged, this,
+            &NoFramMain::onUserChanged);
+    connect(changeUserPage_, &ui::login::ChangeUserPage::backRequested, this,
+            &NoFramMain::widgetChangeUserInOut);
+}
+
+void NoFramMain::onUserChanged(const QString& name) {
+    form_->le_surveyor->setText(name);
+    // The user list filled at construction only for an administrator; fill it now.
+    if (state_.isAdministrator())
+        usersPage_->loadIfAdministrator();
+    navigator_->userChanged();
+}
+
+void NoFramMain::widget3DResize() {
+    navigator_->toggle3D();
+}
+
+void NoFramMain::Change3D2D(bool b) {
+    for (QWidget* w : {static_cast<QWidget*>(form_->pb_widget_3DFrontView),
+                       static_cast<QWidget*>(form_->pb_widget_3DMaxTopView),
+                       static_cast<QWidget*>(form_->pb_widget_3DMaxLeftView)})
+        w->setEnabled(b);
+    if (!b) {
+        engine_->resetPassage();
+        form_->widget_3D->update();
+    }
+}
+
+void NoFramMain::widgetUsersInOut() {
+    navigator_->request(Page::Users);
+}
+void NoFramMain::widgetSystemSettingInOut() {
+    navigator_->request(Page::SystemSetting);
+}
+void NoFramMain::widgetReportQueryInOut() {
+    navigator_->request(Page::ReportQuery);
+}
+void NoFramMain::widgetPrintPreviewInOut() {
+    navigator_->request(Page::PrintPreview);
+}
+void NoFramMain::widgetCalibrationInOut() {
+    navigator_->request(Page::Calibration);
+}
+void NoFramMain::widgetChangeUserInOut() {
+    navigator_->foldChangeUser();
+}
+void NoFramMain::ChangeUserLogin() {
+    changeUserPage_->ChangeUserLogin();
+}
+
+void NoFramMain::ExitSystem() {
+    exit_->run(ExitTrigger::Button);
+}
+
+void NoFramMain::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(rect(), background_);
+}
+
+void NoFramMain::closeEvent(QCloseEvent* event) {
+    if (exit_->run(ExitTrigger::CloseEvent))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void NoFramMain::keyPressEvent(QKeyEvent* event) {
+    const auto mods =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (event->key() == Qt::Key_Escape) {
+        navigator_->escape();
+    } else if (event->key() == Qt::Key_T && mods == (Qt::ControlModifier | Qt::AltModifier)) {
+        form_->tb_TestOffline->setHidden(!form_->tb_TestOffline->isHidden());
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}

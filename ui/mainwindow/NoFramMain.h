@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ui/login/LoginState.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+
+class QSettings;
+class QSystemTrayIcon;
+
+namespace Ui {
+class NoFramMain;
+}
+
+namespace engine {
+class Profilon;
+}
+
+namespace ui::settings {
+class SettingsStore;
+}
+
+namespace ui::login {
+class ChangeUserPage;
+class UsersPage;
+} // namespace ui::login
+
+namespace ui::mainwindow {
+class ExitSequence;
+class PageNavigator;
+class WindowDragger;
+} // namespace ui::mainwindow
+
+inline constexpr const char* kMainWindowTitle = "机动车外廓尺寸测量系统2.0";
+inline constexpr const char* kMainWindowHeader = "-- 机动车外廓尺寸测量系统2.0 --";
+inline constexpr const char* kTrayToolTip = "车辆外廓尺寸测量系统";
+inline constexpr const char* kStationIni = "RAZ4odevIzaruv.ini";
+
+// The station's main window: frameless, fixed 1280 x 720, the measuring page with five pages
+// sliding over it and the change-user page dropping down from the top. It owns the engine.
+// The slots keep the operator-action names; each concern lives in its own helper.
+class NoFramMain : public QWidget {
+    Q_OBJECT
+public:
+    // The engine is built for the lane described by the ini file in the working directory;
+    // nothing connects to a scanner until the devices are switched on. userStore: the
+    // station's per-user settings store; nullptr opens the program's own.
+    explicit NoFramMain(ui::login::LoginState& state = ui::login::LoginState::process(),
+                        QSettings* userStore = nullptr, QWidget* parent = nullptr);
+    ~NoFramMain() override;
+
+    engine::Profilon& engine() { return *engine_; }
+    ui::mainwindow::PageNavigator& pages() { return *navigator_; }
+    ui::settings::SettingsStore& settings() { return *settings_; }
+    ui::login::ChangeUserPage& changeUserPage() { return *changeUserPage_; }
+
+public slots:
+    void widget3DResize();
+    void Change3D2D(bool b);
+    void widgetUsersInOut();
+    void widgetSystemSettingInOut();
+    void widgetReportQueryInOut();
+    void widgetPrintPreviewInOut();
+    void widgetCalibrationInOut();
+    void widgetChangeUserInOut();
+    void ChangeUserLogin();
+    void ExitSystem();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void connectFrameAndPages();
+    void onUserChanged(const QString& name);
+
+    std::unique_ptr<Ui::NoFramMain> form_;
+    ui::login::LoginState& state_;
+    std::unique_ptr<engine::Profilon> engine_;
+    std::unique_ptr<QSettings> ownUserStore_;
+    std::unique_ptr<ui::settings::SettingsStore> settings_;
+    QPixmap background_;
+    ui::login::UsersPage* usersPage_;
+    ui::login::ChangeUserPage* changeUserPage_;
+    ui::mainwindow::PageNavigator* navigator_;
+    ui::mainwindow::WindowDragger* dragger_;
+    std::unique_ptr<ui::mainwindow::ExitSequence> exit_;
+    QSystemTrayIcon* tray_ = nullptr;
+};
