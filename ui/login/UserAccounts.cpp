@@ -48,6 +48,16 @@ AccountOutcome run(const QString& sql, const QVariantList& values, const QSqlDat
     return AccountOutcome::Done;
 }
 
+// Nothing when the account exists; otherwise why the change cannot go on.
+std::optional<AccountOutcome> missingAccount(int id, const QSqlDatabase& db) {
+    const std::optional<bool> exists = idExists(id, db);
+    if (!exists)
+        return AccountOutcome::DatabaseError;
+    if (!*exists)
+        return AccountOutcome::NoSuchId;
+    return std::nullopt;
+}
+
 } // namespace
 
 AccountOutcome addAccount(const AccountInput& in, const QSqlDatabase& db) {
@@ -73,11 +83,8 @@ AccountOutcome deleteAccount(const QString& idText, const QSqlDatabase& db) {
         return AccountOutcome::AdministratorProtected;
     if (!id)
         return AccountOutcome::NoSuchId;
-    const std::optional<bool> exists = idExists(*id, db);
-    if (!exists)
-        return AccountOutcome::DatabaseError;
-    if (!*exists)
-        return AccountOutcome::NoSuchId;
+    if (const auto refusal = missingAccount(*id, db))
+        return *refusal;
     return run(QStringLiteral("delete from USERS where id = ?"), {*id}, db, "deleting a user");
 }
 
@@ -87,11 +94,8 @@ AccountOutcome modifyAccount(const AccountInput& in, const QSqlDatabase& db) {
     const std::optional<int> id = parseId(in.idText);
     if (!id)
         return AccountOutcome::NoSuchId;
-    const std::optional<bool> exists = idExists(*id, db);
-    if (!exists)
-        return AccountOutcome::DatabaseError;
-    if (!*exists)
-        return AccountOutcome::NoSuchId;
+    if (const auto refusal = missingAccount(*id, db))
+        return *refusal;
     return run(
         QStringLiteral("update USERS set name = ?, password = ?, permission = ? where id = ?"),
         {in.name, app::passwordDigest(in.password), in.permission, *id}, db, "modifying a user");
