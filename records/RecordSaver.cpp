@@ -1,0 +1,74 @@
+#include "records/RecordSaver.h"
+
+#include "records/FrontRecordSummary.h"
+#include "records/MeasurementRecord.h"
+#include "records/RecordTime.h"
+
+#include "platform/Logging.h"
+
+#include <QFile>
+
+namespace records {
+
+SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
+    SaveResult result;
+    const FieldTexts& fields = request.fields;
+    if (!hasRequiredFields(fields)) {
+        result.status = SaveStatus::Incomplete;
+        return result;
+    }
+    // Refused before any picture is copied; insertNew checks again inside its transaction.
+    if (store.contains(fields.serialNumber) == RecordStore::Lookup::Found) {
+        result.status = SaveStatus::Duplicate;
+        return result;
+    }
+
+    const StationIdentity station = store.firstSettingRow();
+    const QString time = recordTimeText(request.now);
+    const PicturePaths sources = livePictures(request.imageDir, request.pictureBaseName);
+    const PicturePaths targets = archiveNames(request.archiveDir, archiveStamp(request.now));
+
+    PictureArchive archive;
+    const PictureArchive::Outcome pictures =
+        archive.archive(sources, targets, request.archiveDir);
+    if (!pictures.ok) {
+        result.error = pictures.error;
+        return result;
+    }
+
+    RecordContext context;
+    context.time = time;
+    context.worker = request.worker;
+    context.lineCode = station.lineCode;
+    context.passageBaseName = request.passageBaseName;
+    context.pictures = pictures.stored;
+    context.weighing = request.weighing;
+    context.axleDistances = request.axleDistances;
+    const RecordStore::InsertResult inserted = store.insertNew(measureRow(fields, context));
+    if (inserted.status != RecordStore::InsertStatus::Stored) {
+        archive.rollback();
+        result.status = inserted.status == RecordStore::InsertStatus::Duplicate
+                            ? SaveStatus::Duplicate
+                            : SaveStatus::Failed;
+        result.error = inserted.error;
+        return result;
+    }
+
+    result.status = SaveStatus::Saved;
+    result.recordTime = time;
+    result.pictures = pictures.stored;
+    for (int i : {2, 3}) {
+        if (!pictures.stored[i].isEmpty() && !QFile::remove(sources[i]))
+            qCWarning(lcRecords) << "cannot remove model picture" << sources[i];
+    }
+    if (!request.passageBaseName.isEmpty()) {
+        const SummaryContext summary{request.worker, station.dept, station.lineCode, time};
+        result.summaryWritten =
+            appendSummaryLine(frontRecordFile(request.passageBaseName),
+                              frontRecordSummaryLine(fields, summary));
+    }
+    qCInfo(lcRecords) << "record saved" << fields.serialNumber;
+    return result;
+}
+
+} // namespace records

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "records/FieldTexts.h"
+#include "records/PictureArchive.h"
+#include "records/RecordStore.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace records {
+
+struct SaveRequest {
+    FieldTexts fields;
+    QDateTime now;           // local time of the save: record time and picture stamp
+    QString worker;          // logged-in user
+    QString passageBaseName; // engine base name; its "F.rec" takes the summary line
+    QString pictureBaseName; // model pictures "<name>_1.jpg", "<name>_2.jpg"
+    QString imageDir;        // live pictures ("V1.0/ImagePath")
+    QString archiveDir;      // archived pictures ("V1.0/ArchivePath")
+    bool weighing = false;
+    bool axleDistances = false;
+};
+
+enum class SaveStatus {
+    Saved,
+    Incomplete, // a required field is empty: nothing written
+    Duplicate,  // the serial number is stored already: nothing written, the stored row intact
+    Failed,     // pictures or insert failed: nothing written, archived copies removed
+};
+
+struct SaveResult {
+    SaveStatus status = SaveStatus::Failed;
+    QString recordTime;    // "yyyy-MMdd hh:mm", set when saved
+    PicturePaths pictures; // CapImg1 ... CapImg4 as stored
+    bool summaryWritten = false;
+    QString error;
+};
+
+// Saves a measurement all or nothing: the archived pictures and the MEASURE row exist
+// together or not at all. Only after the row is stored are the model pictures' sources
+// removed and the summary line appended to the passage's front record.
+SaveResult saveRecord(const RecordStore& store, const SaveRequest& request);
+
+} // namespace records

@@ -1,0 +1,62 @@
+#include "records/ReportTemplate.h"
+
+#include "platform/Logging.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace records {
+
+std::optional<QString> readReportTemplate(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCWarning(lcRecords) << "cannot read the report template" << path << f.errorString();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+QString fillReportTemplate(const QString& templateText, const QList<Placeholder>& values) {
+    // The page as pieces: template text that may still hold placeholders, and filled values.
+    struct Piece {
+        QString text;
+        bool filled;
+    };
+    QList<Piece> pieces{{templateText, false}};
+    for (const Placeholder& p : values) {
+        const QString value = p.value.toHtmlEscaped();
+        QList<Piece> next;
+        for (const Piece& piece : std::as_const(pieces)) {
+            if (piece.filled || !piece.text.contains(p.name)) {
+                next.append(piece);
+                continue;
+            }
+            const QStringList parts = piece.text.split(p.name);
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    next.append({value, true});
+                if (!parts[i].isEmpty())
+                    next.append({parts[i], false});
+            }
+        }
+        pieces = std::move(next);
+    }
+    QString page;
+    for (const Piece& piece : std::as_const(pieces))
+        page += piece.text;
+    return page;
+}
+
+QString imageReference(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+}
+
+PicturePaths reportPictures(bool recordShown, const PicturePaths& recordPictures,
+                            const QString& imageDir, const QString& pictureBaseName) {
+    return recordShown ? recordPictures : livePictures(imageDir, pictureBaseName);
+}
+
+} // namespace records

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "records/PictureArchive.h"
+#include "records/ReportValues.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace records {
+
+// Relative to the working directory, as the station runs.
+inline constexpr const char* kDefaultTemplatePath = "../html/printMeasureQB.htm";
+
+// The template file's text (UTF-8); nullopt when it cannot be read.
+std::optional<QString> readReportTemplate(const QString& path);
+
+// Replaces every "$name$" of each placeholder, in list order. Values are HTML-escaped and are
+// never searched again, so typed texts can neither add markup nor fill a later placeholder.
+QString fillReportTemplate(const QString& templateText, const QList<Placeholder>& values);
+
+// How the page refers to a picture: a file: URL of its absolute path (relative paths are
+// taken from the working directory). Empty for an empty path.
+QString imageReference(const QString& path);
+
+// The report's pictures: the shown record's stored paths, or the live pictures of the
+// measurement on the screen.
+PicturePaths reportPictures(bool recordShown, const PicturePaths& recordPictures,
+                            const QString& imageDir, const QString& pictureBaseName);
+
+} // namespace records
