@@ -1,0 +1,5 @@
+#include "view3d/View3dLog.h"
+
+namespace view3d {
+Q_LOGGING_CATEGORY(lcView3d, "profilon.view3d")
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace view3d {
+Q_DECLARE_LOGGING_CATEGORY(lcView3d)
+}
