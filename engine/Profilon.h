@@ -101,6 +101,8 @@ public:
     int curtainLength() const { return passage_.curtainLength; }
     int pinPosition() const { return passage_.pinPosition; }
     float speedLimit() const { return speedLimit_; }
+    // The settings page changes the limit at once; the next initialise reads the ini again.
+    void setSpeedLimit(float mmPerSecond) { speedLimit_ = mmPerSecond; }
     int frontDistance() const { return devices_.front ? devices_.front->distance() : 0; }
     int deviceMask() const { return deviceMask_; }
 
@@ -118,6 +120,7 @@ public:
     EngineLocks& locks() { return locks_; }
     SideScannerUnit& leftUnit() { return *devices_.left; }
     SideScannerUnit& rightUnit() { return *devices_.right; }
+    FrontScannerUnit& frontUnit() { return *devices_.front; }
 
     // ---- called by the side units from their threads, with the shared lock held ----
     bool updatePresence(bool isLeft, bool objectSeen, int windowLength = PresenceTracker::kWindowLength);
@@ -154,7 +157,8 @@ private:
     std::string baseName_;
     PassageData passage_;
     PresenceTracker presence_;
-    float speedLimit_ = 1389; // mm/s
+    // Set from the settings page while a scanner thread may be evaluating.
+    std::atomic<float> speedLimit_{1389}; // mm/s
     std::atomic<int> measureType_{0};
     int front2Start_ = 30000;
     MirrorFilterSettings filterSettings_;

@@ -60,3 +60,21 @@ PicturePaths reportPictures(bool recordShown, const PicturePaths& recordPictures
 }
 
 } // namespace records
+
+#include "records/RecordTime.h"
+
+namespace records {
+
+ReportInput storedRecordReport(const StoredRecord& record, const QString& dept,
+                               const MeasureOptions& options) {
+    ReportInput in;
+    in.fields = record.fields;
+    in.dept = dept;
+    in.timeText = shownTimeFromStored(record.time);
+    in.options = options;
+    for (std::size_t i = 0; i < record.pictures.size(); ++i)
+        in.pictureRefs[i] = imageReference(record.pictures[i]);
+    return in;
+}
+
+} // namespace records

@@ -30,3 +30,14 @@ PicturePaths reportPictures(bool recordShown, const PicturePaths& recordPictures
                             const QString& imageDir, const QString& pictureBaseName);
 
 } // namespace records
+
+#include "records/MeasurementRecord.h"
+
+namespace records {
+
+// The report of a stored record, as the window prints a record it shows: the stored time and
+// the stored pictures.
+ReportInput storedRecordReport(const StoredRecord& record, const QString& dept,
+                               const MeasureOptions& options);
+
+} // namespace records

@@ -37,3 +37,13 @@ bool printToPdf(const QTextDocument& document, const QString& file, QString* err
 }
 
 } // namespace records::report
+
+namespace records::report {
+
+bool renderHtmlToPdf(const QString& html, const QString& file, QString* error) {
+    QTextDocument document;
+    document.setHtml(html);
+    return printToPdf(document, file, error);
+}
+
+} // namespace records::report

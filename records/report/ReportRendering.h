@@ -11,3 +11,10 @@ namespace records::report {
 bool printToPdf(const QTextDocument& document, const QString& file, QString* error = nullptr);
 
 } // namespace records::report
+
+namespace records::report {
+
+// Lays the filled page out as the report view does and prints it to a PDF file.
+bool renderHtmlToPdf(const QString& html, const QString& file, QString* error = nullptr);
+
+} // namespace records::report

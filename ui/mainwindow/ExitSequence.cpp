@@ -14,7 +14,8 @@ bool ExitSequence::run(ExitTrigger trigger) {
     // Nobody sits at a remotely controlled station to answer a question.
     if (!remote && !hooks_.confirm())
         return false;
-    // The LED board's farewell belongs here once the board is part of the window.
+    if (hooks_.farewell)
+        hooks_.farewell();
     // A close event in remote control mode leaves the engine alone, as the station always did:
     // the controlling host shuts the devices down itself.
     if (!(trigger == ExitTrigger::CloseEvent && remote)) {

@@ -25,6 +25,8 @@ public:
         std::function<bool()> confirm; // true = "Yes"
         std::function<void(int ms)> pause;
         std::function<void()> quit;
+        // The LED board's goodbye, after the confirmation and before the devices stop.
+        std::function<void()> farewell = {};
     };
     // remoteControl is asked at each run: the control mode is fixed at login, but read late.
     ExitSequence(engine::Profilon& engine, std::function<bool()> remoteControl, Hooks hooks);

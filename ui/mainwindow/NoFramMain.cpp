@@ -14,9 +14,21 @@
 #include "ui/mainwindow/StationResources.h"
 #include "ui/mainwindow/WindowDragger.h"
 #include "ui/settings/SettingsStore.h"
+#include "ui/workflow/CameraPictures.h"
+#include "ui/workflow/DelayedSteps.h"
+#include "ui/workflow/LedAnnouncer.h"
+#include "ui/workflow/MeasurementWorkflow.h"
+#include "ui/workflow/MeasuringPage.h"
+#include "ui/workflow/StatusCodes.h"
+#include "ui/workflow/VehicleTypeSelector.h"
+#include "ui/workflow/WorkflowTexts.h"
+#include "devices/cameras/LaneCamera.h"
+#include "devices/led/RecordingLedBoard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -95,18 +107,29 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
                             },
                             [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
-                            [] { QCoreApplication::quit(); }});
+                            [] { QCoreApplication::quit(); },
+                            [this] {
+                                if (led_)
+                                    led_->farewell([](int ms) {
+                                        QThread::msleep(static_cast<unsigned long>(ms));
+                                    });
+                            }});
     connectFrameAndPages();
 
     if (userStore == nullptr) {
         ownUserStore_ = app::settings::openStationSettings();
         userStore = ownUserStore_.get();
     }
+    userStore_ = userStore;
     settings_ = std::make_unique<ui::settings::SettingsStore>(*userStore);
     settings_->load();
     qCDebug(lcMainWindow) << "setting controls bound:"
                           << ui::mainwindow::bindSettingControls(*this, *settings_);
+    buildWorkflow();
+    connectWorkflow();
 
+    if (state_.remoteControlMode())
+        workflow_->setStatusCode(ui::workflow::status::kRemoteWindowCreated);
     if (state_.remoteControlMode() && QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(QIcon(kIcon), this);
         tray_->setToolTip(QString::fromUtf8(kTrayToolTip));
@@ -115,6 +138,149 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
 }
 
 NoFramMain::~NoFramMain() = default;
+
+void NoFramMain::buildWorkflow() {
+    using ui::settings::SettingId;
+    using namespace ui::workflow;
+    // Model and camera pictures go to the picture directory of this run.
+    const QString imageDir = settings_->effective(SettingId::ImagePath).toString();
+    QDir().mkpath(imageDir);
+    engine_->setPictureDirectory(imageDir.toStdString());
+
+    measuringPage_ = std::make_unique<MeasuringPage>(MeasuringPage::find(this));
+    // The board and the cameras are reached through their device interfaces; until their
+    // links are attached, stand-ins note what they were asked.
+    ledBoard_ = std::make_unique<devices::RecordingLedBoard>(
+        devices::ledKindOfType(settings_->number(SettingId::LedType)));
+    auto* ledSteps = new DelayedSteps(this);
+    led_ = std::make_unique<LedAnnouncer>(ledBoard_.get(), *ledSteps);
+    cameras_[0] = std::make_unique<devices::RecordingCamera>();
+    cameras_[1] = std::make_unique<devices::RecordingCamera>();
+    cameraPictures_ = std::make_unique<CameraPictures>(cameras_[0].get(), cameras_[1].get(),
+                                                       form_->widget_FrontImage,
+                                                       form_->widget_RearImage, imageDir);
+
+    vehicleTypes_ = new VehicleTypeSelector(
+        *measuringPage_, *engine_, *settings_,
+        {[this] { return settings_->flag(SettingId::ConnectNetmode); }, [] { return false; }},
+        this);
+
+    MeasurementWorkflow::Hooks hooks;
+    hooks.remoteControlMode = [this] { return state_.remoteControlMode(); };
+    hooks.inspectionNetworkMode = [this] { return settings_->flag(SettingId::ConnectNetmode); };
+    hooks.inform = [this](const QString& title, const QString& text) {
+        QMessageBox::information(this, title, text, QMessageBox::Ok);
+    };
+    hooks.ask = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    hooks.setProgress = [this](int percent) { form_->RoundBar6->setValue(percent); };
+    hooks.clear3D = [this] { form_->widget_3D->update(); };
+    hooks.show3DPassage = [this] { form_->widget_3D->update(); };
+    hooks.front3DView = [this] { widget3DFrontView(); };
+    hooks.recordShown = [] { return false; };
+    hooks.clearRecordShown = [] {};
+    hooks.chooseOfflineFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString::fromUtf8(text::kOfflineTitle),
+                                            QString(), QString::fromUtf8(text::kOfflineFilter));
+    };
+    hooks.storeSerialCounter = [this](int next) {
+        userStore_->setValue(
+            QString::fromLatin1(ui::settings::keyInfo(SettingId::SerialNumber).path), next);
+        userStore_->sync();
+    };
+    workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,
+                                        {led_.get(), cameraPictures_.get()}, std::move(hooks),
+                                        this);
+    workflow_->setSerialSource(settings_->identityAtStart().lineCode, 1);
+    led_->greet();
+}
+
+void NoFramMain::connectWorkflow() {
+    workflow_->connectEngine();
+    connect(form_->tb_SystemInit, &QToolButton::clicked, this, &NoFramMain::VSSystemInit);
+    connect(form_->tb_BuildBackground, &QToolButton::clicked, this,
+            &NoFramMain::VSSystemBuildBackground);
+    connect(form_->tb_Start, &QToolButton::clicked, this, &NoFramMain::StartMeasure);
+    connect(form_->tb_next, &QToolButton::clicked, this, &NoFramMain::NewMeasurement);
+    connect(form_->tb_TestOffline, &QToolButton::clicked, this, &NoFramMain::OfflineTest);
+    connect(form_->pb_widget_3DFrontView, &QPushButton::clicked, this,
+            &NoFramMain::widget3DFrontView);
+    connect(form_->pb_widget_3DMaxTopView, &QPushButton::clicked, this,
+            &NoFramMain::widget3DTopView);
+    connect(form_->pb_widget_3DMaxLeftView, &QPushButton::clicked, this,
+            &NoFramMain::widget3DLeftView);
+    connect(settings_.get(), &ui::settings::SettingsStore::applied, this,
+            [this](ui::settings::SettingId id, const QVariant& value) {
+                applySetting(static_cast<int>(id), value);
+            });
+}
+
+// The settings that act at once, on the window and the engine.
+void NoFramMain::applySetting(int key, const QVariant& value) {
+    using ui::settings::SettingId;
+    switch (static_cast<SettingId>(key)) {
+    case SettingId::MeasureFender:
+        vehicleTypes_->sideGuardMeasurementChanged(value.toBool());
+        break;
+    case SettingId::MeasureCargobox:
+        vehicleTypes_->cargoBoxMeasurementChanged(value.toBool());
+        break;
+    case SettingId::MeasureWeight:
+        vehicleTypes_->weighingChanged(value.toBool());
+        form_->cb_MeasureWeightAuto->setEnabled(value.toBool());
+        break;
+    case SettingId::CheckAxisDistance:
+        vehicleTypes_->axleDistanceChanged(value.toBool());
+        break;
+    case SettingId::LimitVelocity:
+        engine_->setSpeedLimit(value.toFloat());
+        break;
+    default:
+        // The others are read where they are used (control mode, measure method, ...).
+        break;
+    }
+}
+
+void NoFramMain::setDailySerialCounter(int counter) {
+    workflow_->setSerialSource(settings_->identityAtStart().lineCode, counter);
+}
+
+void NoFramMain::VSSystemInit() {
+    workflow_->VSSystemInit();
+}
+void NoFramMain::VSSystemSystemShutdown() {
+    workflow_->VSSystemSystemShutdown();
+}
+void NoFramMain::VSSystemBuildBackground() {
+    workflow_->VSSystemBuildBackground();
+}
+void NoFramMain::VSSystemReadBackground() {
+    workflow_->VSSystemReadBackground();
+}
+void NoFramMain::StartMeasure() {
+    workflow_->StartMeasure();
+}
+void NoFramMain::NewMeasurement() {
+    workflow_->NewMeasurement();
+}
+void NoFramMain::OfflineTest() {
+    workflow_->OfflineTest();
+}
+void NoFramMain::VehicleTypeChange(const QString& select) {
+    vehicleTypes_->VehicleTypeChange(select);
+}
+
+void NoFramMain::widget3DFrontView() {
+    form_->widget_3D->update();
+}
+void NoFramMain::widget3DTopView() {
+    form_->widget_3D->update();
+}
+void NoFramMain::widget3DLeftView() {
+    form_->widget_3D->update();
+}
 
 void NoFramMain::connectFrameAndPages() {
     connect(form_->tb_minum, &QToolButton::clicked, this, &QWidget::showMinimized);

@@ -27,6 +27,19 @@ class ChangeUserPage;
 class UsersPage;
 } // namespace ui::login
 
+namespace ui::workflow {
+class CameraPictures;
+class LedAnnouncer;
+class MeasurementWorkflow;
+class VehicleTypeSelector;
+struct MeasuringPage;
+} // namespace ui::workflow
+
+namespace devices {
+class LaneCamera;
+class LedBoard;
+} // namespace devices
+
 namespace ui::mainwindow {
 class ExitSequence;
 class PageNavigator;
@@ -55,8 +68,27 @@ public:
     ui::mainwindow::PageNavigator& pages() { return *navigator_; }
     ui::settings::SettingsStore& settings() { return *settings_; }
     ui::login::ChangeUserPage& changeUserPage() { return *changeUserPage_; }
+    ui::workflow::MeasurementWorkflow& workflow() { return *workflow_; }
+    ui::workflow::VehicleTypeSelector& vehicleTypes() { return *vehicleTypes_; }
+    devices::LedBoard& ledBoard() { return *ledBoard_; }
+
+    // Today's next measurement number, as start-up worked it out.
+    void setDailySerialCounter(int counter);
 
 public slots:
+    // The measuring cycle; the engine's and units' reports go to the workflow directly.
+    void VSSystemInit();
+    void VSSystemSystemShutdown();
+    void VSSystemBuildBackground();
+    void VSSystemReadBackground();
+    void StartMeasure();
+    void NewMeasurement();
+    void OfflineTest();
+    void VehicleTypeChange(const QString& select);
+    void widget3DFrontView();
+    void widget3DTopView();
+    void widget3DLeftView();
+
     void widget3DResize();
     void Change3D2D(bool b);
     void widgetUsersInOut();
@@ -75,12 +107,16 @@ protected:
 
 private:
     void connectFrameAndPages();
+    void buildWorkflow();
+    void connectWorkflow();
+    void applySetting(int id, const QVariant& value);
     void onUserChanged(const QString& name);
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
     std::unique_ptr<engine::Profilon> engine_;
     std::unique_ptr<QSettings> ownUserStore_;
+    QSettings* userStore_ = nullptr;
     std::unique_ptr<ui::settings::SettingsStore> settings_;
     QPixmap background_;
     ui::login::UsersPage* usersPage_;
@@ -88,5 +124,12 @@ private:
     ui::mainwindow::PageNavigator* navigator_;
     ui::mainwindow::WindowDragger* dragger_;
     std::unique_ptr<ui::mainwindow::ExitSequence> exit_;
+    std::unique_ptr<ui::workflow::MeasuringPage> measuringPage_;
+    std::unique_ptr<devices::LedBoard> ledBoard_;
+    std::unique_ptr<devices::LaneCamera> cameras_[2];
+    std::unique_ptr<ui::workflow::CameraPictures> cameraPictures_;
+    std::unique_ptr<ui::workflow::LedAnnouncer> led_;
+    ui::workflow::VehicleTypeSelector* vehicleTypes_ = nullptr;
+    ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "ui/settings/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -88,6 +89,24 @@ bool bindOne(QWidget& root, SettingsStore& store, const KeyInfo& k) {
 
 } // namespace
 
+QString restartHintText(const SettingsStore& store) {
+    QStringList captions;
+    for (ui::settings::SettingId id : store.keysPendingRestart())
+        captions << QString::fromUtf8(ui::settings::keyInfo(id).label);
+    if (captions.isEmpty())
+        return QString();
+    return QString::fromUtf8(kRestartHint) + captions.join(QStringLiteral("、"));
+}
+
+void showRestartHints(QWidget& root, SettingsStore& store) {
+    auto* hint = root.findChild<QLabel*>(QStringLiteral("lb_RestartHint"));
+    if (hint == nullptr)
+        return;
+    hint->setText(restartHintText(store));
+    QObject::connect(&store, &SettingsStore::written, hint,
+                     [hint, &store] { hint->setText(restartHintText(store)); });
+}
+
 int bindSettingControls(QWidget& root, SettingsStore& store) {
     int bound = 0;
     for (const KeyInfo& k : ui::settings::keyTable()) {
@@ -97,6 +116,7 @@ int bindSettingControls(QWidget& root, SettingsStore& store) {
         if (bindOne(root, store, k))
             ++bound;
     }
+    showRestartHints(root, store);
     return bound;
 }
 

@@ -96,6 +96,10 @@ constexpr std::array kTable{
     // Relative to the working directory on this platform instead of the design's "C:\VMTemp".
     user(Id::ImagePath, "V1.0/ImagePath", T::Text, "VMTemp", C::TextField, "le_ImagePath",
          "图片缓存路径", E::NextStart, "tb_GetImagePath"),
+    // Where saved records keep their pictures (the design's "D:\DataImages"), relative to the
+    // working directory unless absolute.
+    user(Id::ArchivePath, "V1.0/ArchivePath", T::Text, "DataImages", C::TextField, "le_ArchivePath",
+         "图片存档路径", E::EachUse, "tb_GetArchivePath"),
     user(Id::Endpoint, "V1.0/Endpoint", T::Text,
          "http://127.0.0.1:8080/jcjklw/services/jcjkService?wsdl", C::TextField, "leendpoint",
          "web服务endpoint", E::NextStart),

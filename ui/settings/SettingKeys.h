@@ -37,6 +37,7 @@ enum class SettingId {
     CheckWeight,
     MeasureWeightFile,
     ImagePath,
+    ArchivePath,
     Endpoint,
     SoapAction,
     SoapActionW,

@@ -1,0 +1,20 @@
+#pragma once
+
+// The window's last workflow status, which the UDP link reports to a remote controller.
+namespace ui::workflow::status {
+
+inline constexpr int kRemoteWindowCreated = 1;
+inline constexpr int kCamera1Failed = 2;
+inline constexpr int kCamera2Failed = 3;
+inline constexpr int kUsersSaveFailed = 4;
+inline constexpr int kReportIncomplete = 5;
+inline constexpr int kReportTemplateUnreadable = 6;
+inline constexpr int kSaveIncomplete = 7;
+inline constexpr int kSaveDuplicate = 8;
+inline constexpr int kSaved = 9;
+inline constexpr int kNoVehicleType = 11;
+inline constexpr int kDevicesNotReady = 12;
+inline constexpr int kNotStartedOrNoBackground = 13;
+inline constexpr int kStillMeasuring = 14;
+
+} // namespace ui::workflow::status

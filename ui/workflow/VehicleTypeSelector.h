@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace engine {
+class Profilon;
+}
+namespace ui::settings {
+class SettingsStore;
+}
+
+namespace ui::workflow {
+
+struct MeasuringPage;
+
+// The vehicle type box and what hangs on the chosen type: the field groups shown, the engine's
+// measure type and king-pin search, the start-axle selector. Also the settings toggles that
+// show or hide the groups at once.
+class VehicleTypeSelector : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<bool()> inspectionNetworkMode;
+        std::function<bool()> recordShown;
+    };
+    VehicleTypeSelector(MeasuringPage& page, engine::Profilon& engine,
+                        const ui::settings::SettingsStore& settings, Hooks hooks,
+                        QObject* parent = nullptr);
+
+    int category() const { return category_; }
+    QString code() const { return code_; }
+
+public slots:
+    // Runs on every selection and every keystroke in the box.
+    void VehicleTypeChange(const QString& select);
+
+    // The settings toggles' immediate effects.
+    void sideGuardMeasurementChanged(bool on);
+    void cargoBoxMeasurementChanged(bool on);
+    void weighingChanged(bool on);
+    void axleDistanceChanged(bool on);
+
+private:
+    void setGroup(const QList<QWidget*>& group, bool visible);
+    void setStartAxleVisible(bool visible);
+
+    MeasuringPage& page_;
+    engine::Profilon& engine_;
+    const ui::settings::SettingsStore& settings_;
+    Hooks hooks_;
+    int category_ = 0;
+    QString code_;
+};
+
+} // namespace ui::workflow

@@ -1,0 +1,5 @@
+#include "ui/workflow/WorkflowLog.h"
+
+namespace ui::workflow {
+Q_LOGGING_CATEGORY(lcWorkflow, "profilon.workflow")
+}

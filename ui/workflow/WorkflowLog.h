@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace ui::workflow {
+Q_DECLARE_LOGGING_CATEGORY(lcWorkflow)
+}
