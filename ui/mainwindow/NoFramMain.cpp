@@ -22,6 +22,7 @@
 #include "ui/workflow/StatusCodes.h"
 #include "ui/workflow/VehicleTypeSelector.h"
 #include "ui/workflow/WorkflowTexts.h"
+#include "view3d/PresetViews.h"
 #include "devices/cameras/LaneCamera.h"
 #include "devices/led/RecordingLedBoard.h"
 
@@ -176,8 +177,11 @@ void NoFramMain::buildWorkflow() {
                QMessageBox::Yes;
     };
     hooks.setProgress = [this](int percent) { form_->RoundBar6->setValue(percent); };
-    hooks.clear3D = [this] { form_->widget_3D->update(); };
-    hooks.show3DPassage = [this] { form_->widget_3D->update(); };
+    hooks.clear3D = [this] {
+        form_->widget_3D->clearProfiles();
+        form_->widget_3D->update();
+    };
+    hooks.show3DPassage = [this] { show3DPassage(); };
     hooks.front3DView = [this] { widget3DFrontView(); };
     hooks.recordShown = [] { return false; };
     hooks.clearRecordShown = [] {};
@@ -272,14 +276,28 @@ void NoFramMain::VehicleTypeChange(const QString& select) {
     vehicleTypes_->VehicleTypeChange(select);
 }
 
-void NoFramMain::widget3DFrontView() {
+void NoFramMain::show3DPassage() {
+    form_->widget_3D->clearProfiles();
+    form_->widget_3D->setProfiles(engine_->leftProfiles(), engine_->rightProfiles());
     form_->widget_3D->update();
+    widget3DTopView();
+}
+
+void NoFramMain::presetView(int view) {
+    const auto [width, height, length] = engine_->dimensions();
+    (void)width; // no preset depends on it
+    view3d::applyPresetView(*form_->widget_3D, static_cast<view3d::PresetView>(view), height,
+                            length, recordShown());
+}
+
+void NoFramMain::widget3DFrontView() {
+    presetView(static_cast<int>(view3d::PresetView::Front));
 }
 void NoFramMain::widget3DTopView() {
-    form_->widget_3D->update();
+    presetView(static_cast<int>(view3d::PresetView::Top));
 }
 void NoFramMain::widget3DLeftView() {
-    form_->widget_3D->update();
+    presetView(static_cast<int>(view3d::PresetView::Left));
 }
 
 void NoFramMain::connectFrameAndPages() {
@@ -324,6 +342,7 @@ void NoFramMain::Change3D2D(bool b) {
         w->setEnabled(b);
     if (!b) {
         engine_->resetPassage();
+        form_->widget_3D->clearProfiles();
         form_->widget_3D->update();
     }
 }

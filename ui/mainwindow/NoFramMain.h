@@ -110,6 +110,9 @@ private:
     void buildWorkflow();
     void connectWorkflow();
     void applySetting(int id, const QVariant& value);
+    void show3DPassage();
+    void presetView(int view);
+    bool recordShown() const { return false; }
     void onUserChanged(const QString& name);
 
     std::unique_ptr<Ui::NoFramMain> form_;

@@ -1,0 +1,144 @@
+// The measuring cycle's refusals on a window whose devices are not switched on: what the
+// operator is told, and the status code a remote controller reads.
+
+#include "ModalAnswerer.h"
+#include "WindowFixture.h"
+
+#include "devices/led/RecordingLedBoard.h"
+#include "engine/Profilon.h"
+#include "ui/settings/SettingsStore.h"
+#include "ui/workflow/MeasurementWorkflow.h"
+#include "ui/workflow/StatusCodes.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+namespace status = ui::workflow::status;
+
+class WorkflowRefusals : public fixture::WindowTest {
+protected:
+    QString u(const char* s) { return QString::fromUtf8(s); }
+    QString info() { return child<QLabel>("lb_InfoLabel")->text(); }
+    // Without the inspection network: the operator enters the vehicle.
+    void workLocally() {
+        window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, false);
+    }
+    void chooseType(const char* text) {
+        child<QComboBox>("cb_VehicleType")->setEditText(QString::fromUtf8(text));
+    }
+};
+
+TEST_F(WorkflowRefusals, remoteControl_refusalsSetTheirCodesWithoutAsking) {
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    EXPECT_EQ(window().workflow().statusCode(), status::kRemoteWindowCreated);
+    workLocally();
+    fixture::ModalAnswerer answerer;
+
+    // No vehicle type.
+    window().StartMeasure();
+    EXPECT_EQ(window().workflow().statusCode(), status::kNoVehicleType);
+
+    // A type, but the devices are off.
+    chooseType("H11 重型普通货车");
+    window().StartMeasure();
+    EXPECT_EQ(window().workflow().statusCode(), status::kDevicesNotReady);
+    EXPECT_EQ(info(), u("系统测量遇到问题，请再次尝试启动！"));
+
+    // Next vehicle before the devices and the background.
+    window().NewMeasurement();
+    EXPECT_EQ(window().workflow().statusCode(), status::kNotStartedOrNoBackground);
+
+    EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
+}
+
+TEST_F(WorkflowRefusals, localControl_refusalsAreToldInABox) {
+    loginAsUser();
+    state_.setRemoteControlMode(false);
+    workLocally();
+    fixture::ModalAnswerer answerer;
+    chooseType("   ");
+    window().StartMeasure();
+    chooseType("K33 小型轿车");
+    window().StartMeasure();
+    window().NewMeasurement();
+    EXPECT_EQ(answerer.asked(),
+              QStringList({u("开始测量|开始测量前，请选择正确的车型！"),
+                           u("开始测量|设备没有准备就绪，无法开始测量。\n请确保上次测量已完成，"
+                             "测试背景已建立！"),
+                           u("提示|设备未启动，或者环境背景未创建？")}));
+    EXPECT_EQ(window().workflow().statusCode(), status::kNotStartedOrNoBackground);
+}
+
+TEST_F(WorkflowRefusals, inspectionNetworkMode_startWithoutVehicleInfoIsRefused) {
+    loginAsUser();
+    state_.setRemoteControlMode(false);
+    window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, true);
+    fixture::ModalAnswerer answerer;
+    chooseType("K33 小型轿车");
+    window().StartMeasure();
+    EXPECT_EQ(answerer.asked(),
+              QStringList({u("提示|联网测量前必须联网检索到本车辆信息，且确保有外廓尺寸检测项目！")}));
+}
+
+TEST_F(WorkflowRefusals, backgroundBeforeSwitchingOn_onlyUnchecksTheButton) {
+    loginAsUser();
+    auto* button = child<QToolButton>("tb_BuildBackground");
+    const QString before = info();
+    button->setEnabled(true);
+    button->setChecked(true);
+    window().VSSystemBuildBackground();
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(info(), before);
+    EXPECT_FALSE(window().workflow().backgroundReady());
+}
+
+TEST_F(WorkflowRefusals, typeBox_categoryGroupsAndEngineMeasureType) {
+    loginAsAdministrator();
+    window().settings().setChecked(ui::settings::SettingId::MeasureFender, true);
+    window().settings().setChecked(ui::settings::SettingId::MeasureCargobox, true);
+    const struct {
+        const char* text;
+        int measureType;
+        bool guards, cargo;
+    } cases[] = {{"H1", 0, false, false},
+                 {"H17 重型自卸货车", 8, true, true},
+                 {"H12 重型厢式货车", 0, false, true},
+                 {"B15 重型集装箱半挂车", 15, false, false},
+                 {"Q11 重型半挂牵引车", 7, false, false},
+                 {"K33 小型轿车", 1, false, false}};
+    window().show();
+    for (const auto& c : cases) {
+        chooseType(c.text);
+        EXPECT_EQ(window().engine().measureType(), c.measureType) << c.text;
+        EXPECT_EQ(child<QLineEdit>("le_LeftFender")->isVisible(), c.guards) << c.text;
+        EXPECT_EQ(child<QLineEdit>("le_CargoboxLength")->isVisible(), c.cargo) << c.text;
+    }
+    // Registered and measured values take up to six digits only.
+    auto* length = child<QLineEdit>("le_length");
+    length->clear();
+    QTest::keyClicks(length, QStringLiteral("12a34567"));
+    EXPECT_EQ(length->text(), QStringLiteral("123456"));
+}
+
+TEST_F(WorkflowRefusals, settingsToggles_showTheirGroupsAtOnce) {
+    loginAsAdministrator();
+    window().show();
+    auto* weight = child<QLineEdit>("le_TotalWeight");
+    auto* axle = child<QLineEdit>("le_AxisDis1");
+    EXPECT_FALSE(weight->isVisible());
+    EXPECT_FALSE(axle->isVisible());
+    window().settings().setChecked(ui::settings::SettingId::MeasureWeight, true);
+    window().settings().setChecked(ui::settings::SettingId::CheckAxisDistance, true);
+    EXPECT_TRUE(weight->isVisible());
+    EXPECT_TRUE(axle->isVisible());
+    // The speed limit reaches the engine at once.
+    window().settings().setText(ui::settings::SettingId::LimitVelocity, QStringLiteral("2500"));
+    EXPECT_FLOAT_EQ(window().engine().speedLimit(), 2500);
+}
+
+} // namespace
