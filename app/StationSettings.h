@@ -28,8 +28,11 @@ inline constexpr const char* kSeedPasswordUser = "V1.0/SeedPasswordUser";
 inline constexpr const char* kDefaultSeedPasswordAdmin = "admin";
 inline constexpr const char* kDefaultSeedPasswordUser = "test";
 
-// The station's store (native format: ~/.config/Wexmoor/Profilon.conf on Linux).
+// The station's store (native format: ~/.config/Wexmoor/Profilon.conf on Linux), readable by
+// its owner only, since it holds secrets.
 std::unique_ptr<QSettings> openStationSettings();
+// Makes a settings file owner-only (creating it empty when missing); false when that failed.
+bool restrictToOwner(const QString& storeFile);
 // The updater's store, read only for kUpdaterExePath.
 std::unique_ptr<QSettings> openUpdaterSettings();
 

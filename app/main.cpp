@@ -55,8 +55,10 @@ int main(int argc, char** argv) {
 
     // The main window lives until the event loop ends; the dialog only asks for it.
     std::unique_ptr<NoFramMain> mainWindow;
-    ui::login::SystemForLaser login(*station, [&mainWindow]() -> QWidget* {
+    const int dailySerialCounter = core.dailySerialCounter;
+    ui::login::SystemForLaser login(*station, [&mainWindow, dailySerialCounter]() -> QWidget* {
         mainWindow = std::make_unique<NoFramMain>();
+        mainWindow->setDailySerialCounter(dailySerialCounter);
         return mainWindow.get();
     });
     if (login.exec() == 0)
