@@ -10,13 +10,13 @@ namespace records {
 // record stores and what the report prints. Standard (registered) values have plain names,
 // measured values end in M, as the window's widgets end in "_m".
 struct FieldTexts {
-    QString serialNumber; // le_Serialnumber
-    QString plateNo;      // le_plateNo
-    QString plateType;    // cb_PlateNoType, "01" ... "24" or "99"
-    QString vin;          // le_VIN
-    QString vehicleType;  // cb_VehicleType, e.g. "H21 中型普通货车"
-    QString owner;        // le_VehicleOwner
-    QString checkNo;      // le_CheckNo
+    QString serialNumber;    // le_Serialnumber
+    QString plateNo;         // le_plateNo
+    QString plateType;       // cb_PlateNoType, "01" ... "24" or "99"
+    QString vin;             // le_VIN
+    QString vehicleType;     // cb_VehicleType, e.g. "H21 中型普通货车"
+    QString owner;           // le_VehicleOwner
+    QString checkNo;         // le_CheckNo
     bool newVehicle = false; // cb_CheckType index 1 (新车检测)
 
     QString length, width, height;

@@ -8,11 +8,19 @@
 namespace records {
 
 QString frontRecordSummaryLine(const FieldTexts& f, const SummaryContext& c) {
-    const QStringList parts{f.lengthM, f.widthM, f.heightM,  f.length, f.width,
-                            f.height,  c.worker, c.dept,     c.lineCode, c.time,
+    const QStringList parts{f.lengthM,
+                            f.widthM,
+                            f.heightM,
+                            f.length,
+                            f.width,
+                            f.height,
+                            c.worker,
+                            c.dept,
+                            c.lineCode,
+                            c.time,
                             f.newVehicle ? QStringLiteral("1") : QStringLiteral("0")};
-    return QLatin1Char('%') + f.serialNumber + QLatin1Char('\t') +
-           parts.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return QLatin1Char('%') + f.serialNumber + QLatin1Char('\t') + parts.join(QLatin1Char('\t')) +
+           QLatin1Char('\n');
 }
 
 QString frontRecordFile(const QString& passageBaseName) {

@@ -22,12 +22,12 @@ QString containsPattern(const QString& typed) {
 }
 
 BoundQuery measureQuery(const QueryFilter& f) {
-    return {QStringLiteral("select * from MEASURE"
-                           " where carnumber like ? escape '\\'"
-                           " and vehicleId like ? escape '\\'"
-                           " and time >= ? and time <= ?"),
-            {containsPattern(f.plate), containsPattern(f.vin), dayStartText(f.from),
-             dayEndText(f.to)}};
+    return {
+        QStringLiteral("select * from MEASURE"
+                       " where carnumber like ? escape '\\'"
+                       " and vehicleId like ? escape '\\'"
+                       " and time >= ? and time <= ?"),
+        {containsPattern(f.plate), containsPattern(f.vin), dayStartText(f.from), dayEndText(f.to)}};
 }
 
 } // namespace records

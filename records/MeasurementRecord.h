@@ -12,10 +12,10 @@ namespace records {
 
 // What a saved row holds besides the window's fields.
 struct RecordContext {
-    QString time;            // "yyyy-MMdd hh:mm"
-    QString worker;          // logged-in user
-    QString lineCode;        // SETTING.linecode
-    QString passageBaseName; // engine base name, e.g. "Datas/0/R20261213_101010$"
+    QString time;                    // "yyyy-MMdd hh:mm"
+    QString worker;                  // logged-in user
+    QString lineCode;                // SETTING.linecode
+    QString passageBaseName;         // engine base name, e.g. "Datas/0/R20261213_101010$"
     std::array<QString, 4> pictures; // CapImg1 ... CapImg4
     bool weighing = false;           // "V1.0/MeasureWeight"
     bool axleDistances = false;      // "V1.0/CheckAxisDisatnce"

@@ -26,7 +26,8 @@ class PictureArchive {
 public:
     struct Outcome {
         bool ok = false;
-        PicturePaths stored; // archive path of each copied picture; empty where the source is missing
+        PicturePaths
+            stored; // archive path of each copied picture; empty where the source is missing
         QString error;
     };
 

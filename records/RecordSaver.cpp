@@ -29,8 +29,7 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     const PicturePaths targets = archiveNames(request.archiveDir, archiveStamp(request.now));
 
     PictureArchive archive;
-    const PictureArchive::Outcome pictures =
-        archive.archive(sources, targets, request.archiveDir);
+    const PictureArchive::Outcome pictures = archive.archive(sources, targets, request.archiveDir);
     if (!pictures.ok) {
         result.error = pictures.error;
         return result;
@@ -63,9 +62,8 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     }
     if (!request.passageBaseName.isEmpty()) {
         const SummaryContext summary{request.worker, station.dept, station.lineCode, time};
-        result.summaryWritten =
-            appendSummaryLine(frontRecordFile(request.passageBaseName),
-                              frontRecordSummaryLine(fields, summary));
+        result.summaryWritten = appendSummaryLine(frontRecordFile(request.passageBaseName),
+                                                  frontRecordSummaryLine(fields, summary));
     }
     qCInfo(lcRecords) << "record saved" << fields.serialNumber;
     return result;

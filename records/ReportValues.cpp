@@ -50,7 +50,7 @@ QString f2(double v) {
 // Measured against standard. Without a standard value there is no percentage: the page shows
 // "/" and the verdict rests on the difference alone.
 struct Comparison {
-    double difference = 0;          // measured - standard
+    double difference = 0;         // measured - standard
     std::optional<double> percent; // difference / standard * 100
 };
 

@@ -57,7 +57,11 @@ struct FilterCase {
 TEST_F(MeasureQueryTest, filters_matchTypedTextLiterallyAndNeverAsSql) {
     // Demonstration row WW201405220900 (京A12345, 2014-0712 09:00) is in the store too.
     const FilterCase cases[] = {
-        {"empty filters find the whole days", "", "", k12July, k13July,
+        {"empty filters find the whole days",
+         "",
+         "",
+         k12July,
+         k13July,
          {"A", "B", "C", "WW201405220900"}},
         {"quote is a character", "'", "", k12July, k13July, {"A"}},
         {"injection attempt finds nothing", "' or 1=1 --", "", k12July, k13July, {}},
@@ -67,8 +71,7 @@ TEST_F(MeasureQueryTest, filters_matchTypedTextLiterallyAndNeverAsSql) {
         {"backslash is literal", "\\", "", QDate(2014, 7, 11), k13July, {"D"}},
         {"part of the plate", "A1", "", k12July, k13July, {"C", "WW201405220900"}},
         {"plate and VIN together", "京A", "AX", k12July, k13July, {"C"}},
-        {"last minute of the day is in", "", "", k12July, k12July,
-         {"A", "C", "WW201405220900"}},
+        {"last minute of the day is in", "", "", k12July, k12July, {"A", "C", "WW201405220900"}},
         {"midnight belongs to the next day", "", "", k13July, k13July, {"B"}},
         {"reversed range is empty", "", "", k13July, k12July, {}},
     };

@@ -1,6 +1,6 @@
+#include "records/MeasurementRecord.h"
 #include "records/FrontRecordSummary.h"
 #include "records/MeasureColumns.h"
-#include "records/MeasurementRecord.h"
 #include "records/PictureArchive.h"
 #include "records/RecordTime.h"
 
@@ -102,9 +102,9 @@ TEST(FrontRecordSummaryTest, line_holdsSerialThenTabSeparatedValues) {
     records::FieldTexts f = fixture::sampleFields();
     f.heightM = QStringLiteral("1524");
     f.newVehicle = false;
-    const QString line = frontRecordSummaryLine(
-        f, {QStringLiteral("name"), QStringLiteral("dept"), QStringLiteral("01"),
-            QStringLiteral("2014-0709 10:15")});
+    const QString line =
+        frontRecordSummaryLine(f, {QStringLiteral("name"), QStringLiteral("dept"),
+                                   QStringLiteral("01"), QStringLiteral("2014-0709 10:15")});
     EXPECT_EQ(line, QStringLiteral("%01201407090001\t4500\t1700\t1524\t4530\t1710\t1516\tname\t"
                                    "dept\t01\t2014-0709 10:15\t0\n"));
     EXPECT_EQ(frontRecordFile(QStringLiteral("Datas/0/R1$")), QStringLiteral("Datas/0/R1$F.rec"));

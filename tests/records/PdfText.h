@@ -34,8 +34,8 @@ public:
 
     QList<PdfPage> pages() const {
         static const QRegularExpression pageType(QStringLiteral("/Type /Page\\b(?!s)"));
-        static const QRegularExpression box(
-            QStringLiteral("/MediaBox \\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)"));
+        static const QRegularExpression box(QStringLiteral(
+            "/MediaBox \\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)"));
         QList<PdfPage> result;
         for (const QByteArray& body : objects_) {
             const qsizetype streamAt = body.indexOf("stream");
@@ -63,7 +63,8 @@ public:
             auto it = fontRef.globalMatch(QString::fromLatin1(body));
             while (it.hasNext()) {
                 const auto m = it.next();
-                const auto u = toUnicode.match(QString::fromLatin1(objects_.value(m.captured(2).toInt())));
+                const auto u =
+                    toUnicode.match(QString::fromLatin1(objects_.value(m.captured(2).toInt())));
                 if (u.hasMatch())
                     fontMaps.insert(m.captured(1), cmap(streamOf(u.captured(1).toInt())));
             }
@@ -135,8 +136,8 @@ private:
     static QHash<uint, QString> cmap(const QByteArray& data) {
         QHash<uint, QString> map;
         const QString s = QString::fromLatin1(data);
-        static const QRegularExpression range(
-            QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<[0-9A-Fa-f]+>|\\[[^\\]]*\\])"));
+        static const QRegularExpression range(QStringLiteral(
+            "<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<[0-9A-Fa-f]+>|\\[[^\\]]*\\])"));
         static const QRegularExpression single(
             QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
         static const QRegularExpression hexItem(QStringLiteral("<([0-9A-Fa-f]+)>"));
@@ -156,8 +157,8 @@ private:
                         const QString first = utf16(dst.mid(1, dst.size() - 2));
                         for (uint code = lo; code <= hi && !first.isEmpty(); ++code) {
                             QString t = first;
-                            t[t.size() - 1] = QChar(static_cast<char16_t>(
-                                t.back().unicode() + (code - lo)));
+                            t[t.size() - 1] =
+                                QChar(static_cast<char16_t>(t.back().unicode() + (code - lo)));
                             map.insert(code, t);
                         }
                     }

@@ -1,5 +1,5 @@
-#include "records/MeasurementRecord.h"
 #include "records/RecordStore.h"
+#include "records/MeasurementRecord.h"
 
 #include "RecordDatabase.h"
 #include "SampleFields.h"
@@ -34,8 +34,8 @@ protected:
 TEST_F(RecordStoreTest, savedRecord_readsBackEveryField) {
     for (bool optionsOn : {true, false}) {
         SCOPED_TRACE(optionsOn ? "weighing and axle distances on" : "both off");
-        const QString id = optionsOn ? QStringLiteral("01201407090001")
-                                     : QStringLiteral("01201407090002");
+        const QString id =
+            optionsOn ? QStringLiteral("01201407090001") : QStringLiteral("01201407090002");
         records::FieldTexts fields = fixture::sampleFields(id);
         ASSERT_EQ(store.insertNew(records::measureRow(fields, context(optionsOn))).status,
                   RecordStore::InsertStatus::Stored);

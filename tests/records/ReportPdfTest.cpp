@@ -61,8 +61,7 @@ TEST_F(ReportPdfTest, failures_giveTheirExitCodeAMessageAndNoFile) {
     const FailureCase cases[] = {
         {"unknown id", [](ReportOptions& o) { o.id = QStringLiteral("NOSUCHID"); },
          tools::report::UnknownId, "no record with id NOSUCHID"},
-        {"missing template",
-         [](ReportOptions& o) { o.templatePath += QStringLiteral(".gone"); },
+        {"missing template", [](ReportOptions& o) { o.templatePath += QStringLiteral(".gone"); },
          tools::report::TemplateUnreadable, "cannot read the report template"},
         {"output directory missing",
          [this](ReportOptions& o) { o.output = path(QStringLiteral("nowhere/report.pdf")); },
@@ -101,15 +100,15 @@ TEST(ReportArgumentsTest, idAndOutRequired_defaultsRelativeToTheWorkingDirectory
         SCOPED_TRACE(c.name);
         tools::report::ReportOptions o;
         QString message;
-        EXPECT_EQ(tools::report::parseArguments(QStringList{"profilon-report"} + c.arguments, o,
-                                                message),
-                  c.ok);
+        EXPECT_EQ(
+            tools::report::parseArguments(QStringList{"profilon-report"} + c.arguments, o, message),
+            c.ok);
         EXPECT_EQ(message.isEmpty(), c.ok);
     }
     tools::report::ReportOptions o;
     QString message;
-    ASSERT_TRUE(tools::report::parseArguments(
-        {"profilon-report", "--id", "X1", "--out", "r.pdf"}, o, message));
+    ASSERT_TRUE(tools::report::parseArguments({"profilon-report", "--id", "X1", "--out", "r.pdf"},
+                                              o, message));
     EXPECT_EQ(o.database, QStringLiteral("../database/database.db"));
     EXPECT_EQ(o.templatePath, QStringLiteral("../html/printMeasureQB.htm"));
     EXPECT_EQ(o.settings, QString());

@@ -1,5 +1,5 @@
-#include "records/RecordTime.h"
 #include "records/ReportTemplate.h"
+#include "records/RecordTime.h"
 
 #include "SampleFields.h"
 
@@ -41,11 +41,12 @@ TEST(ReportTemplateTest, stationTemplate_holdsEveryPlaceholderAndNoneRemainsFill
 }
 
 TEST(ReportTemplateTest, imageReference_isAFileUrlOfTheAbsolutePath) {
-    const QString ref = records::imageReference(QStringLiteral("DataImages/20141228_164749$_1.jpg"));
+    const QString ref =
+        records::imageReference(QStringLiteral("DataImages/20141228_164749$_1.jpg"));
     const QUrl url(ref);
     EXPECT_EQ(url.scheme(), QStringLiteral("file"));
-    EXPECT_EQ(url.toLocalFile(),
-              QDir::current().absoluteFilePath(QStringLiteral("DataImages/20141228_164749$_1.jpg")));
+    EXPECT_EQ(url.toLocalFile(), QDir::current().absoluteFilePath(
+                                     QStringLiteral("DataImages/20141228_164749$_1.jpg")));
     EXPECT_EQ(QUrl(records::imageReference(QStringLiteral("/图片/a b.jpg"))).toLocalFile(),
               QStringLiteral("/图片/a b.jpg"));
     EXPECT_EQ(records::imageReference(QString()), QString());

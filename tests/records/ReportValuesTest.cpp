@@ -43,10 +43,15 @@ struct ValueCase {
 TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
     const auto newVehicle = [](ReportInput& in) { in.fields.newVehicle = true; };
     const ValueCase cases[] = {
-        {"length 4530 measured 4500, in use", [](ReportInput&) {},
-         {{"$StL$", "4530"}, {"$length$", "4500"}, {"$DtL$", "-30"}, {"$perL$", "-0.66"},
+        {"length 4530 measured 4500, in use",
+         [](ReportInput&) {},
+         {{"$StL$", "4530"},
+          {"$length$", "4500"},
+          {"$DtL$", "-30"},
+          {"$perL$", "-0.66"},
           {"$OkL$", "合格"}}},
-        {"length 4530 measured 4500, new vehicle", newVehicle,
+        {"length 4530 measured 4500, new vehicle",
+         newVehicle,
          {{"$DtL$", "-30"}, {"$perL$", "-0.66"}, {"$OkL$", "合格"}}},
         {"height 1516 measured 1580, new vehicle: 64 mm and 4.22 % fail",
          [](ReportInput& in) {
@@ -72,9 +77,16 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
              in.fields.vehicleType = QStringLiteral("H21 中型普通货车");
              in.fields.rightFenderM = QStringLiteral("610");
          },
-         {{"$StLF$", "600"}, {"$LFender$", "610"}, {"$DtLF$", "10"}, {"$perLF$", "1.67"},
-          {"$StRF$", "600"}, {"$RFender$", "610"}, {"$DtRF$", "10"}, {"$perRF$", "1.67"},
-          {"$OkLF$", "合格"}, {"$OkRF$", "合格"}}},
+         {{"$StLF$", "600"},
+          {"$LFender$", "610"},
+          {"$DtLF$", "10"},
+          {"$perLF$", "1.67"},
+          {"$StRF$", "600"},
+          {"$RFender$", "610"},
+          {"$DtRF$", "10"},
+          {"$perRF$", "1.67"},
+          {"$OkLF$", "合格"},
+          {"$OkRF$", "合格"}}},
         {"side guard 60 mm and 10 % off fails, absolute percentage",
          [](ReportInput& in) {
              in.options.fender = true;
@@ -87,9 +99,16 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
              in.options.fender = true;
              in.fields.vehicleType = QStringLiteral("K31 小型普通客车");
          },
-         {{"$StLF$", "/"}, {"$LFender$", "/"}, {"$DtLF$", "/"}, {"$perLF$", "/"},
-          {"$StRF$", "/"}, {"$RFender$", "/"}, {"$DtRF$", "/"}, {"$perRF$", "/"},
-          {"$OkLF$", "/"}, {"$OkRF$", "/"}}},
+         {{"$StLF$", "/"},
+          {"$LFender$", "/"},
+          {"$DtLF$", "/"},
+          {"$perLF$", "/"},
+          {"$StRF$", "/"},
+          {"$RFender$", "/"},
+          {"$DtRF$", "/"},
+          {"$perRF$", "/"},
+          {"$OkLF$", "/"},
+          {"$OkRF$", "/"}}},
         {"side guard measurement off on an H21",
          [](ReportInput& in) { in.fields.vehicleType = QStringLiteral("H21 中型普通货车"); },
          {{"$StLF$", "/"}, {"$OkRF$", "/"}}},
@@ -99,10 +118,21 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
              in.fields.vehicleType = QStringLiteral("H12 重型厢式货车");
              in.fields.cargoHeightM = QStringLiteral("1850.5");
          },
-         {{"$Blength$", "3569"}, {"$BWidth$", "2050"}, {"$BHeight$", "1850.5"},
-          {"$StBL$", "/"}, {"$DtBL$", "/"}, {"$perBL$", "/"}, {"$OkBL$", "/"},
-          {"$StBW$", "/"}, {"$DtBW$", "/"}, {"$perBW$", "/"}, {"$OkBW$", "/"},
-          {"$StBH$", "/"}, {"$DtBH$", "/"}, {"$perBH$", "/"}, {"$OkBH$", "/"}}},
+         {{"$Blength$", "3569"},
+          {"$BWidth$", "2050"},
+          {"$BHeight$", "1850.5"},
+          {"$StBL$", "/"},
+          {"$DtBL$", "/"},
+          {"$perBL$", "/"},
+          {"$OkBL$", "/"},
+          {"$StBW$", "/"},
+          {"$DtBW$", "/"},
+          {"$perBW$", "/"},
+          {"$OkBW$", "/"},
+          {"$StBH$", "/"},
+          {"$DtBH$", "/"},
+          {"$perBH$", "/"},
+          {"$OkBH$", "/"}}},
         {"cargo box on a K33 is not applicable",
          [](ReportInput& in) { in.options.cargoBox = true; },
          {{"$Blength$", "/"}, {"$BWidth$", "/"}, {"$BHeight$", "/"}}},
@@ -113,7 +143,10 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
              in.fields.totalWeight = QStringLiteral("1500");
              in.fields.totalWeightM = QStringLiteral("1980");
          },
-         {{"$StWt$", "1500"}, {"$weight$", "1980"}, {"$DtWt$", "480"}, {"$perWt$", "32.00"},
+         {{"$StWt$", "1500"},
+          {"$weight$", "1980"},
+          {"$DtWt$", "480"},
+          {"$perWt$", "32.00"},
           {"$OkWt$", "合格"}}},
         {"weight 1500 measured 1980 on K33: 480 > 100 and 32 % > 3 % fails",
          [](ReportInput& in) {
@@ -129,14 +162,14 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
              in.fields.totalWeightM = QStringLiteral("9750");
          },
          {{"$DtWt$", "-250"}, {"$perWt$", "2.50"}, {"$OkWt$", "合格"}}},
-        {"weighing off", [](ReportInput&) {},
-         {{"$StWt$", "/"}, {"$weight$", "/"}, {"$DtWt$", "/"}, {"$perWt$", "/"},
-          {"$OkWt$", "/"}}},
+        {"weighing off",
+         [](ReportInput&) {},
+         {{"$StWt$", "/"}, {"$weight$", "/"}, {"$DtWt$", "/"}, {"$perWt$", "/"}, {"$OkWt$", "/"}}},
         {"axle distances 1 and 2 only: three axles",
          [](ReportInput& in) {
              in.options.axleDistances = true;
-             in.fields.axleDistancesM = {QStringLiteral("3200"), QStringLiteral("1350"),
-                                         QString(), QString()};
+             in.fields.axleDistancesM = {QStringLiteral("3200"), QStringLiteral("1350"), QString(),
+                                         QString()};
          },
          {{"$X1$", "3200"}, {"$X2$", "1350"}, {"$X3$", ""}, {"$X4$", ""}, {"$XN$", "3"}}},
         {"axle distance 4 present: five axles",
@@ -166,8 +199,11 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
              in.fields.leftFenderM = QStringLiteral("610");
              in.fields.rightFenderM = QStringLiteral("605");
          },
-         {{"$LeftFender$", "610"}, {"$RightFender$", "605"}, {"$CBHei$", "607.5"},
-          {"$CBLen$", "3569"}, {"$CBWid$", "2050"}}},
+         {{"$LeftFender$", "610"},
+          {"$RightFender$", "605"},
+          {"$CBHei$", "607.5"},
+          {"$CBLen$", "3569"},
+          {"$CBWid$", "2050"}}},
         {"no measured cargo box",
          [](ReportInput& in) {
              in.fields.cargoLengthM = QStringLiteral("0");
@@ -176,10 +212,15 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
          {{"$CBLen$", "/"}, {"$CBWid$", "/"}}},
         {"texts as typed",
          [](ReportInput&) {},
-         {{"$dept$", "XX检测站"}, {"$serialnumber$", "01201407090001"},
-          {"$time$", "2014年07月09日10:15"}, {"$CheckNo$", "3"}, {"$PlateNo$", "京C33333"},
-          {"$Company$", "示例运输公司"}, {"$VehicleType$", "K33 小型轿车"},
-          {"$VehicleId$", "LFV2A21K0A1234567"}, {"$CapImg1$", "file:///p/1.jpg"},
+         {{"$dept$", "XX检测站"},
+          {"$serialnumber$", "01201407090001"},
+          {"$time$", "2014年07月09日10:15"},
+          {"$CheckNo$", "3"},
+          {"$PlateNo$", "京C33333"},
+          {"$Company$", "示例运输公司"},
+          {"$VehicleType$", "K33 小型轿车"},
+          {"$VehicleId$", "LFV2A21K0A1234567"},
+          {"$CapImg1$", "file:///p/1.jpg"},
           {"$CapImg4$", "file:///p/4.jpg"}}},
     };
     for (const ValueCase& c : cases) {
@@ -196,16 +237,18 @@ TEST(ReportValuesTest, workedExamples_giveDifferencesPercentagesAndVerdicts) {
 
 TEST(ReportValuesTest, placeholders_comeInTheirFillingOrder) {
     const char* const order[] = {
-        "dept",    "serialnumber", "time",    "CheckNo", "PlateNo", "Company",  "VehicleType",
-        "VehicleId", "StL",        "StW",     "StH",     "length",  "width",    "height",
-        "DtL",     "DtW",          "DtH",     "perL",    "perW",    "perH",     "X1",
-        "X2",      "X3",           "X4",      "XN",      "StLF",    "LFender",  "DtLF",
-        "perLF",   "StRF",         "RFender", "DtRF",    "perRF",   "OkLF",     "OkRF",
-        "StBL",    "DtBL",         "perBL",   "OkBL",    "StBW",    "DtBW",     "perBW",
-        "OkBW",    "StBH",         "DtBH",    "perBH",   "OkBH",    "Blength",  "BWidth",
-        "BHeight", "StWt",         "weight",  "DtWt",    "perWt",   "OkWt",     "OkL",
-        "OkW",     "OkH",          "LeftFender", "RightFender", "CBLen", "CBWid", "CBHei",
-        "CapImg1", "CapImg2",      "CapImg3", "CapImg4"};
+        "dept",        "serialnumber", "time",    "CheckNo", "PlateNo",    "Company",
+        "VehicleType", "VehicleId",    "StL",     "StW",     "StH",        "length",
+        "width",       "height",       "DtL",     "DtW",     "DtH",        "perL",
+        "perW",        "perH",         "X1",      "X2",      "X3",         "X4",
+        "XN",          "StLF",         "LFender", "DtLF",    "perLF",      "StRF",
+        "RFender",     "DtRF",         "perRF",   "OkLF",    "OkRF",       "StBL",
+        "DtBL",        "perBL",        "OkBL",    "StBW",    "DtBW",       "perBW",
+        "OkBW",        "StBH",         "DtBH",    "perBH",   "OkBH",       "Blength",
+        "BWidth",      "BHeight",      "StWt",    "weight",  "DtWt",       "perWt",
+        "OkWt",        "OkL",          "OkW",     "OkH",     "LeftFender", "RightFender",
+        "CBLen",       "CBWid",        "CBHei",   "CapImg1", "CapImg2",    "CapImg3",
+        "CapImg4"};
     QStringList expected;
     for (const char* name : order)
         expected.append(QLatin1Char('$') + QString::fromLatin1(name) + QLatin1Char('$'));

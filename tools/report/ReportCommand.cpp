@@ -43,8 +43,8 @@ records::MeasureOptions measureOptions(const QString& settingsFile) {
 class ReadOnlyDatabase {
 public:
     explicit ReadOnlyDatabase(const QString& path) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QString::fromLatin1(kConnection));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(kConnection));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!QFileInfo::exists(path))
@@ -112,8 +112,8 @@ int runReport(const ReportOptions& options, QString& errors) {
     }
     ReadOnlyDatabase db(options.database);
     if (!db.error().isEmpty()) {
-        errors = QStringLiteral("cannot open the database %1: %2\n")
-                     .arg(options.database, db.error());
+        errors =
+            QStringLiteral("cannot open the database %1: %2\n").arg(options.database, db.error());
         return DatabaseUnusable;
     }
     const records::RecordStore store(QString::fromLatin1(kConnection));

@@ -1,0 +1,234 @@
+#include "ui/records/RecordsController.h"
+
+#include "records/RecordStore.h"
+
+#include "RecordsWindow.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSqlQueryModel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::records::RecordsController;
+
+class RecordsControllerTest : public fixture::RecordsWindowTest {
+protected:
+    void SetUp() override {
+        fixture::RecordsWindowTest::SetUp();
+        controller = std::make_unique<RecordsController>(window.get(), context());
+    }
+    void TearDown() override {
+        controller.reset();
+        fixture::RecordsWindowTest::TearDown();
+    }
+    QStringList archive() const {
+        return QDir(path(QStringLiteral("DataImages"))).entryList(QDir::Files);
+    }
+    std::unique_ptr<RecordsController> controller;
+};
+
+TEST_F(RecordsControllerTest, save_storesTheRecordAndTellsTheOperator) {
+    writeFile(QStringLiteral("VMTemp/1.jpg"));
+    enter(fixture::sampleFields());
+    controller->savedata();
+    EXPECT_EQ(statusCodes, QList<int>{9});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].kind, QStringLiteral("inform"));
+    EXPECT_EQ(messages[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("测量记录保存成功"));
+    EXPECT_TRUE(controller->recordShown());
+    EXPECT_EQ(controller->recordTime(), QStringLiteral("2014年12月28日16:47"));
+    const records::PicturePaths pictures{path(QStringLiteral("DataImages/20141228_164749$_1.jpg")),
+                                         QString(), QString(), QString()};
+    EXPECT_EQ(controller->recordPictures(), pictures);
+    const auto found = records::RecordStore().find(QStringLiteral("01201407090001"));
+    ASSERT_EQ(found.status, records::RecordStore::Lookup::Found);
+    EXPECT_EQ(found.record.fields.vehicleType, QStringLiteral("H21 中型普通货车"));
+    EXPECT_TRUE(found.record.fields.newVehicle);
+    EXPECT_EQ(found.record.worker, QStringLiteral("admin"));
+}
+
+struct RefusalCase {
+    const char* name;
+    bool remote;
+    std::function<void()> prepare;
+    int statusCode;
+    const char* message; // in local control mode
+};
+
+TEST_F(RecordsControllerTest, refusedSave_writesNothingAndReportsInBothModes) {
+    const RefusalCase cases[] = {
+        {"incomplete, local", false, [this] { setText("le_VIN", QString()); }, 7,
+         "检测信息不全，无法保存，请检查！"},
+        {"incomplete, remote", true, [this] { setText("le_VIN", QString()); }, 7, nullptr},
+        {"duplicate serial, local", false,
+         [this] { setText("le_Serialnumber", QStringLiteral("WW201405220900")); }, 8,
+         "流水号 WW201405220900 已经存在，已保存的记录不会被覆盖，本次测量记录未保存。"},
+        {"duplicate serial, remote", true,
+         [this] { setText("le_Serialnumber", QStringLiteral("WW201405220900")); }, 8, nullptr},
+        {"insert fails, local", false,
+         [] {
+             ASSERT_TRUE(exec(QStringLiteral("create trigger refuse before insert on MEASURE "
+                                             "begin select raise(abort, 'no room'); end")));
+         },
+         10, "测量记录保存失败，未写入任何数据：no room"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(QStringLiteral("VMTemp/1.jpg"));
+        writeFile(QStringLiteral("VMTemp/m42_1.jpg"));
+        enter(fixture::sampleFields());
+        c.prepare();
+        remote = c.remote;
+        statusCodes.clear();
+        messages.clear();
+        controller->savedata();
+        EXPECT_EQ(statusCodes, QList<int>{c.statusCode});
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].kind, QStringLiteral("warn"));
+            EXPECT_EQ(messages[0].title, QStringLiteral("保存"));
+            EXPECT_TRUE(messages[0].text.startsWith(QString::fromUtf8(c.message)))
+                << messages[0].text.toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty());
+        }
+        EXPECT_FALSE(controller->recordShown());
+        EXPECT_TRUE(archive().isEmpty());
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("VMTemp/m42_1.jpg"))));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 2);
+        EXPECT_EQ(
+            records::RecordStore().find(QStringLiteral("WW201405220900")).record.fields.plateNo,
+            QStringLiteral("京A12345"));
+    }
+}
+
+TEST_F(RecordsControllerTest, savedWithoutWeighingAndAxles_showsThoseFieldsEmpty) {
+    optionsOn = false;
+    enter(fixture::sampleFields());
+    controller->savedata();
+    ASSERT_EQ(statusCodes, QList<int>{9});
+    enter(records::FieldTexts{});
+    setText("le_Serialnumber", QStringLiteral("01201407090000")); // just below the saved id
+    controller->gonext();
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("01201407090001"));
+    EXPECT_EQ(text("le_TotalWeight"), QString());
+    EXPECT_EQ(text("le_TotalWeight_m"), QString());
+    EXPECT_EQ(text("le_AxisDis1_m"), QString());
+    EXPECT_EQ(text("le_CheckNo"), QStringLiteral("3"));
+    // Cargo box: standard 3600 × 2100 and measured 3569 × 2050 come back where they were.
+    EXPECT_EQ(text("le_CargoboxLength"), QStringLiteral("3600"));
+    EXPECT_EQ(text("le_CargoboxWidth"), QStringLiteral("2100"));
+    EXPECT_EQ(text("le_CargoboxLength_m"), QStringLiteral("3569"));
+    EXPECT_EQ(text("le_CargoboxWidth_m"), QStringLiteral("2050"));
+    EXPECT_EQ(text("le_height_m"), QStringLiteral("1524.5"));
+    EXPECT_EQ(widget<QComboBox>("cb_VehicleType")->currentText(),
+              QStringLiteral("H21 中型普通货车"));
+    EXPECT_EQ(widget<QComboBox>("cb_CheckType")->currentIndex(), 1);
+    EXPECT_EQ(widget<QComboBox>("cb_PlateNoType")->currentText(), QStringLiteral("01"));
+}
+
+TEST_F(RecordsControllerTest, query_filtersWithBoundTextAndSetsUpTheTable) {
+    EXPECT_EQ(widget<QDateEdit>("datestart")->date(), QDate(2014, 12, 28));
+    widget<QDateEdit>("datestart")->setDate(QDate(2014, 7, 12));
+    widget<QDateEdit>("dateend")->setDate(QDate(2014, 7, 12));
+    controller->Query();
+    QSqlQueryModel* model = controller->queryModel();
+    auto* table = widget<QTableView>("tableView");
+    ASSERT_EQ(table->model(), model);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 0).data().toString(), QStringLiteral("WW201405220900"));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("流水号"));
+    EXPECT_EQ(model->headerData(9, Qt::Horizontal).toString(), QStringLiteral("所属单位"));
+    EXPECT_EQ(model->headerData(26, Qt::Horizontal).toString(), QStringLiteral("CapImg3"));
+    EXPECT_EQ(table->columnWidth(6), 130);
+    EXPECT_EQ(table->columnWidth(9), 200);
+    for (int column = 0; column < 41; ++column)
+        EXPECT_EQ(table->isColumnHidden(column), column == 8 || (column >= 10 && column <= 25))
+            << column;
+    EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    for (const char* hostile : {"' or 1=1 --", "%", "_", "\"", "京A'); drop table MEASURE; --"}) {
+        setText("platenumberquery", QString::fromUtf8(hostile));
+        controller->Query();
+        EXPECT_EQ(model->rowCount(), 0) << hostile;
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 2);
+
+    setText("vinquery", QStringLiteral("EFG"));
+    controller->QueryReset();
+    EXPECT_EQ(text("platenumberquery"), QString());
+    EXPECT_EQ(text("vinquery"), QStringLiteral("EFG"));
+    EXPECT_EQ(widget<QDateEdit>("dateend")->date(), QDate(2014, 12, 28));
+}
+
+TEST_F(RecordsControllerTest, selectWithoutCurrentRow_showsTheNewestRecordLocked) {
+    widget<QCheckBox>("cb_3d2d")->setChecked(true);
+    controller->QuerySelect();
+    EXPECT_EQ(queryPageToggles, 1);
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201411020900"));
+    EXPECT_EQ(text("le_plateNo"), QStringLiteral("京B67890"));
+    EXPECT_EQ(text("le_length"), QStringLiteral("5230"));
+    EXPECT_EQ(text("le_length_m"), QStringLiteral("4500"));
+    EXPECT_EQ(text("le_AxisDis4_m"), QString());
+    EXPECT_TRUE(controller->recordShown());
+    EXPECT_EQ(controller->recordTime(), QStringLiteral("2014年11月02日09:00"));
+    EXPECT_FALSE(widget("le_plateNo")->isEnabled());
+    EXPECT_FALSE(widget<QComboBox>("cb_VehicleType")->isEnabled());
+    EXPECT_FALSE(widget("le_AxisDis4")->isEnabled());
+    EXPECT_TRUE(widget("le_length_m")->isEnabled());
+    // The stored Windows paths are not on this machine.
+    EXPECT_EQ(widget<QLabel>("widget_FrontImage")->text(), QStringLiteral("图片丢失"));
+    EXPECT_EQ(widget<QLabel>("widget_RearImage")->text(), QStringLiteral("图片丢失"));
+    EXPECT_EQ(replayed, QStringList{QStringLiteral("Datas/R20150608_110851$0.rec")});
+}
+
+TEST_F(RecordsControllerTest, doubleClickedRow_showsThatRecordWithItsPicture) {
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("front.jpg")), "JPG"));
+    ASSERT_TRUE(exec(QStringLiteral("update MEASURE set CapImg1 = '%1' where id = 'WW201405220900'")
+                         .arg(path(QStringLiteral("front.jpg")))));
+    widget<QDateEdit>("datestart")->setDate(QDate(2014, 1, 1));
+    controller->Query();
+    auto* table = widget<QTableView>("tableView");
+    window->show();
+    ASSERT_EQ(controller->queryModel()->rowCount(), 2);
+    const QModelIndex first = controller->queryModel()->index(0, 1);
+    table->setCurrentIndex(first);
+    emit table->doubleClicked(first);
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201405220900"));
+    EXPECT_TRUE(replayed.isEmpty()); // 三维轮廓 not ticked
+    auto* front = widget<QLabel>("widget_FrontImage");
+    ASSERT_FALSE(front->pixmap().isNull());
+    EXPECT_EQ(front->pixmap().size(), front->size());
+    EXPECT_EQ(widget<QLabel>("widget_RearImage")->text(), QStringLiteral("图片丢失"));
+}
+
+TEST_F(RecordsControllerTest, previousAndNext_stopAtTheEndsWithFieldsUnchangedButLocked) {
+    controller->gonext(); // empty serial: the oldest
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201405220900"));
+    controller->gonext();
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201411020900"));
+    controller->gonext(); // beyond the last
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201411020900"));
+    EXPECT_EQ(text("le_plateNo"), QStringLiteral("京B67890"));
+    controller->goback();
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201405220900"));
+
+    controller->clearShown();
+    EXPECT_FALSE(controller->recordShown());
+    enter(fixture::sampleFields(QStringLiteral("AA000"))); // below every stored id
+    widget("le_plateNo")->setEnabled(true);
+    controller->goback();
+    EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("AA000"));
+    EXPECT_EQ(text("le_plateNo"), QStringLiteral("京C33333"));
+    EXPECT_FALSE(widget("le_plateNo")->isEnabled());
+    EXPECT_TRUE(controller->recordShown());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace ui::records {
+
+// Status codes the records page reports (the window's statusCode).
+inline constexpr int kStatusReportIncomplete = 5;
+inline constexpr int kStatusTemplateUnreadable = 6;
+inline constexpr int kStatusSaveIncomplete = 7;
+inline constexpr int kStatusDuplicateSerial = 8;
+inline constexpr int kStatusSaved = 9;
+// A save that failed in the store or the picture archive: nothing was written.
+inline constexpr int kStatusSaveFailed = 10;
+
+// What the records and report controllers need of the main window, as hooks, so they depend
+// on no window class. Unset hooks fall back to the defaults named below.
+struct RecordsContext {
+    std::function<bool()> remoteControlMode;           // default false: message boxes shown
+    std::function<void(int)> setStatusCode;            // default: ignored
+    std::function<QString()> userName;                 // logged-in user
+    std::function<QString()> passageBaseName;          // engine base name, "Datas/0/R…$"
+    std::function<QString()> pictureBaseName;          // last model picture name
+    std::function<void(const QString&)> replayPassage; // right side record file
+    std::function<void()> toggleQueryPage;             // slide the query panel in or out
+    std::function<bool()> weighingEnabled;             // "V1.0/MeasureWeight"
+    std::function<bool()> axleDistancesEnabled;        // "V1.0/CheckAxisDisatnce"
+    std::function<bool()> fenderEnabled;               // "V1.0/MeasureFender"
+    std::function<bool()> cargoBoxEnabled;             // "V1.0/MeasureCargobox"
+    std::function<QString()> imageDir;                 // "V1.0/ImagePath", default "VMTemp"
+    std::function<QString()> archiveDir;               // "V1.0/ArchivePath", default "DataImages"
+    std::function<QString()> templatePath;             // default "../html/printMeasureQB.htm"
+    std::function<void(const QString& title, const QString& text)> warn;   // default: box
+    std::function<void(const QString& title, const QString& text)> inform; // default: box
+    std::function<bool(const QString& title, const QString& text)> ask;    // default: box
+    std::function<QDateTime()> now;                                        // default: local clock
+    // The print dialog; true when the operator accepts. Default: QPrintDialog titled
+    // "打印测量结果".
+    std::function<bool(QPrinter&)> confirmPrint;
+    QString connectionName = QString::fromLatin1(QSqlDatabase::defaultConnection);
+};
+
+// The context with every unset hook given its default; boxes get parent as their parent.
+RecordsContext withDefaults(RecordsContext context, QWidget* parent);
+
+} // namespace ui::records
