@@ -32,6 +32,8 @@ public:
     // summary: "整车长:...mm,宽:...mm,高:...mm."; verdictLine: the serial board's line 1.
     void result(const QString& summary, const QString& verdictLine);
     void nextVehicle(const QString& plateNo);
+    // The serial board, which shows a verdict line.
+    bool showsLines() const { return kind() == devices::LedBoard::Kind::Serial; }
 
 private:
     struct Step {

@@ -427,6 +427,8 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     }
 
     const bool showVerdict = settings_.number(SettingId::NotShowResult) != 1;
+    if (showVerdict && standardsEntered && devices_.led && devices_.led->showsLines())
+        status(u(lastJudgement_.overallOk ? text::kPass : text::kFail));
     if (devices_.led)
         devices_.led->result(summary, resultLine(showVerdict, standardsEntered,
                                                  lastJudgement_.overallOk));
@@ -438,10 +440,7 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     page_.tb_save->setEnabled(true);
     if (hooks_.show3DPassage)
         hooks_.show3DPassage();
-    QString done = u(text::kMeasured);
-    if (standardsEntered)
-        done += QStringLiteral("  ") + u(lastJudgement_.overallOk ? text::kPass : text::kFail);
-    status(done);
+    status(u(text::kMeasured));
     if (standardLength() > 0 && hooks_.setProgress)
         hooks_.setProgress(kProgressDone);
 }

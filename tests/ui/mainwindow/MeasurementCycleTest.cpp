@@ -1,0 +1,257 @@
+// The operator's whole measuring cycle on the main window against the simulated lane: switch
+// on, build the background, prepare a vehicle, start, let the simulator drive a truck through,
+// and read the result, the verdicts and the window's state at every step.
+
+#include "ModalAnswerer.h"
+#include "WindowFixture.h"
+
+#include "devices/led/RecordingLedBoard.h"
+#include "engine/Profilon.h"
+#include "tools/lanesim/Catalogue.h"
+#include "ui/settings/SettingsStore.h"
+#include "ui/workflow/MeasurementWorkflow.h"
+#include "ui/workflow/StatusCodes.h"
+#include "ui/workflow/StatusLights.h"
+#include "ui/widgets/QRoundProgressBar.h"
+#include "view3d/GLWidget.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QToolButton>
+
+#include <fstream>
+
+namespace {
+
+using Colour = ui::workflow::StatusLights::Colour;
+namespace status = ui::workflow::status;
+
+// A TCP port free on loopback right now.
+int freePort(const char* address) {
+    QTcpServer probe;
+    probe.listen(QHostAddress(QString::fromLatin1(address)));
+    return probe.serverPort();
+}
+
+class MeasurementCycle : public fixture::WindowTest {
+protected:
+    void SetUp() override {
+        fixture::WindowTest::SetUp();
+        // The station tree in the test's working directory, the lane's ini on ports of its own.
+        for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1", "Datas/3", "Datas/8"})
+            QDir().mkpath(QString::fromLatin1(d));
+        const int port = freePort("127.0.0.2");
+        std::ifstream in(lanesim::defaultLaneIniPath());
+        std::ofstream out("RAZ4odevIzaruv.ini");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Port=", 0) == 0 || line.rfind("FrontPort=", 0) == 0)
+                line = line.substr(0, line.find('=') + 1) + std::to_string(port);
+            out << line << "\n";
+        }
+        out.close();
+        controlPort_ = freePort("127.0.0.1");
+        lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini", "--control",
+                                              QString::number(controlPort_)});
+        ASSERT_TRUE(lane_.waitForStarted(5000));
+        ASSERT_TRUE(laneEvent("listening", 10000).size() > 0) << "lanesim serve did not start";
+    }
+    void TearDown() override {
+        window_.reset();
+        if (lane_.state() != QProcess::NotRunning) {
+            lane_.kill();
+            lane_.waitForFinished(5000);
+        }
+        fixture::WindowTest::TearDown();
+    }
+
+    QJsonObject laneEvent(const char* kind, int timeoutMs) {
+        QJsonObject found;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (lane_.canReadLine()) {
+                    const QJsonObject e = QJsonDocument::fromJson(lane_.readLine()).object();
+                    if (e[QStringLiteral("event")].toString() == QLatin1String(kind)) {
+                        found = e;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+    void drive(const char* code, int speed) {
+        QTcpSocket control;
+        control.connectToHost(QHostAddress::LocalHost, controlPort_);
+        ASSERT_TRUE(control.waitForConnected(3000));
+        control.write(QStringLiteral("vehicle %1 %2\n").arg(code).arg(speed).toUtf8());
+        ASSERT_TRUE(control.waitForBytesWritten(3000));
+        control.waitForReadyRead(1000);
+    }
+
+    QString u(const char* s) { return QString::fromUtf8(s); }
+    QString info() { return child<QLabel>("lb_InfoLabel")->text(); }
+    QString field(const char* name) { return child<QLineEdit>(name)->text(); }
+    void setField(const char* name, int value) {
+        child<QLineEdit>(name)->setText(QString::number(value));
+    }
+    bool infoBecomes(const char* text, int timeoutMs) {
+        return QTest::qWaitFor([&] { return info() == u(text); }, timeoutMs);
+    }
+    ui::workflow::MeasurementWorkflow& cycle() { return window().workflow(); }
+    Colour light(ui::workflow::StatusLights::Light l) { return cycle().lights().colour(l); }
+
+    QProcess lane_;
+    int controlPort_ = 0;
+};
+
+TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
+    using L = ui::workflow::StatusLights;
+    loginAsUser();
+    state_.setRemoteControlMode(true); // no message boxes to answer
+    window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, false);
+    window().setDailySerialCounter(7);
+    window().show();
+    auto& board = static_cast<devices::RecordingLedBoard&>(window().ledBoard());
+
+    // Switch on.
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_EQ(info(), u("系统启动成功！"));
+    EXPECT_TRUE(cycle().systemStarted());
+    EXPECT_EQ(child<QToolButton>("tb_SystemInit")->text(), u("系统关闭"));
+    EXPECT_EQ(light(L::Left), Colour::Green);
+
+    // The background: 250 scans at 25 a second.
+    child<QToolButton>("tb_BuildBackground")->click();
+    EXPECT_EQ(info(), u("系统正在创建测量环境背景，请稍候..."));
+    EXPECT_FALSE(child<QToolButton>("tb_Start")->isEnabled());
+    ASSERT_TRUE(infoBecomes("创建测量环境背景成功...", 40000)) << info().toStdString();
+    EXPECT_TRUE(cycle().backgroundReady());
+    EXPECT_TRUE(child<QToolButton>("tb_Start")->isEnabled());
+    // The units report their background half a second before they count as ready.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window().engine().systemState() == engine::engine_state::BackgroundReady;
+        },
+        5000));
+
+    // The next vehicle: a serial number of today, the board asks the driver to wait.
+    child<QToolButton>("tb_next")->click();
+    EXPECT_EQ(info(), u("进入待检状态，点击“开始测量”按键测量！"));
+    EXPECT_EQ(field("le_Serialnumber"),
+              QStringLiteral("01") + QDate::currentDate().toString("yyyyMMdd") + "0007");
+    EXPECT_EQ(cycle().dailySerialCounter(), 8);
+    EXPECT_EQ(userStore_->value("V1.0/SerialNumber").toInt(), 8);
+
+    // The vehicle; its registered dimensions follow when the simulator tells its truth.
+    child<QComboBox>("cb_VehicleType")->setEditText(u("H11 重型普通货车"));
+    child<QLineEdit>("le_plateNo")->setText(u("京A12345"));
+
+    child<QToolButton>("tb_Start")->click();
+    EXPECT_EQ(info(), u("系统测量中，请耐心等待..."));
+    EXPECT_EQ(light(L::Front), Colour::Blue);
+    EXPECT_FALSE(child<QToolButton>("tb_Start")->isEnabled());
+
+    drive("H11", 1000);
+    const QJsonObject vehicle = laneEvent("vehicle", 10000);
+    ASSERT_FALSE(vehicle.isEmpty()) << "the simulator did not drive";
+    const QJsonObject t = vehicle[QStringLiteral("truth")].toObject();
+    const int length = t[QStringLiteral("length")].toInt();
+    const int width = t[QStringLiteral("width")].toInt();
+    const int height = t[QStringLiteral("height")].toInt();
+    ASSERT_GT(length, 0);
+    setField("le_length", length);
+    setField("le_width", width);
+    setField("le_height", height);
+
+    // While it passes the front scanner reports its distance and the gauge moves.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return info().startsWith(u("车辆检测中，距离")); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return child<QRoundProgressBar>("RoundBar6")->value() > 0; }, 30000));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field("le_length_m").isEmpty(); }, 90000))
+        << "no result; status: " << info().toStdString();
+    const struct {
+        const char* name;
+        int truth;
+    } dims[] = {{"le_length_m", length}, {"le_width_m", width}, {"le_height_m", height}};
+    for (const auto& d : dims) {
+        const int measured = field(d.name).toInt();
+        EXPECT_TRUE(std::abs(measured - d.truth) <= 100 || std::abs(measured - d.truth) <= 0.02 * d.truth)
+            << d.name << " " << measured << " against " << d.truth;
+    }
+    // Registered values are the truth: an in-use vehicle passes.
+    EXPECT_TRUE(cycle().lastJudgement().overallOk);
+    EXPECT_EQ(child<QLineEdit>("le_length_m")->property("verdict").toString(), "pass");
+    // The engine's last word follows the result.
+    EXPECT_TRUE(infoBecomes("计算尺寸完成！", 5000)) << info().toStdString();
+    EXPECT_EQ(child<QRoundProgressBar>("RoundBar6")->value(), 100);
+    EXPECT_TRUE(child<QToolButton>("tb_save")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>("tb_print")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>("cb_VehicleType")->isEnabled());
+    EXPECT_FALSE(cycle().pictureBaseName().isEmpty());
+    EXPECT_GT(child<GLWidget>("widget_3D")->profiles().size(), 6u);
+    // H11 is an open-box truck: its side boards are shown.
+    EXPECT_FALSE(field("le_LeftFender_m").isEmpty());
+    // The board told the driver to mind the speed, then the result.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cycle().idle(); }, 3000));
+    EXPECT_TRUE(board.calls().contains(u("text(16,1):\n请控制车速!"))) << board.calls().join('|').toStdString();
+    const QString summary = u("整车长:%1mm,宽:%2mm,高:%3mm.")
+                                .arg(field("le_length_m"), field("le_width_m"), field("le_height_m"));
+    EXPECT_EQ(board.shown(), summary);
+
+    // The next vehicle starts over: fields cleared, the view looks from the front.
+    child<QToolButton>("tb_next")->click();
+    EXPECT_TRUE(field("le_length_m").isEmpty());
+    EXPECT_TRUE(field("le_length").isEmpty());
+    EXPECT_TRUE(child<GLWidget>("widget_3D")->profiles().empty());
+    EXPECT_TRUE(child<QComboBox>("cb_VehicleType")->isEnabled());
+    EXPECT_TRUE(field("le_Serialnumber").endsWith("0008"));
+
+    // "下一次测量" while a measurement is armed: code 14, and the cycle is reset.
+    child<QComboBox>("cb_VehicleType")->setEditText(u("K33 小型轿车"));
+    child<QToolButton>("tb_Start")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window().engine().systemState() == engine::engine_state::Measuring; }, 5000));
+    child<QToolButton>("tb_next")->click();
+    EXPECT_EQ(cycle().statusCode(), status::kStillMeasuring);
+    EXPECT_EQ(light(L::Left), Colour::Green);
+
+    // Switch off: after the stop pause the lights go red.
+    child<QToolButton>("tb_SystemInit")->click();
+    EXPECT_EQ(info(), u("系统关闭中..."));
+    ASSERT_TRUE(infoBecomes("系统已关闭！", 5000)) << info().toStdString();
+    EXPECT_EQ(light(L::Right), Colour::Red);
+    EXPECT_FALSE(cycle().systemStarted());
+}
+
+} // namespace
+
+namespace {
+
+// Switching off half-way through the background, then closing the program: the units stop
+// and their threads are joined; nothing reports into a window that is gone.
+TEST_F(MeasurementCycle, switchedOffDuringBackground_stopsAndCloses) {
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    window().show();
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(window().workflow().systemStarted());
+    child<QToolButton>("tb_BuildBackground")->click();
+    QTest::qWait(2000);
+    child<QToolButton>("tb_SystemInit")->click();
+    EXPECT_TRUE(infoBecomes("系统已关闭！", 5000)) << info().toStdString();
+    EXPECT_EQ(window().engine().systemState(), engine::engine_state::Stopped);
+    EXPECT_FALSE(child<QToolButton>("tb_BuildBackground")->isEnabled());
+    window_.reset();
+    QTest::qWait(200);
+}
+
+} // namespace
