@@ -5,6 +5,7 @@
 #include "app/StationSettings.h"
 #include "devices/units/StationDevices.h"
 #include "engine/Profilon.h"
+#include "engine/pictures/ModelPictures.h"
 #include "ui/login/ChangeUserPage.h"
 #include "ui/login/UsersPage.h"
 #include "ui/mainwindow/ExitSequence.h"
@@ -23,6 +24,9 @@
 #include "ui/workflow/VehicleTypeSelector.h"
 #include "ui/workflow/WorkflowTexts.h"
 #include "view3d/PresetViews.h"
+#include "ui/records/RecordsContext.h"
+#include "ui/records/RecordsController.h"
+#include "ui/records/ReportController.h"
 #include "devices/cameras/LaneCamera.h"
 #include "devices/led/RecordingLedBoard.h"
 
@@ -127,6 +131,7 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     qCDebug(lcMainWindow) << "setting controls bound:"
                           << ui::mainwindow::bindSettingControls(*this, *settings_);
     buildWorkflow();
+    buildRecords();
     connectWorkflow();
 
     if (state_.remoteControlMode())
@@ -147,6 +152,13 @@ void NoFramMain::buildWorkflow() {
     const QString imageDir = settings_->effective(SettingId::ImagePath).toString();
     QDir().mkpath(imageDir);
     engine_->setPictureDirectory(imageDir.toStdString());
+    // The two model pictures are drawn off-screen, on whichever thread evaluates the passage.
+    engine_->setPictureRenderer(
+        [](const engine::PassageData& passage, bool first, const std::string& path) {
+            return engine::pictures::renderModelPicture(
+                passage, first ? engine::pictures::View::Side : engine::pictures::View::Top,
+                path);
+        });
 
     measuringPage_ = std::make_unique<MeasuringPage>(MeasuringPage::find(this));
     // The board and the cameras are reached through their device interfaces; until their
@@ -183,8 +195,8 @@ void NoFramMain::buildWorkflow() {
     };
     hooks.show3DPassage = [this] { show3DPassage(); };
     hooks.front3DView = [this] { widget3DFrontView(); };
-    hooks.recordShown = [] { return false; };
-    hooks.clearRecordShown = [] {};
+    hooks.recordShown = [this] { return recordShown(); };
+    hooks.clearRecordShown = [this] { records_->clearShown(); };
     hooks.chooseOfflineFile = [this] {
         return QFileDialog::getOpenFileName(this, QString::fromUtf8(text::kOfflineTitle),
                                             QString(), QString::fromUtf8(text::kOfflineFilter));
@@ -201,6 +213,51 @@ void NoFramMain::buildWorkflow() {
     led_->greet();
 }
 
+void NoFramMain::buildRecords() {
+    using ui::settings::SettingId;
+    ui::records::RecordsContext c;
+    c.remoteControlMode = [this] { return state_.remoteControlMode(); };
+    c.setStatusCode = [this](int code) { workflow_->setStatusCode(code); };
+    c.userName = [this] { return state_.user().name; };
+    c.passageBaseName = [this] { return QString::fromStdString(engine_->baseName()); };
+    c.pictureBaseName = [this] { return workflow_->pictureBaseName(); };
+    c.replayPassage = [this](const QString& rightRecordFile) {
+        if (engine_->showStoredPassage(rightRecordFile.toStdString()))
+            show3DPassage();
+    };
+    c.toggleQueryPage = [this] { widgetReportQueryInOut(); };
+    c.weighingEnabled = [this] { return settings_->flag(SettingId::MeasureWeight); };
+    c.axleDistancesEnabled = [this] { return settings_->flag(SettingId::CheckAxisDistance); };
+    c.fenderEnabled = [this] { return settings_->flag(SettingId::MeasureFender); };
+    c.cargoBoxEnabled = [this] { return settings_->flag(SettingId::MeasureCargobox); };
+    c.imageDir = [this] { return settings_->effective(SettingId::ImagePath).toString(); };
+    c.archiveDir = [this] { return settings_->effective(SettingId::ArchivePath).toString(); };
+    c = ui::records::withDefaults(std::move(c), this);
+    records_ = new ui::records::RecordsController(this, c, this);
+    report_ = new ui::records::ReportController(this, c, *records_, this);
+}
+
+bool NoFramMain::recordShown() const {
+    return records_ != nullptr && records_->recordShown();
+}
+
+void NoFramMain::savedata() {
+    records_->savedata();
+}
+void NoFramMain::goback() {
+    records_->goback();
+}
+void NoFramMain::gonext() {
+    records_->gonext();
+}
+void NoFramMain::printHtml() {
+    report_->printHtml();
+}
+void NoFramMain::PreviewClose() {
+    if (navigator_->isOpen(Page::PrintPreview))
+        navigator_->request(Page::PrintPreview);
+}
+
 void NoFramMain::connectWorkflow() {
     workflow_->connectEngine();
     connect(form_->tb_SystemInit, &QToolButton::clicked, this, &NoFramMain::VSSystemInit);
@@ -215,6 +272,16 @@ void NoFramMain::connectWorkflow() {
             &NoFramMain::widget3DTopView);
     connect(form_->pb_widget_3DMaxLeftView, &QPushButton::clicked, this,
             &NoFramMain::widget3DLeftView);
+    connect(form_->tb_save, &QToolButton::clicked, this, &NoFramMain::savedata);
+    connect(form_->tb_back, &QToolButton::clicked, this, &NoFramMain::goback);
+    connect(form_->tb_gonext, &QToolButton::clicked, this, &NoFramMain::gonext);
+    connect(form_->tb_print, &QToolButton::clicked, this, &NoFramMain::printHtml);
+    connect(form_->pb_PreviewPrint, &QPushButton::clicked, this, &NoFramMain::printHtml);
+    connect(form_->pb_Query, &QPushButton::clicked, records_, &ui::records::RecordsController::Query);
+    connect(form_->pb_Reset, &QPushButton::clicked, records_,
+            &ui::records::RecordsController::QueryReset);
+    connect(form_->pb_Select, &QPushButton::clicked, records_,
+            &ui::records::RecordsController::QuerySelect);
     connect(settings_.get(), &ui::settings::SettingsStore::applied, this,
             [this](ui::settings::SettingId id, const QVariant& value) {
                 applySetting(static_cast<int>(id), value);
@@ -313,8 +380,7 @@ void NoFramMain::connectFrameAndPages() {
     connect(form_->tb_Preview, &QToolButton::clicked, this, &NoFramMain::widgetPrintPreviewInOut);
     // "返回" of the query page and "关闭预览" of the preview close their pages.
     connect(form_->pb_back, &QPushButton::clicked, this, &NoFramMain::widgetReportQueryInOut);
-    connect(form_->pb_PreviewClose, &QPushButton::clicked, this,
-            &NoFramMain::widgetPrintPreviewInOut);
+    connect(form_->pb_PreviewClose, &QPushButton::clicked, this, &NoFramMain::PreviewClose);
     connect(form_->pb_widget_3DMax, &QPushButton::clicked, this, &NoFramMain::widget3DResize);
     connect(form_->cb_3d2d, &QCheckBox::toggled, this, &NoFramMain::Change3D2D);
     connect(changeUserPage_, &ui::login::ChangeUserPage::userChanged, this,
@@ -357,6 +423,8 @@ void NoFramMain::widgetReportQueryInOut() {
     navigator_->request(Page::ReportQuery);
 }
 void NoFramMain::widgetPrintPreviewInOut() {
+    // The preview shows what would be printed now; a refusal has told the operator why.
+    report_->buildReport();
     navigator_->request(Page::PrintPreview);
 }
 void NoFramMain::widgetCalibrationInOut() {

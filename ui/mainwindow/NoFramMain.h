@@ -35,6 +35,11 @@ class VehicleTypeSelector;
 struct MeasuringPage;
 } // namespace ui::workflow
 
+namespace ui::records {
+class RecordsController;
+class ReportController;
+} // namespace ui::records
+
 namespace devices {
 class LaneCamera;
 class LedBoard;
@@ -71,6 +76,8 @@ public:
     ui::workflow::MeasurementWorkflow& workflow() { return *workflow_; }
     ui::workflow::VehicleTypeSelector& vehicleTypes() { return *vehicleTypes_; }
     devices::LedBoard& ledBoard() { return *ledBoard_; }
+    ui::records::RecordsController& records() { return *records_; }
+    ui::records::ReportController& report() { return *report_; }
 
     // Today's next measurement number, as start-up worked it out.
     void setDailySerialCounter(int counter);
@@ -88,6 +95,12 @@ public slots:
     void widget3DFrontView();
     void widget3DTopView();
     void widget3DLeftView();
+    // Records and report (the query page's slots live on the records controller).
+    void savedata();
+    void goback();
+    void gonext();
+    void printHtml();
+    void PreviewClose();
 
     void widget3DResize();
     void Change3D2D(bool b);
@@ -112,7 +125,8 @@ private:
     void applySetting(int id, const QVariant& value);
     void show3DPassage();
     void presetView(int view);
-    bool recordShown() const { return false; }
+    void buildRecords();
+    bool recordShown() const;
     void onUserChanged(const QString& name);
 
     std::unique_ptr<Ui::NoFramMain> form_;
@@ -134,5 +148,7 @@ private:
     std::unique_ptr<ui::workflow::LedAnnouncer> led_;
     ui::workflow::VehicleTypeSelector* vehicleTypes_ = nullptr;
     ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
+    ui::records::RecordsController* records_ = nullptr;
+    ui::records::ReportController* report_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
 };

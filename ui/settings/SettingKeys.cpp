@@ -99,7 +99,7 @@ constexpr std::array kTable{
     // Where saved records keep their pictures (the design's "D:\DataImages"), relative to the
     // working directory unless absolute.
     user(Id::ArchivePath, "V1.0/ArchivePath", T::Text, "DataImages", C::TextField, "le_ArchivePath",
-         "图片存档路径", E::EachUse, "tb_GetArchivePath"),
+         "图片存档路径", E::NextStart, "tb_GetArchivePath"),
     user(Id::Endpoint, "V1.0/Endpoint", T::Text,
          "http://127.0.0.1:8080/jcjklw/services/jcjkService?wsdl", C::TextField, "leendpoint",
          "web服务endpoint", E::NextStart),

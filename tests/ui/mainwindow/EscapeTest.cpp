@@ -1,3 +1,4 @@
+#include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,8 @@ struct EscapeCase {
 class EscapeTest : public fixture::WindowTest, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(EscapeTest, escapeWithTwoPagesOpen_closesBothInItsOrder) {
+    // The preview builds the report first; with no measurement it warns (answered here).
+    fixture::ModalAnswerer answerer;
     const EscapeCase& c = GetParam();
     loginAsAdministrator();
     child<QAbstractButton>(c.first)->click();

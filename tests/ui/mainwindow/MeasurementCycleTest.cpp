@@ -8,6 +8,8 @@
 #include "devices/led/RecordingLedBoard.h"
 #include "engine/Profilon.h"
 #include "tools/lanesim/Catalogue.h"
+#include "ui/records/RecordsController.h"
+#include "ui/records/ReportController.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 #include "ui/workflow/StatusCodes.h"
@@ -17,6 +19,9 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -44,6 +49,12 @@ class MeasurementCycle : public fixture::WindowTest {
 protected:
     void SetUp() override {
         fixture::WindowTest::SetUp();
+        // The station runs in its program directory with the report template in ../html.
+        QDir().mkpath(QStringLiteral("html"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PROFILON_SOURCE_DIR "/html/printMeasureQB.htm"),
+                                QStringLiteral("html/printMeasureQB.htm")));
+        QDir().mkpath(QStringLiteral("program"));
+        QDir::setCurrent(QStringLiteral("program"));
         // The station tree in the test's working directory, the lane's ini on ports of its own.
         for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1", "Datas/3", "Datas/8"})
             QDir().mkpath(QString::fromLatin1(d));
@@ -207,6 +218,24 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
                                 .arg(field("le_length_m"), field("le_width_m"), field("le_height_m"));
     EXPECT_EQ(board.shown(), summary);
 
+    // Saved with the vehicle's data, then printed to a PDF.
+    child<QLineEdit>("le_VIN")->setText(QStringLiteral("LSVAB12345C678901"));
+    child<QLineEdit>("le_VehicleOwner")->setText(u("测试运输公司"));
+    const QString serial = field("le_Serialnumber");
+    const QString measuredLength = field("le_length_m");
+    child<QToolButton>("tb_save")->click();
+    EXPECT_EQ(cycle().statusCode(), status::kSaved);
+    {
+        QSqlQuery q;
+        q.prepare(QStringLiteral("select length, CapImg3 from MEASURE where id = ?"));
+        q.addBindValue(serial);
+        ASSERT_TRUE(q.exec() && q.next()) << "no stored row for " << serial.toStdString();
+        EXPECT_EQ(q.value(0).toString(), measuredLength);
+        EXPECT_TRUE(QFile::exists(q.value(1).toString())) << "archived model picture";
+    }
+    EXPECT_TRUE(window().report().printToPdf(QStringLiteral("report.pdf")));
+    EXPECT_GT(QFileInfo(QStringLiteral("report.pdf")).size(), 1000);
+
     // The next vehicle starts over: fields cleared, the view looks from the front.
     child<QToolButton>("tb_next")->click();
     EXPECT_TRUE(field("le_length_m").isEmpty());
@@ -214,6 +243,17 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     EXPECT_TRUE(child<GLWidget>("widget_3D")->profiles().empty());
     EXPECT_TRUE(child<QComboBox>("cb_VehicleType")->isEnabled());
     EXPECT_TRUE(field("le_Serialnumber").endsWith("0008"));
+
+    // The saved record comes back with "查看上一组检测", its passage in the 3D view.
+    child<QToolButton>("tb_back")->click();
+    EXPECT_EQ(field("le_Serialnumber"), serial);
+    EXPECT_EQ(field("le_length_m"), measuredLength);
+    EXPECT_TRUE(window().records().recordShown());
+    EXPECT_FALSE(child<QLineEdit>("le_plateNo")->isEnabled());
+    EXPECT_GT(child<GLWidget>("widget_3D")->profiles().size(), 6u);
+    child<QToolButton>("tb_next")->click();
+    EXPECT_FALSE(window().records().recordShown());
+    EXPECT_TRUE(child<QLineEdit>("le_plateNo")->isEnabled());
 
     // "下一次测量" while a measurement is armed: code 14, and the cycle is reset.
     child<QComboBox>("cb_VehicleType")->setEditText(u("K33 小型轿车"));

@@ -1,3 +1,4 @@
+#include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,8 @@ class PageSwitchingTest : public fixture::WindowTest,
 TEST_P(PageSwitchingTest, buttonTwice_opensThenClosesThePage) {
     const SwitchCase& c = GetParam();
     loginAsAdministrator();
+    // The preview builds the report first; with no measurement it warns (answered here).
+    fixture::ModalAnswerer answerer;
     auto* button = child<QAbstractButton>(c.button);
     auto* page = child<QWidget>(c.page);
     ASSERT_TRUE(button && page);
@@ -49,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The pages' own close buttons close them.
 TEST_F(PageControlsTest, pageCloseButtons_closeTheirPages) {
     loginAsUser();
+    fixture::ModalAnswerer answerer;
     const struct {
         const char* open;
         const char* close;
