@@ -10,7 +10,7 @@ const QColor kTrackColour(0x2b, 0x31, 0x3b);
 const QColor kArcColour(0x1e, 0xb4, 0xe6);
 const QColor kTextColour(0xe6, 0xea, 0xef);
 constexpr double kRingShare = 0.14;   // ring thickness per gauge diameter
-constexpr double kTextShare = 0.24;   // text height per gauge diameter
+constexpr double kTextShare = 0.2;   // text height per gauge diameter
 constexpr int kQuarterTurn = 90 * 16; // QPainter angles: 1/16 degree, counter-clockwise
 } // namespace
 

@@ -59,6 +59,7 @@ MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, Profilon& engine,
                                              page.tb_RightScaner)),
       pauses_(new DelayedSteps(this)) {
     page_.tb_BuildBackground->setCheckable(true);
+    page_.tb_BuildBackground->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
     page_.tb_BuildBackground->setEnabled(false);
     showStarted(false);
