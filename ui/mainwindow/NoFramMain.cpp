@@ -15,6 +15,7 @@
 #include "ui/mainwindow/StationResources.h"
 #include "ui/mainwindow/WindowDragger.h"
 #include "ui/settings/SettingsStore.h"
+#include "ui/settings/SettingsTexts.h"
 #include "ui/workflow/CameraPictures.h"
 #include "ui/workflow/DelayedSteps.h"
 #include "ui/workflow/LedAnnouncer.h"
@@ -282,6 +283,21 @@ void NoFramMain::connectWorkflow() {
             &ui::records::RecordsController::QueryReset);
     connect(form_->pb_Select, &QPushButton::clicked, records_,
             &ui::records::RecordsController::QuerySelect);
+    // The user page's save result is a workflow status too (1 saved, 4 failed).
+    connect(usersPage_, &ui::login::UsersPage::statusCodeChanged, this,
+            [this](int code) { workflow_->setStatusCode(code); });
+    connect(form_->tb_GetImagePath, &QToolButton::clicked, this, [this] {
+        chooseDirectoryFor(form_->le_ImagePath);
+    });
+    connect(form_->tb_GetArchivePath, &QToolButton::clicked, this, [this] {
+        chooseDirectoryFor(form_->le_ArchivePath);
+    });
+    connect(form_->tb_GetDataFile, &QToolButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QString(),
+                                                          form_->edit_WeigthDataFile->text());
+        if (!file.isEmpty())
+            form_->edit_WeigthDataFile->setText(file);
+    });
     connect(settings_.get(), &ui::settings::SettingsStore::applied, this,
             [this](ui::settings::SettingId id, const QVariant& value) {
                 applySetting(static_cast<int>(id), value);
@@ -312,6 +328,14 @@ void NoFramMain::applySetting(int key, const QVariant& value) {
         // The others are read where they are used (control mode, measure method, ...).
         break;
     }
+}
+
+// The folder buttons only fill their field; the field's own change stores the key.
+void NoFramMain::chooseDirectoryFor(QLineEdit* field) {
+    const QString dir = QFileDialog::getExistingDirectory(
+        this, QString::fromUtf8(ui::settings::texts::kImagePathDialogTitle), field->text());
+    if (!dir.isEmpty())
+        field->setText(dir);
 }
 
 void NoFramMain::setDailySerialCounter(int counter) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QLineEdit;
 class QSettings;
 class QSystemTrayIcon;
 
@@ -124,6 +125,7 @@ private:
     void connectWorkflow();
     void applySetting(int id, const QVariant& value);
     void show3DPassage();
+    void chooseDirectoryFor(QLineEdit* field);
     void presetView(int view);
     void buildRecords();
     bool recordShown() const;

@@ -4,6 +4,8 @@
 #include "ui/settings/SettingsStore.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 
 namespace {
@@ -65,6 +67,23 @@ TEST_F(SettingsBindingTest, checkBoxAndSpinBox_writeTheirKeys) {
     EXPECT_EQ(height->value(), window().settings().number(SettingId::HeightLeft));
     height->setValue(height->value() + 10);
     EXPECT_EQ(window().settings().number(SettingId::HeightLeft), height->value());
+}
+
+// A setting that acts only after a restart is named in the page's hint line while its stored
+// value differs from the one this run started with.
+TEST_F(SettingsBindingTest, nextStartSetting_isNamedInTheHintUntilSetBack) {
+    loginAsAdministrator();
+    auto* hint = child<QLabel>("lb_RestartHint");
+    auto* imagePath = child<QLineEdit>("le_ImagePath");
+    const QString original = imagePath->text();
+    EXPECT_TRUE(hint->text().isEmpty());
+    imagePath->setText(QStringLiteral("/srv/pictures"));
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8("图片缓存路径"))) << hint->text().toStdString();
+    // A setting that acts at once never waits for a restart.
+    child<QCheckBox>("cb_MeasureWeight")->toggle();
+    EXPECT_FALSE(hint->text().contains(QString::fromUtf8("启用整备质量测量")));
+    imagePath->setText(original);
+    EXPECT_TRUE(hint->text().isEmpty()) << hint->text().toStdString();
 }
 
 } // namespace
