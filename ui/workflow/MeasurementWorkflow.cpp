@@ -554,11 +554,14 @@ void MeasurementWorkflow::OfflineTest() {
     offlineMode_ = true;
     const QString file = hooks_.chooseOfflineFile ? hooks_.chooseOfflineFile() : QString();
     if (file.size() < 5) {
-        // Cancelled: nothing to replay.
+        qCInfo(lcWorkflow) << "offline test: no record file chosen";
         return;
     }
+    qCInfo(lcWorkflow) << "offline test: replaying" << file;
     // "<base>0.rec": the side digit (or F) and ".rec" go, the rest names the passage.
     engine_.setBaseName(file.left(file.size() - 5).toStdString());
+    // As after a real passage: the vehicle was there and has left.
+    engine_.setPresence(false, true);
     engine_.evaluatePassage();
     page_.cb_VehicleType->setEnabled(true);
     engine_.resetPassage();

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -292,6 +294,49 @@ TEST_F(MeasurementCycle, switchedOffDuringBackground_stopsAndCloses) {
     EXPECT_FALSE(child<QToolButton>("tb_BuildBackground")->isEnabled());
     window_.reset();
     QTest::qWait(200);
+}
+
+// The offline test (Ctrl+Alt+T): a recorded passage chosen in the file dialog is evaluated as if
+// it had just driven through, and its result fills the measuring page.
+TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
+    QProcess record;
+    record.start(QStringLiteral(LANESIM), {"record", "--vehicle", "K33", "--speed", "1000",
+                                           "--ini", "RAZ4odevIzaruv.ini", "--out", "."});
+    ASSERT_TRUE(record.waitForFinished(60000));
+    ASSERT_EQ(record.exitCode(), 0) << record.readAllStandardError().toStdString();
+    const QString base = QString::fromUtf8(record.readAllStandardOutput()).trimmed();
+    const QString rightRecord = QFileInfo(base + QStringLiteral("1.rec")).absoluteFilePath();
+    ASSERT_TRUE(QFile::exists(rightRecord)) << rightRecord.toStdString();
+
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    window().show();
+    child<QComboBox>("cb_VehicleType")->setEditText(u("K33 小型轿车"));
+    QTest::keyClick(&window(), Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    auto* offline = child<QToolButton>("tb_TestOffline");
+    ASSERT_TRUE(offline->isVisible());
+
+    // Answer the file dialog with the recorded passage.
+    QString title;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        title = dialog->windowTitle();
+        dialog->selectFile(rightRecord);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    offline->click();
+    answer.stop();
+    EXPECT_EQ(title, u("打开离线文件"));
+    EXPECT_TRUE(cycle().offlineMode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field("le_length_m").isEmpty(); }, 20000))
+        << info().toStdString();
+    EXPECT_NEAR(field("le_length_m").toInt(), 4600, 100);
+    EXPECT_NEAR(field("le_width_m").toInt(), 1800, 60);
+    EXPECT_TRUE(child<QComboBox>("cb_VehicleType")->isEnabled());
 }
 
 } // namespace
