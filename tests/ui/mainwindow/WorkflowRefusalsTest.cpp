@@ -9,8 +9,10 @@
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 #include "ui/workflow/StatusCodes.h"
+#include "ui/workflow/StatusLights.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -139,6 +141,28 @@ TEST_F(WorkflowRefusals, settingsToggles_showTheirGroupsAtOnce) {
     // The speed limit reaches the engine at once.
     window().settings().setText(ui::settings::SettingId::LimitVelocity, QStringLiteral("2500"));
     EXPECT_FLOAT_EQ(window().engine().speedLimit(), 2500);
+}
+
+// With no scanner answering, switching on ends in bounded time with the problem told and every
+// light red; the button still offers "系统启动".
+TEST_F(WorkflowRefusals, switchOn_withNoScannerAnswering_reportsTheProblem) {
+    {
+        // Scanners on a loopback port nobody listens on: refused at once.
+        QFile ini(QStringLiteral("RAZ4odevIzaruv.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=9\n"
+                  "FrontPort=9\nProtocol=ASCII_POLAR\n");
+    }
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    child<QToolButton>("tb_SystemInit")->click();
+    EXPECT_EQ(info(), u("系统启动遇到问题，请再次尝试启动！"));
+    EXPECT_FALSE(window().workflow().systemStarted());
+    using L = ui::workflow::StatusLights;
+    for (L::Light light : {L::Front, L::Left, L::Right})
+        EXPECT_EQ(window().workflow().lights().colour(light), L::Colour::Red);
+    EXPECT_EQ(child<QToolButton>("tb_SystemInit")->text(), u("系统启动"));
+    EXPECT_FALSE(child<QToolButton>("tb_BuildBackground")->isEnabled());
 }
 
 } // namespace
