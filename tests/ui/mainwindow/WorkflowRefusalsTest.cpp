@@ -151,7 +151,7 @@ TEST_F(WorkflowRefusals, switchOn_withNoScannerAnswering_reportsTheProblem) {
         QFile ini(QStringLiteral("RAZ4odevIzaruv.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=9\n"
-                  "FrontPort=9\nProtocol=ASCII_POLAR\n");
+                  "FrontPort=9\n[Connection]\nType=TCP\nProtocol=ASCII_POLAR\n");
     }
     loginAsUser();
     state_.setRemoteControlMode(true);
