@@ -198,10 +198,11 @@ void NoFramMain::buildWorkflow() {
     hooks.front3DView = [this] { widget3DFrontView(); };
     hooks.recordShown = [this] { return recordShown(); };
     hooks.clearRecordShown = [this] { records_->clearShown(); };
-    hooks.chooseOfflineFile = [this] {
+    offlineFileChooser_ = [this] {
         return QFileDialog::getOpenFileName(this, QString::fromUtf8(text::kOfflineTitle),
                                             QString(), QString::fromUtf8(text::kOfflineFilter));
     };
+    hooks.chooseOfflineFile = [this] { return offlineFileChooser_(); };
     hooks.storeSerialCounter = [this](int next) {
         userStore_->setValue(
             QString::fromLatin1(ui::settings::keyInfo(SettingId::SerialNumber).path), next);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -80,6 +81,10 @@ public:
     ui::records::RecordsController& records() { return *records_; }
     ui::records::ReportController& report() { return *report_; }
 
+    // How the offline test asks for a record file (a file dialog unless replaced).
+    void setOfflineFileChooser(std::function<QString()> chooser) {
+        offlineFileChooser_ = std::move(chooser);
+    }
     // Today's next measurement number, as start-up worked it out.
     void setDailySerialCounter(int counter);
 
@@ -152,5 +157,6 @@ private:
     ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
     ui::records::RecordsController* records_ = nullptr;
     ui::records::ReportController* report_ = nullptr;
+    std::function<QString()> offlineFileChooser_;
     QSystemTrayIcon* tray_ = nullptr;
 };

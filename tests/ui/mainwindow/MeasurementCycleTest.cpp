@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QJsonDocument>
@@ -30,7 +29,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -296,7 +294,7 @@ TEST_F(MeasurementCycle, switchedOffDuringBackground_stopsAndCloses) {
     QTest::qWait(200);
 }
 
-// The offline test (Ctrl+Alt+T): a recorded passage chosen in the file dialog is evaluated as if
+// The offline test (Ctrl+Alt+T): a recorded passage chosen by the operator is evaluated as if
 // it had just driven through, and its result fills the measuring page.
 TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
     QProcess record;
@@ -316,21 +314,9 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
     auto* offline = child<QToolButton>("tb_TestOffline");
     ASSERT_TRUE(offline->isVisible());
 
-    // Answer the file dialog with the recorded passage.
-    QString title;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        title = dialog->windowTitle();
-        dialog->selectFile(rightRecord);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    answer.start(20);
+    // The operator picks the passage's right-side record.
+    window().setOfflineFileChooser([&] { return rightRecord; });
     offline->click();
-    answer.stop();
-    EXPECT_EQ(title, u("打开离线文件"));
     EXPECT_TRUE(cycle().offlineMode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !field("le_length_m").isEmpty(); }, 20000))
         << info().toStdString();
