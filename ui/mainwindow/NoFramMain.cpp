@@ -375,21 +375,20 @@ void NoFramMain::show3DPassage() {
     widget3DTopView();
 }
 
-void NoFramMain::presetView(int view) {
-    const auto [width, height, length] = engine_->dimensions();
-    (void)width; // no preset depends on it
-    view3d::applyPresetView(*form_->widget_3D, static_cast<view3d::PresetView>(view), height,
-                            length, recordShown());
+void NoFramMain::presetView(view3d::PresetView view) {
+    const auto dimensions = engine_->dimensions();
+    view3d::applyPresetView(*form_->widget_3D, view, std::get<1>(dimensions),
+                            std::get<2>(dimensions), recordShown());
 }
 
 void NoFramMain::widget3DFrontView() {
-    presetView(static_cast<int>(view3d::PresetView::Front));
+    presetView(view3d::PresetView::Front);
 }
 void NoFramMain::widget3DTopView() {
-    presetView(static_cast<int>(view3d::PresetView::Top));
+    presetView(view3d::PresetView::Top);
 }
 void NoFramMain::widget3DLeftView() {
-    presetView(static_cast<int>(view3d::PresetView::Left));
+    presetView(view3d::PresetView::Left);
 }
 
 void NoFramMain::connectFrameAndPages() {

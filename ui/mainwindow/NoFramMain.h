@@ -37,6 +37,10 @@ class VehicleTypeSelector;
 struct MeasuringPage;
 } // namespace ui::workflow
 
+namespace view3d {
+enum class PresetView;
+}
+
 namespace ui::records {
 class RecordsController;
 class ReportController;
@@ -131,7 +135,7 @@ private:
     void applySetting(int id, const QVariant& value);
     void show3DPassage();
     void chooseDirectoryFor(QLineEdit* field);
-    void presetView(int view);
+    void presetView(view3d::PresetView view);
     void buildRecords();
     bool recordShown() const;
     void onUserChanged(const QString& name);
