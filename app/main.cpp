@@ -25,8 +25,6 @@ int main(int argc, char** argv) {
     // "plastique" is gone from Qt 6; Fusion is its successor, our style sheet gives the look.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setStyleSheet(ui::mainwindow::stationStyleSheet());
-    // The engine's completion signal carries the picture name across threads.
-    qRegisterMetaType<std::string>("std::string");
 
     auto station = app::settings::openStationSettings();
     app::StartupOptions options;

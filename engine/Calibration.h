@@ -10,9 +10,6 @@ class PrivateProfile;
 
 namespace engine {
 
-// The station's device and calibration file, in the working directory.
-inline constexpr const char* kStationIniFile = "RAZ4odevIzaruv.ini";
-
 // Every calibration key of section "Calibration", with the engine's defaults for missing keys.
 struct LaneCalibration {
     ScannerCalibration left;

@@ -1,26 +1,21 @@
 #pragma once
 
 // What the engine needs of the devices around it. The scanner units, the pin-position sensor
-// and the light curtain implement these; the engine never sees a socket or a port.
+// and the light curtain implement these; the engine never sees a socket or a port. The scanner
+// units are Qt objects so that the window can follow their reports (queued: they come from the
+// units' own threads).
 
 #include "engine/PassageData.h"
+#include "engine/States.h"
+
+#include <QObject>
+#include <QString>
 
 #include <string>
 
 namespace engine {
 
-class Profilon;
-
-// Unit states shared by the side and front units.
-namespace unit {
-constexpr int Stopped = 1;
-constexpr int Connected = 2;
-constexpr int Acquiring = 3;       // thread running, no background yet
-constexpr int BuildingBackground = 5;
-constexpr int BackgroundReady = 6;
-constexpr int Waiting = 8;         // between passages
-constexpr int Measuring = 9;
-} // namespace unit
+struct StationConfig;
 
 // A source of the vehicle's lane position (the front unit or the pin-position sensor).
 class PositionSource {
@@ -32,36 +27,56 @@ public:
     virtual bool isActive() const = 0;
 };
 
-class SideScannerUnit {
+// Where the side units hand every measuring scan: the engine's presence logic and passage.
+class PassageFeed {
 public:
-    virtual ~SideScannerUnit() = default;
+    virtual ~PassageFeed() = default;
+    // After each measuring scan of a side unit, from its thread. liveProfile is the scan's
+    // cross-section when an object was seen (null otherwise). Returns whether a vehicle is
+    // present, i.e. whether the scan belongs to a passage being recorded.
+    virtual bool sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* liveProfile) = 0;
+};
 
-    virtual bool connect(bool isLeft) = 0;
+class SideScannerUnit : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Opens the link to this side's scanner as the configuration says.
+    virtual bool connect(bool isLeft, const StationConfig& config) = 0;
     virtual void disconnect() = 0;
     virtual void setWindow(int start, int end, int rotate) = 0;
     virtual void setPositionSource(PositionSource* source) = 0;
-    // The engine whose presence logic and evaluation the unit feeds (null: none).
-    virtual void attach(Profilon* engine) = 0;
+    // Where measuring scans go (null: nowhere).
+    virtual void attach(PassageFeed* feed) = 0;
     virtual bool startAcquisition() = 0;
+    // Starts averaging a new background (from states 3 and 6 only).
     virtual void startBackground() = 0;
     virtual bool readBackground(const std::string& path) = 0;
     virtual void openRecord(const std::string& base) = 0;
+    // Closes the record; when it returns, the file is complete on disk.
     virtual void closeRecord() = 0;
     virtual void measure() = 0;
     virtual void wait() = 0;
     virtual void stop() = 0;
-    virtual int state() const = 0;
+    virtual UnitState state() const = 0;
 
-    // Geometry and background; a replayed record replaces them.
-    virtual SideScannerSetup& setup() = 0;
+signals:
+    void Scanning(int distance);
+    void Waiting();
+    void BackgroundOK();
+    // The scanner stopped answering while the unit ran; the text names it and why.
+    void LinkLost(QString text);
 };
 
-class FrontScannerUnit : public PositionSource {
+class FrontScannerUnit : public QObject, public PositionSource {
+    Q_OBJECT
 public:
-    virtual bool connect() = 0;
+    using QObject::QObject;
+
+    virtual bool connect(const StationConfig& config) = 0;
     virtual void disconnect() = 0;
     virtual void setWindow(int start, int end, int rotate) = 0;
-    virtual void attach(Profilon* engine) = 0;
     virtual bool computeWatchArea(int depthX, int depthY) = 0;
     virtual bool startAcquisition() = 0;
     virtual void openRecord(const std::string& base) = 0;
@@ -69,7 +84,13 @@ public:
     virtual void measure() = 0;
     virtual void wait() = 0;
     virtual void stop() = 0;
-    virtual int state() const = 0;
+    virtual UnitState state() const = 0;
+
+signals:
+    void Scanning(int distance);
+    void Waiting();
+    void SettingError(int code);
+    void LinkLost(QString text);
 };
 
 // The distance sensor that stands in for the front scanner.
@@ -82,8 +103,7 @@ public:
 class LightCurtain {
 public:
     virtual ~LightCurtain() = default;
-    // 0 the curtain answers; 1 port cannot be opened; 2 reader cannot start; 3 no data.
-    virtual int start(PositionSource* source) = 0;
+    virtual LightCurtainStart start(PositionSource* source) = 0;
     virtual void startReading() = 0;
     virtual void stop() = 0;
     virtual void closePort() = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Units for a station without a lane: they never connect, but a side unit keeps the geometry
-// and background a replayed record gives it.
+// Units for a station without a lane, and for a front scanner model this build has no link
+// for: they never connect.
 
 #include "engine/Devices.h"
 
@@ -9,46 +9,47 @@ namespace engine {
 
 class DisconnectedSideUnit : public SideScannerUnit {
 public:
-    bool connect(bool isLeft) override;
+    bool connect(bool, const StationConfig&) override;
     void disconnect() override {}
-    void setWindow(int start, int end, int rotate) override;
+    void setWindow(int, int, int) override {}
     void setPositionSource(PositionSource*) override {}
-    void attach(Profilon*) override {}
+    void attach(PassageFeed*) override {}
     bool startAcquisition() override { return false; }
     void startBackground() override {}
-    bool readBackground(const std::string& path) override;
+    bool readBackground(const std::string&) override { return false; }
     void openRecord(const std::string&) override {}
     void closeRecord() override {}
     void measure() override {}
     void wait() override {}
-    void stop() override { state_ = unit::Stopped; }
-    int state() const override { return state_; }
-    SideScannerSetup& setup() override { return setup_; }
+    void stop() override { state_ = UnitState::Stopped; }
+    UnitState state() const override { return state_; }
 
 private:
-    SideScannerSetup setup_;
-    int state_ = unit::Stopped;
+    UnitState state_ = UnitState::Stopped;
 };
 
 class DisconnectedFrontUnit : public FrontScannerUnit {
 public:
+    // why: logged when the engine tries to connect ("no front scanner configured", ...).
+    explicit DisconnectedFrontUnit(std::string why = "no front scanner in this station")
+        : why_(std::move(why)) {}
     int distance() const override { return 0; }
     bool isActive() const override { return false; }
-    bool connect() override;
+    bool connect(const StationConfig&) override;
     void disconnect() override {}
     void setWindow(int, int, int) override {}
-    void attach(Profilon*) override {}
     bool computeWatchArea(int, int) override { return true; }
     bool startAcquisition() override { return false; }
     void openRecord(const std::string&) override {}
     void closeRecord() override {}
     void measure() override {}
     void wait() override {}
-    void stop() override { state_ = unit::Stopped; }
-    int state() const override { return state_; }
+    void stop() override { state_ = UnitState::Stopped; }
+    UnitState state() const override { return state_; }
 
 private:
-    int state_ = unit::Stopped;
+    std::string why_;
+    UnitState state_ = UnitState::Stopped;
 };
 
 class DisconnectedPinSensor : public PinPositionSensor {

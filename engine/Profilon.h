@@ -1,173 +1,154 @@
 #pragma once
 
 #include "engine/Devices.h"
-#include "engine/MirrorFilters.h"
-#include "engine/PassageData.h"
+#include "engine/EvaluationWorker.h"
+#include "engine/MeasurementResult.h"
+#include "engine/PassageEvaluation.h"
 #include "engine/Presence.h"
+#include "engine/StationConfig.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
+#include <utility>
 
 namespace engine {
 
-// Engine states.
-namespace engine_state {
-constexpr int Stopped = 1;
-constexpr int Initialising = 2;
-constexpr int Initialised = 3;
-constexpr int InitialisationFailed = 4;
-constexpr int Background = 5;
-constexpr int BackgroundReady = 6;
-constexpr int BackgroundFailed = 7;
-constexpr int Waiting = 8;
-constexpr int Measuring = 9;
-} // namespace engine_state
-
-// The locks the engine and its units share: each side's live data, and the passage state.
-// Order where two are held: side lock first, then the shared lock.
-struct EngineLocks {
-    std::mutex left;
-    std::mutex right;
-    std::recursive_mutex shared;
-};
-
-struct EngineOptions {
-    std::string iniPath = "RAZ4odevIzaruv.ini";
-    // The fixed pauses of the evaluation (units finish writing, pictures settle). Off for
-    // batch replay and tests.
-    bool pauses = true;
-    // Where the model pictures go; empty: no pictures are drawn.
-    std::string pictureDirectory;
-};
-
-// Draws one model picture (side view when first) of the passage into path.
-using PictureRenderer = std::function<bool(const PassageData&, bool first, const std::string& path)>;
-
-struct EngineDevices {
+struct EngineUnits {
     std::unique_ptr<SideScannerUnit> left;
     std::unique_ptr<SideScannerUnit> right;
     std::unique_ptr<FrontScannerUnit> front;
     std::unique_ptr<PinPositionSensor> pinSensor;
-    // Disconnected units everywhere: the replay and a station without a lane.
-    static EngineDevices disconnected();
+    // Disconnected units everywhere: a station without a lane.
+    static EngineUnits disconnected();
 };
 
-// The measurement engine: brings the units up and down, follows a vehicle's presence,
-// names and records the passage and evaluates it once the vehicle has left.
-class Profilon : public QObject {
+// The measurement engine: brings the units up and down, follows a vehicle's presence, names
+// and records the passage, and has it evaluated once the vehicle has left.
+//
+// The engine owns its concurrency. The side units report every measuring scan from their own
+// threads; every change of the passage (presence, base name, live profiles, arming, the offline
+// evaluation) goes through the operations below, which take the engine's passage lock for no
+// longer than a copy. Evaluations run one after another on the engine's evaluation worker and
+// end with the signal Evaluated. Operations that would change a passage while a vehicle passes
+// or its evaluation runs are refused (they return false).
+class Profilon : public QObject, private PassageFeed {
     Q_OBJECT
 
 public:
-    explicit Profilon(EngineOptions options = {}, EngineDevices devices = EngineDevices::disconnected(),
+    explicit Profilon(StationConfig config = {}, EngineUnits units = EngineUnits::disconnected(),
                       QObject* parent = nullptr);
+    // Shuts the units down and lets a running evaluation finish first.
     ~Profilon() override;
 
-    // ---- operations of the main window ----
+    // ---- the devices (the window's thread) ----
     bool initialise();
     bool shutdown();
-    int systemState();
+    EngineState systemState();
     bool buildBackground();
     bool readBackground();
     bool startMeasure();
     bool stopMeasure();
-    void resetPassage();
+
+    // ---- the passage ----
+    // Forgets the presence and the base name; refused while a passage is in progress.
+    bool resetPassage();
+    // Ends an armed measurement that no vehicle has entered yet: the units go back to waiting.
+    // Refused while a passage is in progress.
+    bool cancelMeasurement();
+    // A vehicle is present, or a passage (live or recorded) waits for or is in its evaluation.
+    bool passageInProgress() const;
+    // Evaluates a recorded passage (the offline test) on the evaluation worker, with the
+    // current measure type and speed limit; its result comes as Evaluated. Refused while a
+    // passage is in progress.
+    bool evaluateRecording(const std::string& passageBase);
+    // Waits at most timeoutMs until no evaluation is queued or running.
+    bool waitForEvaluations(int timeoutMs);
+
+    std::string baseName() const; // the passage being recorded; empty between passages
+    bool isPresent() const;
+    bool wasPresent() const;
+    // Copies of the cross-sections the side units took during the current passage.
+    std::pair<ProfileList, ProfileList> liveProfiles() const;
+
+    // ---- settings ----
     void setMeasureType(int n) { measureType_ = n; }
     int measureType() const { return measureType_; }
-    void setBaseName(const std::string& base) { baseName_ = base; }
-    const std::string& baseName() const { return baseName_; }
-    void setPresence(bool now, bool before) { presence_.setPresence(now, before); }
-    bool isPresent() const { return presence_.isPresent(); }
-    bool wasPresent() const { return presence_.wasPresent(); }
-    bool evaluatePassage();
-
-    // Loads a stored passage's cross-sections (no filtering, no dimensions, no pictures).
-    bool showStoredPassage(const std::string& recordFile);
-
-    const ProfileList& leftProfiles() const { return passage_.leftProfiles; }
-    const ProfileList& rightProfiles() const { return passage_.rightProfiles; }
-    const PassageData& passage() const { return passage_; }
-    std::tuple<float, float, float> dimensions() const {
-        return {passage_.width, passage_.height, passage_.length};
-    }
-    int front2Start() const { return front2Start_; }
-    int absoluteLength() const { return passage_.absoluteLength; }
-    int curtainLength() const { return passage_.curtainLength; }
-    int pinPosition() const { return passage_.pinPosition; }
-    float speedLimit() const { return speedLimit_; }
-    // The settings page changes the limit at once; the next initialise reads the ini again.
+    // The settings page changes the limit at once; the next initialise takes the configured one.
     void setSpeedLimit(float mmPerSecond) { speedLimit_ = mmPerSecond; }
-    int frontDistance() const { return devices_.front ? devices_.front->distance() : 0; }
-    int deviceMask() const { return deviceMask_; }
-
-    void setLightCurtain(LightCurtain* curtain) { lightCurtain_ = curtain; }
+    float speedLimit() const { return speedLimit_; }
+    void setLightCurtain(LightCurtain* curtain);
     void setLightCurtainEnabled(bool enabled) { lightCurtainEnabled_ = enabled; }
     bool lightCurtainEnabled() const { return lightCurtainEnabled_; }
-    void setPictureRenderer(PictureRenderer renderer) { renderPicture_ = std::move(renderer); }
-    void setPictureDirectory(const std::string& dir) { options_.pictureDirectory = dir; }
+    void setPictureRenderer(PictureRenderer renderer);
+    void setPictureDirectory(const std::string& dir);
+    // Taken by the next initialise (units, calibration, speed limit).
+    void setConfig(StationConfig config);
+    StationConfig config() const;
 
+    int front2Start() const { return front2Start_; }
+    int frontDistance() const { return units_.front->distance(); }
+    DeviceMask deviceMask() const { return deviceMask_; }
     bool pinSensorOK() const { return pinSensorOK_; }
     bool leftOK() const { return leftOK_; }
     bool rightOK() const { return rightOK_; }
     bool frontOK() const { return frontOK_; }
 
-    EngineLocks& locks() { return locks_; }
-    SideScannerUnit& leftUnit() { return *devices_.left; }
-    SideScannerUnit& rightUnit() { return *devices_.right; }
-    FrontScannerUnit& frontUnit() { return *devices_.front; }
-
-    // ---- called by the side units from their threads, with the shared lock held ----
-    bool updatePresence(bool isLeft, bool objectSeen, int windowLength = PresenceTracker::kWindowLength);
-    void addLiveProfile(const SideProfile& liveProfile);
+    SideScannerUnit& leftUnit() { return *units_.left; }
+    SideScannerUnit& rightUnit() { return *units_.right; }
+    FrontScannerUnit& frontUnit() { return *units_.front; }
 
 signals:
     void VehicleIn();
+    // A passage's evaluation begins (the vehicle has left, or a recording is evaluated again).
     void VehicleOut();
-    void ScanComplete(int length, int width, int height, int leftfender, int rightfender,
-                      int cargoboxwidth, int cargoboxlength, std::string imagename);
     void Processing(QString info);
-    // A device problem the operator must read (shown as a message box titled "提示").
+    // A device problem the operator must read.
     void DeviceWarning(QString text);
-    void DataError();
-    void FileReadFailed();
-    void VehicleSpeedIsOverSpeed();
+    // A passage is evaluated; the completion text follows through Processing when it measured.
+    void Evaluated(engine::MeasurementResult result);
 
 private:
-    void pause(int milliseconds) const;
-    void readSpeedLimit();
-    void runTypeAnalysesBeforeDimensions();
-    void drawPictures(const PassageData& passage);
-    void reportResult();
-    bool failInitialisation(bool* flag);
+    bool sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* liveProfile) override;
 
-    EngineOptions options_;
-    EngineDevices devices_;
-    EngineLocks locks_;
-    LightCurtain* lightCurtain_ = nullptr;
-    PictureRenderer renderPicture_;
+    bool failInitialisation(std::atomic<bool>& flag);
+    void startLightCurtain();
+    bool busyLocked() const;
+    EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin) const;
+    void post(EvaluationRequest request, PictureRenderer renderer);
+    void unitsWait();
 
-    std::atomic<int> state_{engine_state::Stopped};
-    int deviceMask_ = 0;
-    std::string baseName_;
-    PassageData passage_;
+    EngineUnits units_;
+    EvaluationWorker worker_;
+
+    // Guards everything of the passage below, and the configuration.
+    mutable std::mutex passageMutex_;
+    StationConfig config_;
     PresenceTracker presence_;
-    // Set from the settings page while a scanner thread may be evaluating.
+    std::string baseName_;
+    ProfileList liveLeft_;
+    ProfileList liveRight_;
+    bool armed_ = false;          // startMeasure until the falling edge, a cancel or a stop
+    int pendingEvaluations_ = 0;  // posted and not yet handed on
+    PictureRenderer renderPicture_;
+    LightCurtain* lightCurtain_ = nullptr;
+    bool curtainMissingTold_ = false;
+
+    std::atomic<EngineState> state_{EngineState::Stopped};
+    std::atomic<DeviceMask> deviceMask_{DeviceMask::None};
     std::atomic<float> speedLimit_{1389}; // mm/s
     std::atomic<int> measureType_{0};
-    int front2Start_ = 30000;
-    MirrorFilterSettings filterSettings_;
+    std::atomic<int> front2Start_{30000}; // mm
     std::atomic<bool> lightCurtainEnabled_{false};
-    bool pinSensorInUse_ = false;
-    bool pinSensorOK_ = false;
-    bool leftOK_ = false;
-    bool rightOK_ = false;
-    bool frontOK_ = false;
+    std::atomic<bool> pinSensorInUse_{false};
+    std::atomic<bool> pinSensorOK_{false};
+    std::atomic<bool> leftOK_{false};
+    std::atomic<bool> rightOK_{false};
+    std::atomic<bool> frontOK_{false};
 };
 
 } // namespace engine

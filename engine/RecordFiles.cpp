@@ -24,8 +24,10 @@ std::string baseNameFromRecordFile(std::string_view fileName) {
 }
 
 std::string formatTimeStamp(double seconds) {
+    // Fixed millisecond places: six significant digits (how the files were first written) lose
+    // the milliseconds after 2.8 hours of running, and the speed of a passage with them.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
+    std::snprintf(text, sizeof text, "%.3f", seconds);
     return text;
 }
 

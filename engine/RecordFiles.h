@@ -36,7 +36,8 @@ std::string passageBaseName(int measureType, const std::tm& localTime);
 // characters (so "...$1.rec", "...$0.rec" and "...$F.rec" all give "...$").
 std::string baseNameFromRecordFile(std::string_view fileName);
 
-// Time stamps are written like a default C++ stream: six significant digits.
+// Time stamps are written with three decimals (milliseconds at any uptime). Readers take any
+// decimal form, including the six significant digits older files were written with.
 std::string formatTimeStamp(double seconds);
 
 // ---- pieces of lines ----------------------------------------------------------------------

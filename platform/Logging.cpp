@@ -3,6 +3,7 @@
 // Debug output is off by default: the engine writes a line per profile during an evaluation.
 Q_LOGGING_CATEGORY(lcPlatform, "profilon.platform", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcEngine, "profilon.engine", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLink, "profilon.link", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcRod4, "profilon.rod4", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcUnits, "profilon.units", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcRecords, "profilon.records", QtInfoMsg)

@@ -1,9 +1,9 @@
 // Speed of measuring one recorded passage: a 12 m truck driven through the simulated lane at
-// 1 m/s (about 300 scans per side), without pictures and without the station's pauses.
+// 1 m/s (about 300 scans per side), without pictures.
 
 #include "engine/Dimensions.h"
 #include "engine/EvaluationSteps.h"
-#include "engine/Profilon.h"
+#include "engine/PassageEvaluation.h"
 #include "engine/SideRecordReading.h"
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/LaneConfig.h"
@@ -78,15 +78,11 @@ BENCHMARK(BM_MeasurePassage)->Unit(benchmark::kMillisecond);
 
 void BM_EvaluatePassage(benchmark::State& state) {
     const auto& passage = truckPassage();
-    engine::EngineOptions options;
-    options.pauses = false;
-    options.iniPath = lanesim::defaultLaneIniPath();
-    engine::Profilon profilon(options);
-    profilon.setMeasureType(engine::measure::Truck);
+    engine::EvaluationRequest request;
+    request.passageBase = passage.basePath;
+    request.measureType = engine::measure::Truck;
     for (auto _ : state) {
-        profilon.setBaseName(passage.basePath);
-        profilon.setPresence(false, true);
-        if (!profilon.evaluatePassage())
+        if (!engine::evaluatePassage(request).measured())
             state.SkipWithError("evaluation failed");
     }
 }

@@ -2,8 +2,8 @@
 // telegram: parse, object test, live cross-section and the record line. The scanner delivers
 // 25 scans per second.
 
-#include "devices/units/SideScanWork.h"
-#include "engine/ObjectTest.h"
+#include "devices/rod4/ScanRanges.h"
+#include "engine/ScanSteps.h"
 #include "engine/RecordFiles.h"
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/LaneConfig.h"
@@ -63,13 +63,8 @@ void BM_SideScanMeasuring(benchmark::State& state) {
     for (auto _ : state) {
         const std::string& telegram = t.texts[next++ % t.texts.size()];
         devices::rangesFromTelegram(telegram, t.calibration.count, false, scratch, ranges);
-        points.assign(ranges.size(), engine::ScanPoint{});
-        for (std::size_t i = 0; i < ranges.size(); ++i)
-            points[i].range = ranges[i];
-        const bool seen = engine::sideObjectTest(points, engine::ObjectTestVariant::Live, 5, true, t.calibration,
-                                                 t.background, true);
-        if (seen)
-            devices::buildLiveProfile(points, true, t.calibration, 15000, 1.0, live);
+        const engine::SideScanSetup setup{true, t.calibration, t.background, true, 5};
+        benchmark::DoNotOptimize(engine::takeSideScan(ranges, setup, 15000, 1.0, points, live));
         const std::string line = engine::formatSideScanLine(true, 1.0, 15000, ranges);
         benchmark::DoNotOptimize(line.data());
     }

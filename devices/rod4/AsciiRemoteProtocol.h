@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/rod4/Connection.h"
+#include "devices/rod4/Leuze.h"
 #include "devices/rod4/Telegram.h"
 
 #include <string>

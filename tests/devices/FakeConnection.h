@@ -5,7 +5,7 @@
 // writes can be injected. Once closed (by close() or a failure) it reads and writes nothing,
 // as a socket does.
 
-#include "devices/rod4/Connection.h"
+#include "devices/link/Connection.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@
 
 namespace fixture {
 
-class FakeConnection : public Leuze::Connection {
+class FakeConnection : public devices::link::Connection {
 public:
     // Bytes the next read() calls hand out, one chunk per call.
     void queueRead(std::string chunk) { chunks_.push_back(std::move(chunk)); }

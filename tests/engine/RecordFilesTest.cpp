@@ -52,10 +52,32 @@ TEST(PassageNames, baseNameAndItsRecordFiles) {
         EXPECT_EQ(baseNameFromRecordFile(c.file), c.base) << c.file;
 }
 
-TEST(TimeStamps, writtenWithSixSignificantDigits) {
-    EXPECT_EQ(formatTimeStamp(12.5), "12.5");
-    EXPECT_EQ(formatTimeStamp(0.5123454), "0.512345");
-    EXPECT_EQ(formatTimeStamp(1234567.0), "1.23457e+06");
+TEST(TimeStamps, keepMillisecondsOverADayOfRunning) {
+    struct Case {
+        double seconds;
+        const char* written;
+    } cases[] = {{12.5, "12.500"}, {0.5123454, "0.512"}, {86399.9876, "86399.988"}, {10080.04, "10080.040"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatTimeStamp(c.seconds), c.written);
+        EXPECT_NEAR(parseDouble(formatTimeStamp(c.seconds)), c.seconds, 0.0005) << c.written;
+    }
+    // Two scans 40 ms apart ten hours after start stay 40 ms apart in the file.
+    const double a = parseDouble(formatTimeStamp(36000.000)), b = parseDouble(formatTimeStamp(36000.040));
+    EXPECT_NEAR(b - a, 0.040, 1e-9);
+}
+
+TEST(TimeStamps, scanLinesWrittenTheOldWayAreStillRead) {
+    // Six significant digits, as files were written before: a plain and an exponent form.
+    struct Case {
+        const char* line;
+        double seconds;
+    } cases[] = {{"1\t12.5\t3000\t5000\t5001\t", 12.5}, {"1\t1.23457e+06\t3000\t5000\t5001\t", 1234570.0}};
+    for (const auto& c : cases) {
+        const auto scan = parseSideScanLine(c.line);
+        ASSERT_TRUE(scan) << c.line;
+        EXPECT_DOUBLE_EQ(scan->timeStamp, c.seconds);
+        EXPECT_EQ(scan->distance, 3000);
+    }
 }
 
 TEST_F(RecordFilesTest, sideRecord_roundTripsWithCrLfLines) {
@@ -70,7 +92,7 @@ TEST_F(RecordFilesTest, sideRecord_roundTripsWithCrLfLines) {
 
     EXPECT_EQ(slurp(path("R$1.rec")), "1\t265\t270\t-1708\t3200\t2\r\n"
                                       "5000\t5100\t5200\t5300\t5400\t\r\n"
-                                      "1\t12.5\t20000\t4000\t4100\t4200\t4300\t4400\t\r\n");
+                                      "1\t12.500\t20000\t4000\t4100\t4200\t4300\t4400\t\r\n");
 
     const auto file = readSideRecordFile(path("R$1.rec"));
     ASSERT_TRUE(file);
@@ -161,7 +183,7 @@ TEST_F(RecordFilesTest, frontAndPinRecords_roundTrip) {
     out.writeLine(formatFrontScanLine(3.25, 12000, ranges));
     out.close();
     EXPECT_EQ(slurp(path("R$F.rec")), "280\t283\t3200\r\n2000\t2100\t2200\t\r\n"
-                                      "3.25\t12000\t1500\t1600\t1700\t\r\n");
+                                      "3.250\t12000\t1500\t1600\t1700\t\r\n");
     const auto front = readFrontRecordFile(path("R$F.rec"));
     ASSERT_TRUE(front);
     EXPECT_EQ(front->header.height, 3200);
@@ -174,7 +196,7 @@ TEST_F(RecordFilesTest, frontAndPinRecords_roundTrip) {
     const std::uint8_t frame[] = {0xF0, 0x81};
     out.writeLine(formatPinLine(4.5, 9000, frame));
     out.close();
-    EXPECT_EQ(slurp(path("R$Pin.rec")), "4.5\t9000\t1111000010000001\r\n");
+    EXPECT_EQ(slurp(path("R$Pin.rec")), "4.500\t9000\t1111000010000001\r\n");
     const auto pins = readPinRecordFile(path("R$Pin.rec"));
     ASSERT_TRUE(pins);
     ASSERT_EQ(pins->size(), 1u);

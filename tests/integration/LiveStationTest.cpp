@@ -122,7 +122,7 @@ TEST_F(LiveStation, truckMeasuredLiveAsItsReplayMeasuresIt) {
     // The same record files replayed give the same result.
     QProcess replay;
     replay.setWorkingDirectory(station.path());
-    replay.start(PROFILON_REPLAY, {"--no-pauses", "--json", "--ini", ini, live["passage"].toString() + "1.rec"});
+    replay.start(PROFILON_REPLAY, {"--json", "--ini", ini, live["passage"].toString() + "1.rec"});
     ASSERT_TRUE(replay.waitForFinished(60000));
     const QJsonObject replayed = json(replay.readAllStandardOutput().split('\n').value(0));
     for (const char* key : {"length", "width", "height", "leftFender", "rightFender", "cargoBoxWidth", "cargoBoxLength"})

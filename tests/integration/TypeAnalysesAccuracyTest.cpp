@@ -3,9 +3,8 @@
 
 #include "SimulatedPassage.h"
 
-#include "engine/Profilon.h"
-
-#include <QSignalSpy>
+#include "engine/PassageEvaluation.h"
+#include "engine/StationConfig.h"
 
 #include <fstream>
 
@@ -19,26 +18,26 @@ struct Reported {
     int pinPosition = 0;
 };
 
-// Evaluates the recorded passage as the offline test does, with the pin search on.
+// Evaluates the recorded passage with the lane's configuration, with the pin search on.
 Reported evaluate(const lanesim::RecordedPassage& recorded, int measureType, const std::string& ini) {
-    engine::EngineOptions options;
-    options.pauses = false;
-    options.iniPath = ini;
-    engine::Profilon engine(options);
-    engine.setMeasureType(measureType);
-    engine.setLightCurtainEnabled(true);
-    QSignalSpy complete(&engine, &engine::Profilon::ScanComplete);
-    engine.setBaseName(recorded.basePath);
-    engine.setPresence(false, true);
-    EXPECT_TRUE(engine.evaluatePassage());
+    const engine::StationConfig config = engine::StationConfig::load(ini);
+    engine::EvaluationRequest request;
+    request.passageBase = recorded.basePath;
+    request.origin = engine::PassageOrigin::Recording;
+    request.measureType = measureType;
+    request.speedLimit = config.speedLimit;
+    request.front2Start = config.lane.front.front2Start;
+    request.trimmingOff = config.lane.measureStart == 1;
+    request.pinSearch = true;
+    const engine::MeasurementResult result = engine::evaluatePassage(request);
     Reported r;
-    if (complete.count() != 1) {
-        ADD_FAILURE() << "no ScanComplete for " << recorded.basePath;
+    if (!result.measured()) {
+        ADD_FAILURE() << "not measured: " << recorded.basePath;
         return r;
     }
-    const auto args = complete.at(0);
-    r = {args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.at(3).toInt(),
-         args.at(4).toInt(), args.at(5).toInt(), args.at(6).toInt(), engine.pinPosition()};
+    const engine::ScanCompleteValues v = engine::scanCompleteValues(result);
+    r = {v.length, v.width, v.height, v.leftfender, v.rightfender, v.cargoboxwidth, v.cargoboxlength,
+         result.pinPosition};
     return r;
 }
 

@@ -68,7 +68,7 @@ TEST_F(ReplayCommand, measuresAPassageWithItsPictures) {
     const QString base = record("K33", "a");
     const QString pictures = dir.filePath("VMTemp");
     QDir().mkpath(pictures);
-    const ReplayRun run = replay({"--no-pauses", "--json", "--measure-type", "1", "--ini", ini, "--pictures",
+    const ReplayRun run = replay({"--json", "--measure-type", "1", "--ini", ini, "--pictures",
                             pictures, base + "1.rec"});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     ASSERT_EQ(run.results.size(), 1);
@@ -106,7 +106,7 @@ TEST_F(ReplayCommand, exitStatusTellsWhatWentWrong) {
     };
     for (const auto& c : cases) {
         writeIni(c.limit);
-        const ReplayRun run = replay({"--no-pauses", "--json", "--ini", ini, c.argument});
+        const ReplayRun run = replay({"--json", "--ini", ini, c.argument});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.argument.toStdString();
         ASSERT_EQ(run.results.size(), 1);
         EXPECT_EQ(run.results[0]["status"].toString(), c.status);
@@ -119,7 +119,7 @@ TEST_F(ReplayCommand, exitStatusTellsWhatWentWrong) {
 TEST_F(ReplayCommand, directoryReplaysEveryPassageOnceWithProgress) {
     record("K33", "many", 1765620000);
     record("H11", "many", 1765620100);
-    const ReplayRun run = replay({"--no-pauses", "--json", "--ini", ini, dir.filePath("many")});
+    const ReplayRun run = replay({"--json", "--ini", ini, dir.filePath("many")});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     ASSERT_EQ(run.results.size(), 2) << "three record files per passage name it once";
     EXPECT_TRUE(run.errors.contains("[1/2]"));
@@ -128,7 +128,7 @@ TEST_F(ReplayCommand, directoryReplaysEveryPassageOnceWithProgress) {
 
 TEST_F(ReplayCommand, missingPictureDirectoryStillMeasures) {
     const QString base = record("K33", "a");
-    const ReplayRun run = replay({"--no-pauses", "--json", "--ini", ini, "--pictures", dir.filePath("absent"),
+    const ReplayRun run = replay({"--json", "--ini", ini, "--pictures", dir.filePath("absent"),
                             base + "1.rec"});
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.results.size(), 1);

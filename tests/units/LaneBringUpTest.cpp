@@ -1,6 +1,6 @@
 // Bringing the lane up against scanners that are not there.
 
-#include "devices/units/StationDevices.h"
+#include "devices/LaneUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +71,8 @@ TEST_F(LaneBringUp, scannersNotListeningFailWithinABoundAndNameWhoFailed) {
     } cases[] = {{freePort, false}, {left.port(), true}};
     for (const auto& c : cases) {
         writeIni(c.sidePort, freePort);
-        engine::EngineOptions options;
-        options.iniPath = ini;
-        options.pauses = false;
-        engine::Profilon engine(options, devices::laneDevices(ini));
+        const auto config = engine::StationConfig::load(ini);
+        engine::Profilon engine(config, devices::makeLaneUnits(config));
         const auto started = std::chrono::steady_clock::now();
         EXPECT_FALSE(engine.initialise());
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
@@ -82,7 +80,7 @@ TEST_F(LaneBringUp, scannersNotListeningFailWithinABoundAndNameWhoFailed) {
         EXPECT_EQ(engine.leftOK(), c.leftUp);
         EXPECT_FALSE(engine.rightOK()) << "nothing listens on the right scanner's address";
         EXPECT_FALSE(engine.frontOK());
-        EXPECT_EQ(engine.systemState(), engine::engine_state::InitialisationFailed);
+        EXPECT_EQ(engine.systemState(), engine::EngineState::InitialisationFailed);
     }
 }
 
@@ -91,10 +89,8 @@ TEST_F(LaneBringUp, binaryProtocolIsRefusedClearly) {
     ASSERT_TRUE(left.ok() && right.ok() && front.ok());
     std::ofstream(ini) << "[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=" << left.port()
                        << "\nFrontPort=" << front.port() << "\n[Connection]\nProtocol=BINARY\n";
-    engine::EngineOptions options;
-    options.iniPath = ini;
-    options.pauses = false;
-    engine::Profilon engine(options, devices::laneDevices(ini));
+    const auto config = engine::StationConfig::load(ini);
+    engine::Profilon engine(config, devices::makeLaneUnits(config));
     EXPECT_FALSE(engine.initialise());
     EXPECT_TRUE(engine.frontOK()) << "the front unit reads ASCII whatever the side protocol";
     EXPECT_FALSE(engine.leftOK());

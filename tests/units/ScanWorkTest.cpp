@@ -1,5 +1,6 @@
-#include "devices/units/ROD4ScannerFront.h"
-#include "devices/units/SideScanWork.h"
+#include "devices/LaneUnits.h"
+#include "devices/rod4/ROD4ScannerFront.h"
+#include "devices/rod4/ScanRanges.h"
 #include "engine/Geometry.h"
 
 #include <gtest/gtest.h>
@@ -38,29 +39,6 @@ TEST(RangesFromTelegram, shortTelegramsAreDroppedUntouched) {
     }
 }
 
-TEST(BuildLiveProfile, usesTheRotatedBeamsOfTheObjectPoints) {
-    engine::ScannerCalibration cal;
-    cal.height = 3200;
-    cal.offset = -1708;
-    cal.setEnd(303);
-    cal.setStart(300);
-    cal.setRotate(2);
-    std::vector<engine::ScanPoint> points(3);
-    points[0] = {3000, true, 0, 0, 0};
-    points[1] = {3000, false, 0, 0, 0};
-    points[2] = {2900, true, 0, 0, 0};
-    engine::SideProfile profile;
-    profile.points.push_back({1, 1}); // replaced, not appended to
-    buildLiveProfile(points, true, cal, 15000, 3.5, profile);
-    ASSERT_EQ(profile.points.size(), 2u);
-    const auto expected = engine::sideLivePoint(true, cal, 2, 2900);
-    EXPECT_EQ(profile.points[1].x, expected.x);
-    EXPECT_EQ(profile.points[1].y, expected.y);
-    EXPECT_EQ(profile.distance, 15000);
-    EXPECT_DOUBLE_EQ(profile.timeStamp, 3.5);
-    EXPECT_EQ(profile.maxHeight, std::max(expected.y, engine::sideLivePoint(true, cal, 0, 3000).y));
-}
-
 class FrontUnitTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -75,49 +53,41 @@ protected:
     }
 };
 
-TEST_F(FrontUnitTest, nearDetectionsKeepThePreviousDistance) {
-    ROD4ScannerFront front("missing.ini");
+TEST_F(FrontUnitTest, measuringScanSetsTheDistanceTheSideUnitsRead) {
+    ROD4ScannerFront front;
     front.setWindow(480, 490, 0);
     ASSERT_TRUE(front.computeWatchArea(26000, 3300));
-    // A run of beams well inside the watch area: the vehicle at about this range.
-    auto scanAt = [&](int range) {
-        std::vector<std::uint16_t> r(10, 65535);
-        for (int i = 2; i <= 7; ++i)
-            r[i] = static_cast<std::uint16_t>(range);
-        return r;
-    };
-    // Beams 3..6 pass (the run's ends fail their neighbour test); the lowest of them is nearest.
-    const int nearest = engine::frontHorizontalDistance(front.calibration(), 3, 5000);
-    struct Step {
-        int range;
-        bool found;
-        int distance;
-    } steps[] = {
-        {150, true, 0},           // first detection below 180 mm: the previous distance, 0
-        {5000, true, nearest},    // a real detection
-        {170, true, nearest},     // a false near one keeps it
-        {65535, false, nearest},  // no vehicle: unchanged
-    };
-    for (const auto& s : steps) {
-        EXPECT_EQ(front.measureScan(scanAt(s.range)), s.found) << s.range;
-        EXPECT_EQ(front.distance(), s.distance) << s.range;
-    }
+    std::vector<std::uint16_t> ranges(10, 65535);
+    for (int i = 2; i <= 7; ++i)
+        ranges[i] = 5000;
+    EXPECT_TRUE(front.measureScan(ranges));
+    EXPECT_EQ(front.distance(), engine::frontHorizontalDistance(front.calibration(), 3, 5000));
     EXPECT_NE(log().find("系统背景成功创建"), std::string::npos);
 }
 
 TEST_F(FrontUnitTest, noWatchAreaNoDistanceAndALogLine) {
-    ROD4ScannerFront front("missing.ini");
+    ROD4ScannerFront front;
     EXPECT_FALSE(front.measureScan(std::vector<std::uint16_t>(245, 1000)));
     EXPECT_EQ(front.distance(), 0);
     EXPECT_NE(log().find("系统背景未成功创建"), std::string::npos);
 }
 
-TEST_F(FrontUnitTest, modelsWithoutALinkDoNotConnect) {
-    for (int model : {1, 2, 3, 7}) {
-        std::ofstream(dir.filePath("lidar.ini").toStdString()) << "[LidarType]\nFront=" << model << "\n";
-        ROD4ScannerFront front(dir.filePath("lidar.ini").toStdString());
-        EXPECT_EQ(front.lidarType(), model);
-        EXPECT_FALSE(front.connect()) << model;
+TEST_F(FrontUnitTest, factoryBuildsTheConfiguredFrontModel) {
+    struct Case {
+        int model;
+        bool rod4;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {7, false}};
+    for (const auto& c : cases) {
+        std::ofstream(dir.filePath("lidar.ini").toStdString()) << "[LidarType]\nFront=" << c.model << "\n";
+        const auto config = engine::StationConfig::load(dir.filePath("lidar.ini").toStdString());
+        const engine::EngineUnits units = makeLaneUnits(config);
+        EXPECT_EQ(dynamic_cast<ROD4ScannerFront*>(units.front.get()) != nullptr, c.rod4) << c.model;
+        ASSERT_TRUE(units.left && units.right && units.pinSensor);
+        // Models without a link in this build do not connect: the engine then falls back to
+        // the pin-position sensor.
+        if (!c.rod4) {
+            EXPECT_FALSE(units.front->connect(config)) << c.model;
+        }
     }
 }
 

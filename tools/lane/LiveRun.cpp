@@ -3,7 +3,6 @@
 #include "engine/pictures/ModelPictures.h"
 
 #include <cstdio>
-#include <functional>
 
 namespace lane {
 
@@ -11,35 +10,25 @@ namespace {
 constexpr int kPollMs = 100;
 }
 
-LiveRun::LiveRun(const LiveOptions& options, engine::EngineDevices devices) : options_(options) {
-    engine::EngineOptions e;
-    e.iniPath = options.iniPath;
-    e.pictureDirectory = options.pictureDirectory;
-    engine_ = std::make_unique<engine::Profilon>(e, std::move(devices));
+engine::StationConfig liveConfig(const LiveOptions& options) {
+    engine::StationConfig config = engine::StationConfig::load(options.iniPath);
+    config.pictureDirectory = options.pictureDirectory;
+    return config;
+}
+
+LiveRun::LiveRun(const LiveOptions& options, engine::EngineUnits units) : options_(options) {
+    engine_ = std::make_unique<engine::Profilon>(liveConfig(options), std::move(units));
     engine_->setMeasureType(options.measureType);
     engine_->setPictureRenderer([](const engine::PassageData& p, bool first, const std::string& path) {
         return engine::pictures::renderModelPicture(
             p, first ? engine::pictures::View::Side : engine::pictures::View::Top, path);
     });
 
-    // The engine reports from the scanner thread that saw the vehicle leave; these run here.
+    // The engine reports from its own threads; these run here.
     using engine::Profilon;
-    connect(engine_.get(), &Profilon::VehicleIn, this, [] { std::fprintf(stderr, "vehicle in\n"); }, Qt::QueuedConnection);
-    connect(engine_.get(), &Profilon::VehicleOut, this, &LiveRun::onVehicleOut, Qt::QueuedConnection);
-    connect(engine_.get(), &Profilon::Processing, this,
-            [this](const QString& text) {
-                current_.processing << text;
-                // The last text of a completed evaluation follows ScanComplete.
-                if (text == QStringLiteral("计算尺寸完成！"))
-                    report(replay::Status::Ok);
-            },
-            Qt::QueuedConnection);
-    connect(engine_.get(), &Profilon::FileReadFailed, this, [this] { report(replay::Status::FileReadFailed); },
-            Qt::QueuedConnection);
-    connect(engine_.get(), &Profilon::VehicleSpeedIsOverSpeed, this, [this] { report(replay::Status::OverSpeed); },
-            Qt::QueuedConnection);
-    connect(engine_.get(), &Profilon::ScanComplete, this, std::bind_front(replay::storeScanComplete, std::ref(current_)),
-            Qt::QueuedConnection);
+    connect(engine_.get(), &Profilon::VehicleIn, this, [] { std::fprintf(stderr, "vehicle in\n"); });
+    connect(engine_.get(), &Profilon::VehicleOut, this, [] { std::fprintf(stderr, "vehicle out\n"); });
+    connect(engine_.get(), &Profilon::Evaluated, this, &LiveRun::onEvaluated);
     connect(engine_.get(), &Profilon::DeviceWarning, this,
             [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
     backgroundPoll_.setInterval(kPollMs);
@@ -64,44 +53,34 @@ bool LiveRun::start() {
 
 void LiveRun::onBackgroundPoll() {
     backgroundWaitedMs_ += kPollMs;
-    const int state = engine_->systemState();
-    if (state == engine::engine_state::BackgroundReady) {
+    const engine::EngineState state = engine_->systemState();
+    if (state == engine::EngineState::BackgroundReady) {
         backgroundPoll_.stop();
         engine_->stopMeasure();
         rearm();
         std::fprintf(stderr, "armed: waiting for vehicles\n");
         return;
     }
-    if (state == engine::engine_state::Stopped || backgroundWaitedMs_ >= options_.backgroundTimeoutMs) {
+    if (state == engine::EngineState::Stopped || backgroundWaitedMs_ >= options_.backgroundTimeoutMs) {
         backgroundPoll_.stop();
         std::fprintf(stderr, "profilon-lane: no background: the scanners %s\n",
-                     state == engine::engine_state::Stopped ? "stopped answering" : "sent no usable scans in time");
+                     state == engine::EngineState::Stopped ? "stopped answering" : "sent no usable scans in time");
         emit finished(1);
     }
 }
 
 void LiveRun::rearm() {
-    // The shared lock waits for an evaluation still running on a scanner thread.
-    std::lock_guard lock(engine_->locks().shared);
     engine_->resetPassage();
     if (!engine_->startMeasure())
-        std::fprintf(stderr, "profilon-lane: the engine could not be armed (state %d)\n", engine_->systemState());
+        std::fprintf(stderr, "profilon-lane: the engine could not be armed (state %d)\n",
+                     static_cast<int>(engine_->systemState()));
 }
 
-void LiveRun::onVehicleOut() {
-    current_ = replay::PassageResult();
-    current_.measureType = options_.measureType;
-    current_.base = engine_->baseName();
-}
-
-void LiveRun::report(replay::Status status) {
-    current_.status = status;
-    current_.base = engine_->baseName();
-    current_.leftSpeed = engine_->passage().leftSpeed;
-    current_.rightSpeed = engine_->passage().rightSpeed;
-    if (status == replay::Status::Ok)
-        current_.pictures = replay::writtenPictures(options_.pictureDirectory, current_.imageName);
-    emit result(current_);
+void LiveRun::onEvaluated(const engine::MeasurementResult& r) {
+    if (stopped_)
+        return;
+    const auto pictures = replay::writtenPictures(options_.pictureDirectory, r.imageName);
+    emit result(replay::resultToJson(r, pictures, false));
     ++results_;
     if (options_.count > 0 && results_ >= options_.count) {
         emit finished(0);

@@ -6,7 +6,7 @@
 
 #include "LiveRun.h"
 
-#include "devices/units/StationDevices.h"
+#include "devices/LaneUnits.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -24,10 +24,11 @@ std::atomic<bool> interrupted{false};
 void usage(std::FILE* out) {
     std::fprintf(out,
                  "usage: profilon-lane [--ini PATH] [--count N] [--measure-type N] [--pictures DIR]\n"
-                 "  --ini PATH        station ini file (default RAZ4odevIzaruv.ini here)\n"
+                 "  --ini PATH        station ini file (default %s here)\n"
                  "  --count N         stop after N results (default: run until interrupted)\n"
                  "  --measure-type N  evaluation for the vehicles: 0-8 or 15 (default 0)\n"
-                 "  --pictures DIR    draw the two model pictures of each vehicle into DIR\n");
+                 "  --pictures DIR    draw the two model pictures of each vehicle into DIR\n",
+                 engine::kStationIniFile);
 }
 
 bool parseNumber(const char* text, int& value) {
@@ -67,14 +68,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    qRegisterMetaType<std::string>("std::string");
-    qRegisterMetaType<replay::PassageResult>("replay::PassageResult");
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });
 
-    lane::LiveRun run(options, devices::laneDevices(options.iniPath));
-    QObject::connect(&run, &lane::LiveRun::result, [](const replay::PassageResult& r) {
-        std::printf("%s\n", QJsonDocument(replay::resultToJson(r, false)).toJson(QJsonDocument::Compact).constData());
+    lane::LiveRun run(options, devices::makeLaneUnits(lane::liveConfig(options)));
+    QObject::connect(&run, &lane::LiveRun::result, [](const QJsonObject& r) {
+        std::printf("%s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
     });
     QObject::connect(&run, &lane::LiveRun::finished, &app, [&](int code) {

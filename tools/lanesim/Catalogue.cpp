@@ -1,5 +1,7 @@
 #include "tools/lanesim/Catalogue.h"
 
+#include "engine/StationConfig.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,7 +181,7 @@ std::string defaultCataloguePath() {
 }
 
 std::string defaultLaneIniPath() {
-    return std::string(LANESIM_DATA_DIR) + "/RAZ4odevIzaruv.ini";
+    return std::string(LANESIM_DATA_DIR) + "/" + engine::kStationIniFile;
 }
 
 } // namespace lanesim

@@ -2,6 +2,7 @@
 
 #include "engine/Geometry.h"
 #include "engine/ObjectTest.h"
+#include "engine/ScanSteps.h"
 #include "platform/Logging.h"
 
 namespace lanesim {
@@ -24,37 +25,28 @@ LiveStation::Step LiveStation::process(const LaneScan& scan, double timeStamp) {
     if (!sideScan(true, scan.left, timeStamp) || !sideScan(false, scan.right, timeStamp))
         return step_;
     if (step_ == Step::Recording && frontFound) {
-        frontRecord_.writeLine(engine::formatFrontScanLine(timeStamp, distance_, scan.front));
+        frontRecord_.writeLine(engine::formatFrontScanLine(timeStamp, front_.distance, scan.front));
         ++frontLines_;
     }
     // The curtain reader tags every frame with the front unit's current lane position.
     if (step_ == Step::Recording && curtainRecord_.isOpen()) {
-        curtainRecord_.writeLine(engine::formatPinLine(timeStamp, distance_, scan.curtain));
+        curtainRecord_.writeLine(engine::formatPinLine(timeStamp, front_.distance, scan.curtain));
         ++curtainLines_;
     }
     return step_;
 }
 
 bool LiveStation::frontScan(const std::vector<std::uint16_t>& ranges) {
-    const auto detection = engine::frontObjectTest(ranges, cal_.front, watchArea_);
-    // A distance this short is a false detection: the previous distance stands, as it does
-    // when the vehicle is not found at all.
-    if (detection.found && detection.nearestDistance >= engine::kFrontMinimumDistance)
-        distance_ = detection.nearestDistance;
-    return detection.found;
+    return engine::takeFrontScan(ranges, cal_.front, watchArea_, front_);
 }
 
 // Returns false once the passage has ended (or failed), so the caller stops this scan there.
 bool LiveStation::sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges,
                            double timeStamp) {
-    std::vector<engine::ScanPoint> points(ranges.size());
-    for (std::size_t k = 0; k < ranges.size(); ++k)
-        points[k].range = ranges[k];
-    const auto& cal = isLeft ? cal_.left : cal_.right;
-    const auto& background = isLeft ? leftBackground_ : rightBackground_;
-    const bool seen = engine::sideObjectTest(points, engine::ObjectTestVariant::Live,
-                                             engine::liveMinimumObjectBeams(cal_.measureStart),
-                                             isLeft, cal, background);
+    const engine::SideScanSetup setup{isLeft, isLeft ? cal_.left : cal_.right,
+                                      isLeft ? leftBackground_ : rightBackground_, true,
+                                      engine::liveMinimumObjectBeams(cal_.measureStart)};
+    const bool seen = engine::takeSideScan(ranges, setup, front_.distance, timeStamp, points_, profile_);
 
     switch (presence_.update(isLeft, seen)) {
     case engine::PresenceTracker::Edge::Rising:
@@ -63,19 +55,19 @@ bool LiveStation::sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges
             return false;
         }
         step_ = Step::Recording;
-        qCDebug(lcLaneSim) << "vehicle entered at lane position" << distance_;
+        qCDebug(lcLaneSim) << "vehicle entered at lane position" << front_.distance;
         break;
     case engine::PresenceTracker::Edge::Falling:
         closeRecords();
         step_ = Step::Finished;
-        qCDebug(lcLaneSim) << "vehicle left at lane position" << distance_;
+        qCDebug(lcLaneSim) << "vehicle left at lane position" << front_.distance;
         return false;
     case engine::PresenceTracker::Edge::None:
         break;
     }
     if (presence_.isPresent() && seen) {
         auto& record = isLeft ? leftRecord_ : rightRecord_;
-        record.writeLine(engine::formatSideScanLine(isLeft, timeStamp, distance_, ranges));
+        record.writeLine(engine::formatSideScanLine(isLeft, timeStamp, front_.distance, ranges));
         ++(isLeft ? leftLines_ : rightLines_);
     }
     return true;

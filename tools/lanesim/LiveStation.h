@@ -7,6 +7,7 @@
 #include "engine/Calibration.h"
 #include "engine/Presence.h"
 #include "engine/RecordFiles.h"
+#include "engine/ScanSteps.h"
 #include "tools/lanesim/LaneScanner.h"
 
 #include <functional>
@@ -37,7 +38,7 @@ public:
     Step process(const LaneScan& scan, double timeStamp);
 
     Step step() const { return step_; }
-    int distance() const { return distance_; } // mm, the front unit's lane position
+    int distance() const { return front_.distance; } // mm, the front unit's lane position
     const std::string& basePath() const { return basePath_; }
     const std::string& error() const { return error_; }
     int leftLines() const { return leftLines_; }
@@ -63,7 +64,9 @@ private:
     engine::RecordWriter curtainRecord_;
     bool recordCurtain_ = false;
     Step step_ = Step::Waiting;
-    int distance_ = 0; // 0 until the front unit first finds the vehicle
+    engine::FrontPosition front_; // distance 0 until the front unit first finds the vehicle
+    std::vector<engine::ScanPoint> points_;
+    engine::SideProfile profile_;
     std::string basePath_;
     std::string error_;
     int leftLines_ = 0;

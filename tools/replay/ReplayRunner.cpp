@@ -13,32 +13,25 @@
 
 namespace replay {
 
-std::string statusText(Status status) {
-    switch (status) {
-    case Status::Ok: return "ok";
-    case Status::FileReadFailed: return "file-read-failed";
-    case Status::OverSpeed: return "over-speed";
-    }
-    return "unknown";
-}
-
-QJsonObject resultToJson(const PassageResult& r, bool pinSearch) {
-    QJsonArray pictures;
-    for (const auto& p : r.pictures)
-        pictures.append(QString::fromStdString(p));
+QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<std::string>& pictures,
+                         bool pinSearch) {
+    const engine::ScanCompleteValues v = engine::scanCompleteValues(r);
+    QJsonArray written;
+    for (const auto& p : pictures)
+        written.append(QString::fromStdString(p));
     QJsonObject o;
-    o["passage"] = QString::fromStdString(r.base);
+    o["passage"] = QString::fromStdString(r.passageBase);
     o["measureType"] = r.measureType;
-    o["status"] = QString::fromStdString(statusText(r.status));
-    o["length"] = r.length;
-    o["width"] = r.width;
-    o["height"] = r.height;
-    o["leftFender"] = r.leftFender;
-    o["rightFender"] = r.rightFender;
-    o["cargoBoxWidth"] = r.cargoBoxWidth;
-    o["cargoBoxLength"] = r.cargoBoxLength;
-    o["imageName"] = QString::fromStdString(r.imageName);
-    o["pictures"] = pictures;
+    o["status"] = QString::fromLatin1(engine::statusName(r.status));
+    o["length"] = v.length;
+    o["width"] = v.width;
+    o["height"] = v.height;
+    o["leftFender"] = v.leftfender;
+    o["rightFender"] = v.rightfender;
+    o["cargoBoxWidth"] = v.cargoboxwidth;
+    o["cargoBoxLength"] = v.cargoboxlength;
+    o["imageName"] = QString::fromStdString(v.imagename);
+    o["pictures"] = written;
     o["processing"] = QJsonArray::fromStringList(r.processing);
     o["leftSpeed"] = r.leftSpeed;
     o["rightSpeed"] = r.rightSpeed;
@@ -49,21 +42,17 @@ QJsonObject resultToJson(const PassageResult& r, bool pinSearch) {
     return o;
 }
 
-
 namespace {
 
-engine::EngineOptions engineOptions(const ReplayOptions& options) {
-    engine::EngineOptions e;
-    e.iniPath = options.iniPath;
-    e.pauses = options.pauses;
-    e.pictureDirectory = options.pictureDirectory;
-    return e;
+engine::StationConfig replayConfig(const ReplayOptions& options) {
+    engine::StationConfig config = engine::StationConfig::load(options.iniPath);
+    config.pictureDirectory = options.pictureDirectory;
+    return config;
 }
 
 } // namespace
 
-ReplayRunner::ReplayRunner(const ReplayOptions& options)
-    : options_(options), engine_(engineOptions(options)) {
+ReplayRunner::ReplayRunner(const ReplayOptions& options) : options_(options), engine_(replayConfig(options)) {
     engine_.setMeasureType(options.measureType);
     engine_.setLightCurtainEnabled(options.pinSearch);
     engine_.setPictureRenderer([](const engine::PassageData& passage, bool first, const std::string& path) {
@@ -72,45 +61,18 @@ ReplayRunner::ReplayRunner(const ReplayOptions& options)
     });
 }
 
-PassageResult ReplayRunner::evaluate(const std::string& base) {
-    PassageResult result;
-    result.base = base;
-    result.measureType = options_.measureType;
-
-    QObject scope; // the connections below end with this evaluation
-    QObject::connect(&engine_, &engine::Profilon::Processing, &scope,
-                     [&](const QString& text) { result.processing << text; });
-    QObject::connect(&engine_, &engine::Profilon::FileReadFailed, &scope,
-                     [&] { result.status = Status::FileReadFailed; });
-    QObject::connect(&engine_, &engine::Profilon::VehicleSpeedIsOverSpeed, &scope,
-                     [&] { result.status = Status::OverSpeed; });
-    QObject::connect(&engine_, &engine::Profilon::ScanComplete, &scope,
-                     std::bind_front(storeScanComplete, std::ref(result)));
-
-    engine_.setBaseName(base);
-    engine_.setPresence(false, true);
-    engine_.evaluatePassage();
-    engine_.resetPassage();
-
-    result.pinPosition = engine_.pinPosition();
-    result.curtainLength = engine_.curtainLength();
-    result.leftSpeed = engine_.passage().leftSpeed;
-    result.rightSpeed = engine_.passage().rightSpeed;
-    if (result.status == Status::Ok)
-        result.pictures = writtenPictures(options_.pictureDirectory, result.imageName);
+engine::MeasurementResult ReplayRunner::evaluate(const std::string& passageBase) {
+    engine::MeasurementResult result;
+    // The engine evaluates on its worker; the result is taken there and read here once the
+    // worker is idle again.
+    QObject scope;
+    QObject::connect(&engine_, &engine::Profilon::Evaluated, &scope,
+                     [&result](const engine::MeasurementResult& r) { result = r; }, Qt::DirectConnection);
+    if (!engine_.evaluateRecording(passageBase) || !engine_.waitForEvaluations(24 * 3600 * 1000)) {
+        result.status = engine::MeasurementStatus::FileReadFailed;
+        result.passageBase = passageBase;
+    }
     return result;
-}
-
-void storeScanComplete(PassageResult& result, int length, int width, int height, int leftFender,
-                       int rightFender, int cargoBoxWidth, int cargoBoxLength, const std::string& imageName) {
-    result.length = length;
-    result.width = width;
-    result.height = height;
-    result.leftFender = leftFender;
-    result.rightFender = rightFender;
-    result.cargoBoxWidth = cargoBoxWidth;
-    result.cargoBoxLength = cargoBoxLength;
-    result.imageName = imageName;
 }
 
 std::vector<std::string> writtenPictures(const std::string& dir, const std::string& imageName) {

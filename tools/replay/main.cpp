@@ -1,7 +1,6 @@
 // profilon-replay: evaluates recorded passages without a lane, as the station's offline test.
 //
-//   profilon-replay [--measure-type N] [--no-pauses] [--pictures DIR] [--ini PATH] [--json]
-//                   FILE|DIR...
+//   profilon-replay [--measure-type N] [--pictures DIR] [--pin] [--ini PATH] [--json] FILE|DIR...
 
 #include "ReplayRunner.h"
 
@@ -20,14 +19,14 @@ void usage(std::FILE* out) {
                  "  FILE             a record file of the passage (...$1.rec, ...$0.rec or ...$F.rec)\n"
                  "  DIR              every passage recorded under the directory\n"
                  "  --measure-type N evaluation to run: 0-8 or 15 (default 0)\n"
-                 "  --no-pauses      skip the station's pauses between evaluation steps\n"
                  "  --pictures DIR   draw the two model pictures into DIR (must exist)\n"
                  "  --pin            search the coupling pin in the light-curtain record (Pin.rec)\n"
                  "  --ini PATH       station ini file for the speed limit and calibration\n"
-                 "                   (default RAZ4odevIzaruv.ini in the working directory)\n"
+                 "                   (default %s in the working directory)\n"
                  "  --json           one JSON object per passage per line\n"
                  "exit status: 0 all measured, 2 a record could not be read, 3 over speed,\n"
-                 "             1 other errors\n");
+                 "             1 other errors\n",
+                 engine::kStationIniFile);
 }
 
 bool parseMeasureType(const std::string& text, int& value) {
@@ -40,15 +39,16 @@ bool parseMeasureType(const std::string& text, int& value) {
     }
 }
 
-void printText(const replay::PassageResult& r) {
-    if (r.status != replay::Status::Ok) {
-        std::printf("%s  %s\n", r.base.c_str(), replay::statusText(r.status).c_str());
+void printText(const engine::MeasurementResult& r) {
+    if (!r.measured()) {
+        std::printf("%s  %s\n", r.passageBase.c_str(), engine::statusName(r.status));
         return;
     }
-    std::printf("%s  length %d mm  width %d mm  height %d mm", r.base.c_str(), r.length, r.width, r.height);
-    if (r.leftFender || r.rightFender || r.cargoBoxWidth || r.cargoBoxLength)
-        std::printf("  sides %d/%d mm  cargo box %d x %d mm", r.leftFender, r.rightFender, r.cargoBoxLength,
-                    r.cargoBoxWidth);
+    const engine::ScanCompleteValues v = engine::scanCompleteValues(r);
+    std::printf("%s  length %d mm  width %d mm  height %d mm", r.passageBase.c_str(), v.length, v.width, v.height);
+    if (v.leftfender || v.rightfender || v.cargoboxwidth || v.cargoboxlength)
+        std::printf("  sides %d/%d mm  cargo box %d x %d mm", v.leftfender, v.rightfender, v.cargoboxlength,
+                    v.cargoboxwidth);
     std::printf("\n");
 }
 
@@ -73,8 +73,6 @@ int main(int argc, char** argv) {
             json = true;
         } else if (arg == "--pin") {
             options.pinSearch = true;
-        } else if (arg == "--no-pauses") {
-            options.pauses = false;
         } else if (arg == "--measure-type") {
             const std::string text = value();
             if (!parseMeasureType(text, options.measureType)) {
@@ -116,11 +114,14 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < passages.size(); ++i) {
         if (passages.size() > 1)
             std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, passages.size(), passages[i].c_str());
-        const replay::PassageResult result = runner.evaluate(passages[i]);
-        readFailed = readFailed || result.status == replay::Status::FileReadFailed;
-        overSpeed = overSpeed || result.status == replay::Status::OverSpeed;
+        const engine::MeasurementResult result = runner.evaluate(passages[i]);
+        readFailed = readFailed || result.status == engine::MeasurementStatus::FileReadFailed;
+        overSpeed = overSpeed || result.status == engine::MeasurementStatus::OverSpeed;
+        const auto pictures = replay::writtenPictures(options.pictureDirectory, result.imageName);
         if (json)
-            std::printf("%s\n", QJsonDocument(replay::resultToJson(result, options.pinSearch)).toJson(QJsonDocument::Compact).constData());
+            std::printf("%s\n", QJsonDocument(replay::resultToJson(result, pictures, options.pinSearch))
+                                     .toJson(QJsonDocument::Compact)
+                                     .constData());
         else
             printText(result);
         std::fflush(stdout);

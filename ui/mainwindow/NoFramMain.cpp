@@ -3,8 +3,9 @@
 #include "ui_NoFramMain.h"
 
 #include "app/StationSettings.h"
-#include "devices/units/StationDevices.h"
+#include "devices/LaneUnits.h"
 #include "engine/Profilon.h"
+#include "engine/StoredPassage.h"
 #include "engine/pictures/ModelPictures.h"
 #include "ui/login/ChangeUserPage.h"
 #include "ui/login/UsersPage.h"
@@ -16,6 +17,7 @@
 #include "ui/mainwindow/WindowDragger.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/settings/SettingsTexts.h"
+#include "ui/settings/StationConfigSettings.h"
 #include "ui/workflow/CameraPictures.h"
 #include "ui/workflow/DelayedSteps.h"
 #include "ui/workflow/LedAnnouncer.h"
@@ -30,6 +32,7 @@
 #include "ui/records/ReportController.h"
 #include "devices/cameras/LaneCamera.h"
 #include "devices/led/RecordingLedBoard.h"
+#include "network/InspectionNetwork.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,9 +59,7 @@ const QString kBackground = QStringLiteral(":/Wexmoor/Resources/background.png")
 } // namespace
 
 NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidget* parent)
-    : QWidget(parent), form_(std::make_unique<Ui::NoFramMain>()), state_(state),
-      engine_(std::make_unique<engine::Profilon>(engine::EngineOptions{},
-                                                 devices::laneDevices(kStationIni))) {
+    : QWidget(parent), form_(std::make_unique<Ui::NoFramMain>()), state_(state) {
     ui::mainwindow::initStationResources();
     form_->setupUi(this);
     setFixedSize(1280, 720);
@@ -103,6 +104,19 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
                            form_->widget_SystemSetting, usersPage_, form_->widget_Calibration},
                           changeUserPage_, form_->widget_3D, state_, this);
     dragger_ = new ui::mainwindow::WindowDragger(this);
+    connectFrameAndPages();
+
+    if (userStore == nullptr) {
+        ownUserStore_ = app::settings::openStationSettings();
+        userStore = ownUserStore_.get();
+    }
+    userStore_ = userStore;
+    settings_ = std::make_unique<ui::settings::SettingsStore>(*userStore);
+    settings_->load();
+    // The engine and its units for the lane the ini file describes; nothing connects to a
+    // scanner until the devices are switched on.
+    const engine::StationConfig config = ui::settings::stationConfig(*settings_);
+    engine_ = std::make_unique<engine::Profilon>(config, devices::makeLaneUnits(config));
     exit_ = std::make_unique<ExitSequence>(
         *engine_, [this] { return state_.remoteControlMode(); },
         ExitSequence::Hooks{[this] {
@@ -120,15 +134,6 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
                                         QThread::msleep(static_cast<unsigned long>(ms));
                                     });
                             }});
-    connectFrameAndPages();
-
-    if (userStore == nullptr) {
-        ownUserStore_ = app::settings::openStationSettings();
-        userStore = ownUserStore_.get();
-    }
-    userStore_ = userStore;
-    settings_ = std::make_unique<ui::settings::SettingsStore>(*userStore);
-    settings_->load();
     qCDebug(lcMainWindow) << "setting controls bound:"
                           << ui::mainwindow::bindSettingControls(*this, *settings_);
     buildWorkflow();
@@ -152,8 +157,7 @@ void NoFramMain::buildWorkflow() {
     // Model and camera pictures go to the picture directory of this run.
     const QString imageDir = settings_->effective(SettingId::ImagePath).toString();
     QDir().mkpath(imageDir);
-    engine_->setPictureDirectory(imageDir.toStdString());
-    // The two model pictures are drawn off-screen, on whichever thread evaluates the passage.
+    // The two model pictures are drawn off-screen, on the engine's evaluation thread.
     engine_->setPictureRenderer(
         [](const engine::PassageData& passage, bool first, const std::string& path) {
             return engine::pictures::renderModelPicture(
@@ -191,10 +195,13 @@ void NoFramMain::buildWorkflow() {
     };
     hooks.setProgress = [this](int percent) { form_->RoundBar6->setValue(percent); };
     hooks.clear3D = [this] {
+        shownPassage_.reset();
         form_->widget_3D->clearProfiles();
         form_->widget_3D->update();
     };
-    hooks.show3DPassage = [this] { show3DPassage(); };
+    hooks.show3DPassage = [this](std::shared_ptr<const engine::PassageData> passage) {
+        show3DPassage(std::move(passage));
+    };
     hooks.front3DView = [this] { widget3DFrontView(); };
     hooks.recordShown = [this] { return recordShown(); };
     hooks.clearRecordShown = [this] { records_->clearShown(); };
@@ -208,9 +215,12 @@ void NoFramMain::buildWorkflow() {
             QString::fromLatin1(ui::settings::keyInfo(SettingId::SerialNumber).path), next);
         userStore_->sync();
     };
+    hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
+    // Until the inspection network's client is attached, the service cannot be reached.
+    network_ = std::make_unique<network::UnreachableInspectionNetwork>();
     workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,
-                                        {led_.get(), cameraPictures_.get()}, std::move(hooks),
-                                        this);
+                                        {led_.get(), cameraPictures_.get(), network_.get()},
+                                        std::move(hooks), this);
     workflow_->setSerialSource(settings_->identityAtStart().lineCode, 1);
     led_->greet();
 }
@@ -221,11 +231,12 @@ void NoFramMain::buildRecords() {
     c.remoteControlMode = [this] { return state_.remoteControlMode(); };
     c.setStatusCode = [this](int code) { workflow_->setStatusCode(code); };
     c.userName = [this] { return state_.user().name; };
-    c.passageBaseName = [this] { return QString::fromStdString(engine_->baseName()); };
+    c.passageBaseName = [this] { return QString::fromStdString(workflow_->lastResult().passageBase); };
     c.pictureBaseName = [this] { return workflow_->pictureBaseName(); };
     c.replayPassage = [this](const QString& rightRecordFile) {
-        if (engine_->showStoredPassage(rightRecordFile.toStdString()))
-            show3DPassage();
+        // Read into a passage of its own: the engine and its units are not touched.
+        if (auto passage = engine::loadStoredPassage(rightRecordFile.toStdString()))
+            show3DPassage(std::move(passage));
     };
     c.toggleQueryPage = [this] { widgetReportQueryInOut(); };
     c.weighingEnabled = [this] { return settings_->flag(SettingId::MeasureWeight); };
@@ -368,17 +379,19 @@ void NoFramMain::VehicleTypeChange(const QString& select) {
     vehicleTypes_->VehicleTypeChange(select);
 }
 
-void NoFramMain::show3DPassage() {
+void NoFramMain::show3DPassage(std::shared_ptr<const engine::PassageData> passage) {
+    shownPassage_ = std::move(passage);
     form_->widget_3D->clearProfiles();
-    form_->widget_3D->setProfiles(engine_->leftProfiles(), engine_->rightProfiles());
+    if (shownPassage_)
+        form_->widget_3D->setProfiles(shownPassage_->leftProfiles, shownPassage_->rightProfiles);
     form_->widget_3D->update();
     widget3DTopView();
 }
 
 void NoFramMain::presetView(view3d::PresetView view) {
-    const auto dimensions = engine_->dimensions();
-    view3d::applyPresetView(*form_->widget_3D, view, std::get<1>(dimensions),
-                            std::get<2>(dimensions), recordShown());
+    const float height = shownPassage_ ? shownPassage_->height : 0;
+    const float length = shownPassage_ ? shownPassage_->length : 0;
+    view3d::applyPresetView(*form_->widget_3D, view, height, length, recordShown());
 }
 
 void NoFramMain::widget3DFrontView() {
@@ -430,8 +443,9 @@ void NoFramMain::Change3D2D(bool b) {
                        static_cast<QWidget*>(form_->pb_widget_3DMaxTopView),
                        static_cast<QWidget*>(form_->pb_widget_3DMaxLeftView)})
         w->setEnabled(b);
+    // Only the view is emptied: the passage the engine may be measuring is not the view's.
     if (!b) {
-        engine_->resetPassage();
+        shownPassage_.reset();
         form_->widget_3D->clearProfiles();
         form_->widget_3D->update();
     }

@@ -18,6 +18,11 @@ class NoFramMain;
 
 namespace engine {
 class Profilon;
+struct PassageData;
+} // namespace engine
+
+namespace network {
+class InspectionNetwork;
 }
 
 namespace ui::settings {
@@ -60,7 +65,6 @@ class WindowDragger;
 inline constexpr const char* kMainWindowTitle = "机动车外廓尺寸测量系统2.0";
 inline constexpr const char* kMainWindowHeader = "-- 机动车外廓尺寸测量系统2.0 --";
 inline constexpr const char* kTrayToolTip = "车辆外廓尺寸测量系统";
-inline constexpr const char* kStationIni = "RAZ4odevIzaruv.ini";
 
 // The station's main window: frameless, fixed 1280 x 720, the measuring page with five pages
 // sliding over it and the change-user page dropping down from the top. It owns the engine.
@@ -133,7 +137,7 @@ private:
     void buildWorkflow();
     void connectWorkflow();
     void applySetting(int id, const QVariant& value);
-    void show3DPassage();
+    void show3DPassage(std::shared_ptr<const engine::PassageData> passage);
     void chooseDirectoryFor(QLineEdit* field);
     void presetView(view3d::PresetView view);
     void buildRecords();
@@ -161,6 +165,9 @@ private:
     ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
     ui::records::RecordsController* records_ = nullptr;
     ui::records::ReportController* report_ = nullptr;
+    std::unique_ptr<network::InspectionNetwork> network_;
+    // The passage the 3D view shows (a result or a stored record); its size places the views.
+    std::shared_ptr<const engine::PassageData> shownPassage_;
     std::function<QString()> offlineFileChooser_;
     QSystemTrayIcon* tray_ = nullptr;
 };

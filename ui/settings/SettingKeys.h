@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StationConfig.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -10,7 +12,7 @@
 // wires its controls from this table, so a key is described once.
 namespace ui::settings {
 
-inline constexpr const char* kStationIniFile = "RAZ4odevIzaruv.ini";
+using engine::kStationIniFile;
 
 enum class SettingId {
     // per-user store, group V1.0

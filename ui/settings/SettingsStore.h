@@ -49,6 +49,9 @@ public:
     bool restartPending(SettingId id) const;
     QList<SettingId> keysPendingRestart() const;
 
+    // The ini file this store reads and writes.
+    QString iniPath() const { return ini_.fileName(); }
+
     // The SETTING row as read by load(); the line code stays the serial-number prefix of this
     // run even after the row changes.
     StationIdentity identityAtStart() const { return identityAtStart_; }

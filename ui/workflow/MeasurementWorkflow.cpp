@@ -25,10 +25,10 @@
 
 namespace ui::workflow {
 
+using engine::EngineState;
 using engine::Profilon;
 using ui::settings::SettingId;
 using Colour = StatusLights::Colour;
-namespace es = engine::engine_state;
 
 namespace {
 
@@ -68,31 +68,30 @@ MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, Profilon& engine,
 MeasurementWorkflow::~MeasurementWorkflow() = default;
 
 void MeasurementWorkflow::connectEngine() {
-    connect(&engine_, &Profilon::ScanComplete, this, &MeasurementWorkflow::ScanComplete);
+    // The engine and the units report from their own threads: these connections are queued.
+    connect(&engine_, &Profilon::Evaluated, this, &MeasurementWorkflow::Evaluated);
     connect(&engine_, &Profilon::VehicleIn, this, &MeasurementWorkflow::VehicleIn);
     connect(&engine_, &Profilon::VehicleOut, this, &MeasurementWorkflow::VehicleOut);
-    connect(&engine_, &Profilon::FileReadFailed, this, &MeasurementWorkflow::FileReadFailed);
-    connect(&engine_, &Profilon::VehicleSpeedIsOverSpeed, this,
-            &MeasurementWorkflow::VehicleSpeedIsOverSpeed);
     connect(&engine_, &Profilon::Processing, this, &MeasurementWorkflow::Processing);
+    connect(&engine_, &Profilon::DeviceWarning, this, &MeasurementWorkflow::DeviceWarning);
 
-    // The units are QObjects only when they talk to a real (or simulated) scanner; the
-    // disconnected stand-ins report nothing.
-    if (auto* front = dynamic_cast<QObject*>(&engine_.frontUnit())) {
-        connect(front, SIGNAL(Scanning(int)), this, SLOT(FrontScanning(int)));
-        connect(front, SIGNAL(SettingError(int)), this, SLOT(FrontSettingError(int)));
-        connect(front, SIGNAL(Waiting()), this, SLOT(FrontWaiting()));
-    }
-    if (auto* left = dynamic_cast<QObject*>(&engine_.leftUnit())) {
-        connect(left, SIGNAL(Scanning(int)), this, SLOT(LeftScanning(int)));
-        connect(left, SIGNAL(Waiting()), this, SLOT(LeftWaiting()));
-        connect(left, SIGNAL(BackgroundOK()), this, SLOT(LeftBackgroundOk()));
-    }
-    if (auto* right = dynamic_cast<QObject*>(&engine_.rightUnit())) {
-        connect(right, SIGNAL(Scanning(int)), this, SLOT(RightScanning(int)));
-        connect(right, SIGNAL(Waiting()), this, SLOT(RightWaiting()));
-        connect(right, SIGNAL(BackgroundOK()), this, SLOT(RightBackgroundOk()));
-    }
+    using engine::FrontScannerUnit;
+    using engine::SideScannerUnit;
+    FrontScannerUnit* front = &engine_.frontUnit();
+    connect(front, &FrontScannerUnit::Scanning, this, &MeasurementWorkflow::FrontScanning);
+    connect(front, &FrontScannerUnit::SettingError, this, &MeasurementWorkflow::FrontSettingError);
+    connect(front, &FrontScannerUnit::Waiting, this, &MeasurementWorkflow::FrontWaiting);
+    connect(front, &FrontScannerUnit::LinkLost, this, &MeasurementWorkflow::FrontLinkLost);
+    SideScannerUnit* left = &engine_.leftUnit();
+    connect(left, &SideScannerUnit::Scanning, this, &MeasurementWorkflow::LeftScanning);
+    connect(left, &SideScannerUnit::Waiting, this, &MeasurementWorkflow::LeftWaiting);
+    connect(left, &SideScannerUnit::BackgroundOK, this, &MeasurementWorkflow::LeftBackgroundOk);
+    connect(left, &SideScannerUnit::LinkLost, this, &MeasurementWorkflow::LeftLinkLost);
+    SideScannerUnit* right = &engine_.rightUnit();
+    connect(right, &SideScannerUnit::Scanning, this, &MeasurementWorkflow::RightScanning);
+    connect(right, &SideScannerUnit::Waiting, this, &MeasurementWorkflow::RightWaiting);
+    connect(right, &SideScannerUnit::BackgroundOK, this, &MeasurementWorkflow::RightBackgroundOk);
+    connect(right, &SideScannerUnit::LinkLost, this, &MeasurementWorkflow::RightLinkLost);
 }
 
 void MeasurementWorkflow::setSerialSource(const QString& lineCode, int dailySerialCounter) {
@@ -126,13 +125,27 @@ void MeasurementWorkflow::showStarted(bool started) {
 // ---- devices on and off ----
 
 void MeasurementWorkflow::VSSystemInit() {
-    // The computer clock follows the inspection network's; its client is not part of this
-    // station yet, so there is nothing to ask.
-    qCInfo(lcWorkflow) << "clock synchronisation skipped: no inspection-network client";
+    if (!devices_.network) {
+        startDevices();
+        return;
+    }
+    // The computer clock follows the inspection network's first; the devices come after the
+    // answer, whatever it is.
+    const QString requester = hooks_.localAddress ? hooks_.localAddress() : QString();
+    devices_.network->queryServerTime(requester, [this](std::optional<QString> time) {
+        if (!time)
+            qCInfo(lcWorkflow) << "clock not synchronised: the inspection network did not answer";
+        else if (!hooks_.setClockFromText || !hooks_.setClockFromText(*time))
+            qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time;
+        startDevices();
+    });
+}
 
+void MeasurementWorkflow::startDevices() {
     if (systemStarted_) {
         status(u(text::kShuttingDown));
         engine_.shutdown();
+        awaitingResult_ = false; // a passage cut short by the stop is not evaluated
         afterStop();
         return;
     }
@@ -141,7 +154,7 @@ void MeasurementWorkflow::VSSystemInit() {
     page_.lb_InfoLabel->repaint();
     engine_.shutdown(); // clears a half-started state
     systemStarted_ = engine_.initialise();
-    if (engine_.systemState() == es::Initialised) {
+    if (engine_.systemState() == EngineState::Initialised) {
         lights_->setAll(Colour::Green);
         status(u(text::kStarted));
         showStarted(true);
@@ -158,6 +171,7 @@ void MeasurementWorkflow::VSSystemInit() {
 void MeasurementWorkflow::VSSystemSystemShutdown() {
     status(u(text::kShuttingDown));
     engine_.shutdown();
+    awaitingResult_ = false;
     afterStop();
 }
 
@@ -166,7 +180,7 @@ void MeasurementWorkflow::afterStop() {
     page_.tb_SystemInit->setEnabled(false);
     pauses_->then(kStopPauseMs, [this] {
         page_.tb_SystemInit->setEnabled(true);
-        if (engine_.systemState() != es::Stopped) {
+        if (engine_.systemState() != EngineState::Stopped) {
             status(u(text::kShutdownProblem));
             return;
         }
@@ -183,7 +197,7 @@ void MeasurementWorkflow::afterStop() {
 void MeasurementWorkflow::VSSystemBuildBackground() {
     // Only a started system without a background in its units builds one. A background the
     // window still remembers from before a restart is rebuilt after asking.
-    if (engine_.systemState() != es::Initialised) {
+    if (engine_.systemState() != EngineState::Initialised) {
         page_.tb_BuildBackground->setChecked(false);
         return;
     }
@@ -247,10 +261,28 @@ void MeasurementWorkflow::StartMeasure() {
             message(text::kHintTitle, u(text::kNetworkInfoFirst));
             return;
         }
-        // The start-of-inspection notice goes to the inspection network once its client
-        // exists; until then the measurement starts without it.
-        qCInfo(lcWorkflow) << "start-of-inspection notice skipped: no inspection-network client";
+        if (devices_.network) {
+            // The service hears of the inspection item before the lane is armed.
+            const network::InspectionKeys keys = hooks_.inspectionKeys ? hooks_.inspectionKeys()
+                                                                       : network::InspectionKeys{};
+            page_.tb_Start->setEnabled(false);
+            devices_.network->announceItemStart(keys, [this](const network::Reply& reply) {
+                if (!reply.accepted()) {
+                    qCWarning(lcWorkflow).noquote() << "start of the inspection item refused:" << reply.text();
+                    message(text::kStartTitle, u(text::kNetworkStartFailed));
+                    status(u(text::kNetworkStartFailed));
+                    page_.tb_Start->setEnabled(true);
+                    return;
+                }
+                armEngine();
+            });
+            return;
+        }
     }
+    armEngine();
+}
+
+void MeasurementWorkflow::armEngine() {
     if (settings_.flag(SettingId::CheckAxisDistance))
         qCInfo(lcWorkflow) << "axle-distance instrument not attached; no axle events are read";
 
@@ -261,6 +293,8 @@ void MeasurementWorkflow::StartMeasure() {
         return;
     }
     page_.tb_Start->setEnabled(false);
+    // A recorded passage must not be evaluated while the lane is armed.
+    page_.tb_TestOffline->setEnabled(false);
     status(u(text::kMeasuring));
     lights_->setAll(Colour::Blue);
     if (devices_.led)
@@ -280,7 +314,7 @@ void MeasurementWorkflow::FrontScanning(int distance) {
 
 void MeasurementWorkflow::LeftScanning(int distance) {
     const int length = standardLength();
-    if (length > 0 && engine_.systemState() == es::Measuring) {
+    if (length > 0 && engine_.systemState() == EngineState::Measuring) {
         const int entered = engine_.front2Start() - distance;
         const int progress = passageProgress(length, engine_.front2Start(), distance);
         if (hooks_.setProgress)
@@ -311,7 +345,10 @@ void MeasurementWorkflow::FrontSettingError(int code) {
     qCWarning(lcWorkflow).noquote() << text;
 }
 
-void MeasurementWorkflow::VehicleIn() {}
+void MeasurementWorkflow::VehicleIn() {
+    // From here this vehicle's result is on its way; nothing may prepare the next one first.
+    awaitingResult_ = true;
+}
 
 void MeasurementWorkflow::VehicleOut() {
     if (!devices_.cameras)
@@ -331,7 +368,30 @@ void MeasurementWorkflow::measurementRefused(const char* text) {
     page_.cb_VehicleType->setEnabled(false);
     page_.tb_Start->setEnabled(false);
     page_.tb_next->setEnabled(true);
+    page_.tb_TestOffline->setEnabled(true);
     status(u(text));
+}
+
+void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
+    awaitingResult_ = false;
+    lastResult_ = result;
+    switch (result.status) {
+    case engine::MeasurementStatus::Measured: {
+        const engine::ScanCompleteValues v = engine::scanCompleteValues(result);
+        ScanComplete(v.length, v.width, v.height, v.leftfender, v.rightfender, v.cargoboxwidth,
+                     v.cargoboxlength, v.imagename);
+        break;
+    }
+    case engine::MeasurementStatus::FileReadFailed:
+        FileReadFailed();
+        break;
+    case engine::MeasurementStatus::OverSpeed:
+        VehicleSpeedIsOverSpeed();
+        break;
+    }
+    page_.tb_TestOffline->setEnabled(true);
+    if (result.origin == engine::PassageOrigin::Recording)
+        page_.cb_VehicleType->setEnabled(true); // the operator may replay it as another type
 }
 
 void MeasurementWorkflow::FileReadFailed() {
@@ -349,11 +409,11 @@ void MeasurementWorkflow::VehicleSpeedIsOverSpeed() {
 
 int MeasurementWorkflow::substitutedLength(int length) const {
     if (settings_.number(SettingId::MeasureType) == 1)
-        return engine_.curtainLength();
+        return lastResult_.curtainLength;
     const int category = types_.category();
     const bool trailer = category == 3 || category == 4 || category == 5 || category == 15;
     if (!trailer && settings_.number(SettingId::MeasureMethod) == 2)
-        return engine_.absoluteLength();
+        return lastResult_.absoluteLength;
     return length;
 }
 
@@ -440,7 +500,7 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     page_.tb_print->setEnabled(true);
     page_.tb_save->setEnabled(true);
     if (hooks_.show3DPassage)
-        hooks_.show3DPassage();
+        hooks_.show3DPassage(lastResult_.passage);
     status(u(text::kMeasured));
     if (standardLength() > 0 && hooks_.setProgress)
         hooks_.setProgress(kProgressDone);
@@ -458,20 +518,29 @@ void MeasurementWorkflow::NewMeasurement() {
         message(text::kHintTitle, u(text::kNotStarted));
         return;
     }
-    const int state = engine_.systemState();
-    if (state == es::Measuring) {
+    // A vehicle in the lane, or one whose result is being computed or on its way here, is not
+    // given up.
+    if (awaitingResult_ || engine_.passageInProgress()) {
+        refusePassageInProgress();
+        return;
+    }
+    const EngineState state = engine_.systemState();
+    if (state == EngineState::Measuring) {
         statusCode_ = status::kStillMeasuring;
         if (localMode() && hooks_.ask &&
             !hooks_.ask(u(text::kConfirmTitle), u(text::kEndCurrentQuestion)))
             return;
-        engine_.resetPassage();
-        engine_.leftUnit().wait();
-        engine_.rightUnit().wait();
-        engine_.frontUnit().wait();
+        // The vehicle may have come while the operator was asked.
+        if (!engine_.cancelMeasurement()) {
+            refusePassageInProgress();
+            return;
+        }
         lights_->setAll(Colour::Green);
+        page_.tb_TestOffline->setEnabled(true);
         if (devices_.cameras)
             devices_.cameras->hideLabels();
-    } else if ((state == es::Waiting || state == es::BackgroundReady) && engine_.stopMeasure()) {
+    } else if ((state == EngineState::Waiting || state == EngineState::BackgroundReady) &&
+               engine_.stopMeasure()) {
         status(u(text::kWaitingForStart));
         lights_->setAll(Colour::Green);
         page_.tb_Start->setEnabled(true);
@@ -505,6 +574,7 @@ void MeasurementWorkflow::NewMeasurement() {
     if (hooks_.clearRecordShown)
         hooks_.clearRecordShown();
     engine_.resetPassage();
+    lastResult_ = {};
     if (hooks_.clear3D)
         hooks_.clear3D();
     if (hooks_.front3DView)
@@ -551,6 +621,10 @@ void MeasurementWorkflow::deletePreviousPictures(const QString& baseName) {
 // ---- offline test ----
 
 void MeasurementWorkflow::OfflineTest() {
+    if (awaitingResult_ || engine_.passageInProgress() || engine_.systemState() == EngineState::Measuring) {
+        refusePassageInProgress();
+        return;
+    }
     offlineMode_ = true;
     const QString file = hooks_.chooseOfflineFile ? hooks_.chooseOfflineFile() : QString();
     if (file.size() < 5) {
@@ -558,13 +632,48 @@ void MeasurementWorkflow::OfflineTest() {
         return;
     }
     qCInfo(lcWorkflow) << "offline test: replaying" << file;
-    // "<base>0.rec": the side digit (or F) and ".rec" go, the rest names the passage.
-    engine_.setBaseName(file.left(file.size() - 5).toStdString());
-    // As after a real passage: the vehicle was there and has left.
-    engine_.setPresence(false, true);
-    engine_.evaluatePassage();
-    page_.cb_VehicleType->setEnabled(true);
-    engine_.resetPassage();
+    // "<base>0.rec": the side digit (or F) and ".rec" go, the rest names the passage. The
+    // result comes as for a vehicle that has just left, and enables the type box again.
+    if (!engine_.evaluateRecording(file.left(file.size() - 5).toStdString())) {
+        refusePassageInProgress();
+        return;
+    }
+    awaitingResult_ = true;
+    page_.tb_TestOffline->setEnabled(false);
+}
+
+void MeasurementWorkflow::refusePassageInProgress() {
+    statusCode_ = status::kStillMeasuring;
+    status(u(text::kPassageInProgress));
+    message(text::kHintTitle, u(text::kPassageInProgress));
+}
+
+// ---- device problems ----
+
+void MeasurementWorkflow::DeviceWarning(QString text) {
+    statusCode_ = status::kDeviceFault;
+    status(text);
+    qCWarning(lcWorkflow).noquote() << text;
+    message(text::kHintTitle, text);
+}
+
+void MeasurementWorkflow::linkLost(int light, const char* device, const QString& detail) {
+    qCWarning(lcWorkflow).noquote() << detail;
+    statusCode_ = status::kDeviceFault;
+    lights_->set(static_cast<StatusLights::Light>(light), Colour::Red);
+    const QString text = u(text::kLinkLost).arg(u(device));
+    status(text);
+    message(text::kHintTitle, text);
+}
+
+void MeasurementWorkflow::FrontLinkLost(QString text) {
+    linkLost(StatusLights::Front, text::kFrontScanner, text);
+}
+void MeasurementWorkflow::LeftLinkLost(QString text) {
+    linkLost(StatusLights::Left, text::kLeftScanner, text);
+}
+void MeasurementWorkflow::RightLinkLost(QString text) {
+    linkLost(StatusLights::Right, text::kRightScanner, text);
 }
 
 } // namespace ui::workflow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MeasurementResult.h"
+#include "network/InspectionNetwork.h"
 #include "ui/workflow/Judgement.h"
 
 #include <QObject>
@@ -11,9 +13,7 @@
 
 namespace engine {
 class Profilon;
-}
-namespace devices {
-class LaneCamera;
+struct PassageData;
 }
 namespace ui::settings {
 class SettingsStore;
@@ -32,6 +32,10 @@ struct MeasuringPage;
 // background, a vehicle measured, judged and shown, and the next vehicle prepared. It drives
 // the engine and reacts to the engine's and the scanner units' reports (queued to the GUI
 // thread). Dialogs, the 3D view and the gauge are hooks, so the cycle runs under tests.
+//
+// From the start of a measurement until its result the engine's passage belongs to the engine:
+// the offline test is disabled while armed, and "下一次测量" is refused while a vehicle passes
+// or its evaluation runs.
 class MeasurementWorkflow : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +46,9 @@ public:
         std::function<void(const QString& title, const QString& text)> inform;
         std::function<bool(const QString& title, const QString& text)> ask; // true = Yes
         std::function<void(int percent)> setProgress;
-        // The 3D view: empty it; show the engine's passage from above; look from the front.
+        // The 3D view: empty it; show an evaluated passage from above; look from the front.
         std::function<void()> clear3D;
-        std::function<void()> show3DPassage;
+        std::function<void(std::shared_ptr<const engine::PassageData>)> show3DPassage;
         std::function<void()> front3DView;
         // The shown stored record (kept by the record pages).
         std::function<bool()> recordShown;
@@ -53,10 +57,18 @@ public:
         std::function<QString()> chooseOfflineFile;
         // Stores the next daily counter value ("V1.0/SerialNumber").
         std::function<void(int)> storeSerialCounter;
+        // The station's own address, which the inspection network is asked from.
+        std::function<QString()> localAddress;
+        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss"); unset: the
+        // clock is left alone.
+        std::function<bool(const QString&)> setClockFromText;
+        // The inspection's keys for the network's messages, from the window's fields.
+        std::function<network::InspectionKeys()> inspectionKeys;
     };
     struct Devices {
         LedAnnouncer* led = nullptr;
         CameraPictures* cameras = nullptr;
+        network::InspectionNetwork* network = nullptr;
     };
 
     MeasurementWorkflow(MeasuringPage& page, engine::Profilon& engine,
@@ -79,6 +91,8 @@ public:
     bool offlineMode() const { return offlineMode_; }
     void setVehicleInfoRetrieved(bool retrieved) { vehicleInfoRetrieved_ = retrieved; }
     const QString& pictureBaseName() const { return pictureBaseName_; }
+    // The last evaluated passage shown (its record files' base name is what a save keeps).
+    const engine::MeasurementResult& lastResult() const { return lastResult_; }
     // The judgement of the last result shown (all passes before any).
     const JudgementResult& lastJudgement() const { return lastJudgement_; }
     StatusLights& lights() { return *lights_; }
@@ -97,6 +111,8 @@ public slots:
     void NewMeasurement();
     void OfflineTest();
 
+    // The engine's result, whatever its outcome; handed to the three slots below.
+    void Evaluated(const engine::MeasurementResult& result);
     void ScanComplete(int length, int width, int height, int leftfender, int rightfender,
                       int cargoboxwidth, int cargoboxlength, std::string imagename);
     void Processing(QString info);
@@ -113,8 +129,17 @@ public slots:
     void RightWaiting();
     void LeftBackgroundOk();
     void RightBackgroundOk();
+    // A device problem the engine reports, and a scanner that stopped answering.
+    void DeviceWarning(QString text);
+    void FrontLinkLost(QString text);
+    void LeftLinkLost(QString text);
+    void RightLinkLost(QString text);
 
 private:
+    void startDevices();
+    void armEngine();
+    void refusePassageInProgress();
+    void linkLost(int light, const char* device, const QString& text);
     void status(const QString& text);
     void message(const char* title, const QString& text);
     bool localMode() const;
@@ -143,7 +168,11 @@ private:
     bool rightBackgroundReady_ = false;
     bool vehicleInfoRetrieved_ = false;
     bool offlineMode_ = false;
+    // A vehicle entered (or a recording was handed to the engine) and its result has not
+    // arrived yet.
+    bool awaitingResult_ = false;
     int statusCode_ = 0;
+    engine::MeasurementResult lastResult_;
     QString pictureBaseName_;
     QString lineCode_;
     int dailySerialCounter_ = 1;

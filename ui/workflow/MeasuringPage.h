@@ -18,6 +18,7 @@ struct MeasuringPage {
     static MeasuringPage find(QWidget* window);
 
     QToolButton *tb_SystemInit, *tb_BuildBackground, *tb_Start, *tb_save, *tb_print, *tb_next;
+    QToolButton* tb_TestOffline;
     QToolButton *tb_FrontScaner, *tb_LeftScaner, *tb_RightScaner;
     QLabel* lb_InfoLabel;
     QLabel *widget_FrontImage, *widget_RearImage;

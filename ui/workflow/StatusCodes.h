@@ -16,5 +16,7 @@ inline constexpr int kNoVehicleType = 11;
 inline constexpr int kDevicesNotReady = 12;
 inline constexpr int kNotStartedOrNoBackground = 13;
 inline constexpr int kStillMeasuring = 14;
+// A device reported a problem or a scanner stopped answering (the status line names it).
+inline constexpr int kDeviceFault = 15;
 
 } // namespace ui::workflow::status

@@ -47,6 +47,13 @@ inline constexpr const char* kNotStarted = "设备未启动，或者环境背景
 inline constexpr const char* kEndCurrentQuestion = "当前测量没有完成，是否结束当前测量？";
 inline constexpr const char* kWaitingForStart = "进入待检状态，点击“开始测量”按键测量！";
 
+inline constexpr const char* kPassageInProgress = "车辆测量尚未完成，请等待测量结果！";
+inline constexpr const char* kLinkLost = "%1连接中断，请检查设备后重新启动系统！";
+inline constexpr const char* kFrontScanner = "前方雷达";
+inline constexpr const char* kLeftScanner = "左侧雷达";
+inline constexpr const char* kRightScanner = "右侧雷达";
+inline constexpr const char* kNetworkStartFailed = "无法联网通知服务器！";
+
 inline constexpr const char* kOfflineTitle = "打开离线文件";
 inline constexpr const char* kOfflineFilter = "Datas (*.rec)";
 

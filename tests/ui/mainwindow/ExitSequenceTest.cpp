@@ -30,7 +30,7 @@ class ExitSequenceTest : public ::testing::TestWithParam<ExitCase> {};
 // pauses the fixed time and then quits, in that order.
 TEST_P(ExitSequenceTest, run_asksPausesAndQuitsAsTheModeSays) {
     const ExitCase& c = GetParam();
-    engine::Profilon engine({.iniPath = "absent.ini", .pauses = false, .pictureDirectory = {}});
+    engine::Profilon engine(engine::StationConfig::load("absent.ini"));
     std::string steps;
     int pausedMs = 0;
     ExitSequence exit(engine, [&] { return c.remote; },

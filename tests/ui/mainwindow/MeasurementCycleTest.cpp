@@ -3,7 +3,7 @@
 // and read the result, the verdicts and the window's state at every step.
 
 #include "ModalAnswerer.h"
-#include "WindowFixture.h"
+#include "LaneWindowFixture.h"
 
 #include "devices/led/RecordingLedBoard.h"
 #include "engine/Profilon.h"
@@ -38,90 +38,7 @@ namespace {
 using Colour = ui::workflow::StatusLights::Colour;
 namespace status = ui::workflow::status;
 
-// A TCP port free on loopback right now.
-int freePort(const char* address) {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QString::fromLatin1(address)));
-    return probe.serverPort();
-}
-
-class MeasurementCycle : public fixture::WindowTest {
-protected:
-    void SetUp() override {
-        fixture::WindowTest::SetUp();
-        // The station runs in its program directory with the report template in ../html.
-        QDir().mkpath(QStringLiteral("html"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(PROFILON_SOURCE_DIR "/html/printMeasureQB.htm"),
-                                QStringLiteral("html/printMeasureQB.htm")));
-        QDir().mkpath(QStringLiteral("program"));
-        QDir::setCurrent(QStringLiteral("program"));
-        // The station tree in the test's working directory, the lane's ini on ports of its own.
-        for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1", "Datas/3", "Datas/8"})
-            QDir().mkpath(QString::fromLatin1(d));
-        const int port = freePort("127.0.0.2");
-        std::ifstream in(lanesim::defaultLaneIniPath());
-        std::ofstream out("RAZ4odevIzaruv.ini");
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Port=", 0) == 0 || line.rfind("FrontPort=", 0) == 0)
-                line = line.substr(0, line.find('=') + 1) + std::to_string(port);
-            out << line << "\n";
-        }
-        out.close();
-        controlPort_ = freePort("127.0.0.1");
-        lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini", "--control",
-                                              QString::number(controlPort_)});
-        ASSERT_TRUE(lane_.waitForStarted(5000));
-        ASSERT_TRUE(laneEvent("listening", 10000).size() > 0) << "lanesim serve did not start";
-    }
-    void TearDown() override {
-        window_.reset();
-        if (lane_.state() != QProcess::NotRunning) {
-            lane_.kill();
-            lane_.waitForFinished(5000);
-        }
-        fixture::WindowTest::TearDown();
-    }
-
-    QJsonObject laneEvent(const char* kind, int timeoutMs) {
-        QJsonObject found;
-        (void)QTest::qWaitFor(
-            [&] {
-                while (lane_.canReadLine()) {
-                    const QJsonObject e = QJsonDocument::fromJson(lane_.readLine()).object();
-                    if (e[QStringLiteral("event")].toString() == QLatin1String(kind)) {
-                        found = e;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeoutMs);
-        return found;
-    }
-    void drive(const char* code, int speed) {
-        QTcpSocket control;
-        control.connectToHost(QHostAddress::LocalHost, controlPort_);
-        ASSERT_TRUE(control.waitForConnected(3000));
-        control.write(QStringLiteral("vehicle %1 %2\n").arg(code).arg(speed).toUtf8());
-        ASSERT_TRUE(control.waitForBytesWritten(3000));
-        control.waitForReadyRead(1000);
-    }
-
-    QString u(const char* s) { return QString::fromUtf8(s); }
-    QString info() { return child<QLabel>("lb_InfoLabel")->text(); }
-    QString field(const char* name) { return child<QLineEdit>(name)->text(); }
-    void setField(const char* name, int value) {
-        child<QLineEdit>(name)->setText(QString::number(value));
-    }
-    bool infoBecomes(const char* text, int timeoutMs) {
-        return QTest::qWaitFor([&] { return info() == u(text); }, timeoutMs);
-    }
-    ui::workflow::MeasurementWorkflow& cycle() { return window().workflow(); }
-    Colour light(ui::workflow::StatusLights::Light l) { return cycle().lights().colour(l); }
-
-    QProcess lane_;
-    int controlPort_ = 0;
-};
+class MeasurementCycle : public fixture::LaneWindowTest {};
 
 TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     using L = ui::workflow::StatusLights;
@@ -149,7 +66,7 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     // The units report their background half a second before they count as ready.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return window().engine().systemState() == engine::engine_state::BackgroundReady;
+            return window().engine().systemState() == engine::EngineState::BackgroundReady;
         },
         5000));
 
@@ -259,7 +176,7 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     child<QComboBox>("cb_VehicleType")->setEditText(u("K33 小型轿车"));
     child<QToolButton>("tb_Start")->click();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window().engine().systemState() == engine::engine_state::Measuring; }, 5000));
+        [&] { return window().engine().systemState() == engine::EngineState::Measuring; }, 5000));
     child<QToolButton>("tb_next")->click();
     EXPECT_EQ(cycle().statusCode(), status::kStillMeasuring);
     EXPECT_EQ(light(L::Left), Colour::Green);
@@ -288,7 +205,7 @@ TEST_F(MeasurementCycle, switchedOffDuringBackground_stopsAndCloses) {
     QTest::qWait(2000);
     child<QToolButton>("tb_SystemInit")->click();
     EXPECT_TRUE(infoBecomes("系统已关闭！", 5000)) << info().toStdString();
-    EXPECT_EQ(window().engine().systemState(), engine::engine_state::Stopped);
+    EXPECT_EQ(window().engine().systemState(), engine::EngineState::Stopped);
     EXPECT_FALSE(child<QToolButton>("tb_BuildBackground")->isEnabled());
     window_.reset();
     QTest::qWait(200);

@@ -1,0 +1,175 @@
+#include "devices/rod4/ROD4ScannerFront.h"
+
+#include "devices/rod4/ScanRanges.h"
+#include "engine/Geometry.h"
+#include "platform/Logging.h"
+#include "platform/ProcessClock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace devices {
+
+using engine::UnitState;
+
+ROD4ScannerFront::ROD4ScannerFront(link::ConnectionFactory factory, QObject* parent)
+    : engine::FrontScannerUnit(parent), link_(std::move(factory)) {
+    calibration_.setEnd(510);
+    calibration_.setStart(265);
+    calibration_.height = 0;
+    calibration_.front2Start = 0;
+    calibration_.filterNum = 3;
+    log_.open(engine::kFrontDebugLogFile);
+}
+
+ROD4ScannerFront::~ROD4ScannerFront() {
+    stop();
+    disconnect();
+    log_.close();
+}
+
+engine::FrontCalibration ROD4ScannerFront::calibration() const {
+    std::lock_guard lock(setupMutex_);
+    return calibration_;
+}
+
+bool ROD4ScannerFront::connect(const engine::StationConfig& config) {
+    thread_.stop();
+    {
+        std::lock_guard lock(setupMutex_);
+        calibration_.height = config.lane.front.height;
+        calibration_.front2Start = config.lane.front.front2Start;
+        calibration_.filterNum = config.lane.front.filterNum;
+    }
+    if (config.front.serial) {
+        // The serial front scanner comes with the serial instruments.
+        qCWarning(lcUnits) << "front scanner: a serial ROD4 front scanner is not supported yet; use TCP";
+        return false;
+    }
+    state_ = UnitState::Connected;
+    return link_.connect(config.front, "front scanner");
+}
+
+void ROD4ScannerFront::disconnect() {
+    thread_.stop();
+    link_.disconnect();
+    log_.write("关闭连接");
+}
+
+void ROD4ScannerFront::stop() {
+    state_ = UnitState::Stopped;
+    thread_.stop();
+    closeRecord();
+}
+
+void ROD4ScannerFront::setWindow(int start, int end, int rotate) {
+    std::lock_guard lock(setupMutex_);
+    calibration_.setEnd(end);
+    calibration_.setStart(start);
+    calibration_.setRotate(rotate);
+}
+
+bool ROD4ScannerFront::computeWatchArea(int depthX, int depthY) {
+    std::vector<int> area;
+    {
+        std::lock_guard lock(setupMutex_);
+        calibration_.depthX = depthX;
+        calibration_.depthY = depthY;
+        watchArea_ = engine::frontWatchArea(calibration_, depthX, depthY);
+        area = watchArea_;
+    }
+    for (std::size_t k = 0; k < area.size(); ++k)
+        qCDebug(lcUnits).noquote() << QString::asprintf("BackgroundDatas[%d]:%d", static_cast<int>(k), area[k]);
+    log_.write("系统背景成功创建");
+    return true;
+}
+
+bool ROD4ScannerFront::startAcquisition() {
+    if (!link_.isConnected())
+        return false;
+    state_ = UnitState::Acquiring;
+    thread_.start([this] { acquisition(); });
+    return true;
+}
+
+void ROD4ScannerFront::openRecord(const std::string& base) {
+    engine::FrontRecordHeader header;
+    std::vector<int> area;
+    {
+        std::lock_guard lock(setupMutex_);
+        header = {calibration_.start, calibration_.end, calibration_.height};
+        area = watchArea_;
+    }
+    std::lock_guard lock(recordMutex_);
+    record_.close();
+    if (!record_.open(base + engine::kFrontRecordSuffix))
+        return;
+    engine::writeFrontRecordHeader(record_, header, area);
+}
+
+void ROD4ScannerFront::closeRecord() {
+    std::lock_guard lock(recordMutex_);
+    record_.close();
+}
+
+bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges) {
+    bool found = false;
+    {
+        std::lock_guard lock(setupMutex_);
+        if (watchArea_.empty()) {
+            log_.write("系统背景未成功创建");
+            return false;
+        }
+        found = engine::takeFrontScan(ranges, calibration_, watchArea_, position_);
+    }
+    distance_ = position_.distance;
+    if (!found)
+        return false;
+    const double timeStamp = platform::processSeconds();
+    emit Scanning(position_.distance);
+    std::lock_guard lock(recordMutex_);
+    if (record_.isOpen())
+        record_.writeLine(engine::formatFrontScanLine(timeStamp, position_.distance, ranges));
+    return true;
+}
+
+void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
+    int count = 0;
+    {
+        std::lock_guard lock(setupMutex_);
+        count = calibration_.count;
+    }
+    if (!rangesFromTelegram(telegram, count, false, scan_, ranges_))
+        return;
+    switch (state_.load()) {
+    case UnitState::Waiting:
+        closeRecord();
+        // Between passages the position starts again from nothing.
+        position_ = {};
+        distance_ = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        emit Waiting();
+        break;
+    case UnitState::Measuring:
+        measureScan(ranges_);
+        break;
+    default:
+        break;
+    }
+}
+
+void ROD4ScannerFront::acquisition() {
+    const engine::FrontCalibration cal = calibration();
+    const auto end = link_.acquire(cal.start, cal.end, 200, thread_.flag(),
+                                   [this](const std::string& telegram) { handleTelegram(telegram); });
+    if (end != Rod4Link::LoopEnd::LinkLost)
+        return;
+    // Without the front scanner the lane position stands still; the side units go on.
+    const QString text = QString::fromStdString(link_.lostReason());
+    qCWarning(lcUnits).noquote() << text;
+    state_ = UnitState::Stopped;
+    thread_.requestStop();
+    emit LinkLost(text);
+}
+
+} // namespace devices

@@ -1,0 +1,88 @@
+#include "devices/rod4/Rod4Link.h"
+
+#include "platform/Logging.h"
+
+#include <chrono>
+#include <thread>
+
+namespace devices {
+
+namespace {
+constexpr int kIdleWaitMs = 20; // how long the loop waits on a quiet link before asking again
+}
+
+bool Rod4Link::connect(const engine::ScannerLinkConfig& config, const std::string& name) {
+    disconnect();
+    name_ = name;
+    auto connection = factory_(config);
+    if (connection)
+        connection->open();
+    if (!connection || !connection->isOpen()) {
+        error_ = name + ": " + (connection ? connection->lastError() : std::string("no connection"));
+        qCWarning(lcRod4).noquote() << QString::fromStdString(error_);
+        return false;
+    }
+    connection_ = std::move(connection);
+    protocol_ = Leuze::ROD4::AsciiRemoteProtocol();
+    protocol_.setConnection(connection_.get());
+    error_.clear();
+    return true;
+}
+
+void Rod4Link::disconnect() {
+    if (connection_ && connection_->isOpen()) {
+        protocol_.sendMeasurement(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        connection_->close();
+    }
+    protocol_.setConnection(nullptr);
+    connection_.reset();
+}
+
+std::string Rod4Link::lostReason() const {
+    return name_ + " connection lost: " + (connection_ ? connection_->lastError() : std::string());
+}
+
+bool pauseWhileRunning(int milliseconds, const std::atomic<bool>& running) {
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (running && steady_clock::now() < until)
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(std::chrono::milliseconds(10),
+                                                                    until - steady_clock::now()));
+    return running;
+}
+
+bool Rod4Link::startSequence(int first, int last, int firstPauseMs, const std::atomic<bool>& running) {
+    if (!protocol_.sendMeasurement(false) || !pauseWhileRunning(firstPauseMs, running))
+        return false;
+    for (int segment = 1; segment <= 12; ++segment)
+        if (!protocol_.clearSegment(segment) || !pauseWhileRunning(200, running))
+            return false;
+    return protocol_.defineSegment(1, first, last, 0, 0) && pauseWhileRunning(200, running) &&
+           protocol_.sendMeasurement(true);
+}
+
+Rod4Link::LoopEnd Rod4Link::acquire(int first, int last, int firstPauseMs, const std::atomic<bool>& running,
+                                    const std::function<void(const std::string&)>& onTelegram) {
+    if (!startSequence(first, last, firstPauseMs, running)) {
+        if (!running)
+            return LoopEnd::Stopped;
+        qCWarning(lcRod4).noquote() << QString::fromStdString(name_) << "did not take its start commands";
+        return LoopEnd::StartRefused;
+    }
+    std::string telegram;
+    while (running) {
+        if (!isConnected())
+            return LoopEnd::LinkLost;
+        if (!protocol_.readTelegram(telegram)) {
+            if (connection_)
+                connection_->waitForData(kIdleWaitMs);
+            continue;
+        }
+        onTelegram(telegram);
+    }
+    protocol_.sendMeasurement(false);
+    return LoopEnd::Stopped;
+}
+
+} // namespace devices

@@ -1,0 +1,58 @@
+#pragma once
+
+// The link of one ROD4 scanner unit: its connection, the ASCII protocol bound to it, the start
+// sequence, and the acquisition loop every ROD4 unit runs on its thread.
+
+#include "devices/link/OpenConnection.h"
+#include "devices/rod4/AsciiRemoteProtocol.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace devices {
+
+class Rod4Link {
+public:
+    explicit Rod4Link(link::ConnectionFactory factory = link::makeConnection) : factory_(std::move(factory)) {}
+
+    // Opens the connection; false (and nothing kept) when it does not open. name ("left
+    // scanner") goes into the log and lastError.
+    bool connect(const engine::ScannerLinkConfig& config, const std::string& name);
+    // "M-", a pause and closing, when connected.
+    void disconnect();
+    bool isConnected() const { return connection_ && connection_->isOpen(); }
+    const std::string& lastError() const { return error_; }
+    // Why the connection ended, for the log and the operator.
+    std::string lostReason() const;
+
+    // M-, pause, DS 1..12 each followed by 200 ms, CS 1 first last 0 0, 200 ms, M+. False as soon
+    // as a command cannot be sent or `running` is cleared.
+    bool startSequence(int first, int last, int firstPauseMs, const std::atomic<bool>& running);
+
+    enum class LoopEnd {
+        Stopped,      // running was cleared; "M-" was sent
+        StartRefused, // the scanner did not take its start commands
+        LinkLost,     // the connection ended while the loop ran
+    };
+    // The acquisition loop: the start sequence, then every telegram to onTelegram while running
+    // is set. A quiet link is waited on, never spun on.
+    LoopEnd acquire(int first, int last, int firstPauseMs, const std::atomic<bool>& running,
+                    const std::function<void(const std::string& telegram)>& onTelegram);
+
+    Leuze::ROD4::AsciiRemoteProtocol& protocol() { return protocol_; }
+    link::Connection* connection() { return connection_.get(); }
+
+private:
+    link::ConnectionFactory factory_;
+    std::unique_ptr<link::Connection> connection_;
+    Leuze::ROD4::AsciiRemoteProtocol protocol_;
+    std::string name_;
+    std::string error_;
+};
+
+// Sleeps up to milliseconds, waking early when `running` is cleared; returns running.
+bool pauseWhileRunning(int milliseconds, const std::atomic<bool>& running);
+
+} // namespace devices

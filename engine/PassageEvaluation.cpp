@@ -1,0 +1,160 @@
+#include "engine/PassageEvaluation.h"
+
+#include "engine/CargoAnalysis.h"
+#include "engine/EvaluationSteps.h"
+#include "engine/PinSearch.h"
+#include "engine/RecordFiles.h"
+#include "engine/SideRecordReading.h"
+#include "engine/TrailerAnalysis.h"
+#include "platform/Logging.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+class Evaluation {
+public:
+    Evaluation(const EvaluationRequest& request, const EvaluationHooks& hooks)
+        : request_(request), hooks_(hooks), passage_(std::make_shared<PassageData>()) {
+        result_.origin = request.origin;
+        result_.measureType = request.measureType;
+        result_.passageBase = request.passageBase;
+        result_.passage = passage_;
+    }
+
+    MeasurementResult run();
+
+private:
+    void say(const char* text) {
+        const QString t = QString::fromUtf8(text);
+        result_.processing << t;
+        if (hooks_.processing)
+            hooks_.processing(t);
+    }
+    MeasurementResult finish(MeasurementStatus status);
+    void filterAndAnalyseBoards();
+    void analyseTrailer();
+    void drawPictures(const PassageData& passage);
+
+    const EvaluationRequest& request_;
+    const EvaluationHooks& hooks_;
+    std::shared_ptr<PassageData> passage_;
+    MeasurementResult result_;
+};
+
+MeasurementResult Evaluation::finish(MeasurementStatus status) {
+    const PassageData& p = *passage_;
+    result_.status = status;
+    result_.leftSpeed = p.leftSpeed;
+    result_.rightSpeed = p.rightSpeed;
+    result_.pinPosition = p.pinPosition;
+    result_.curtainLength = p.curtainLength;
+    return std::move(result_);
+}
+
+MeasurementResult Evaluation::run() {
+    PassageData& p = *passage_;
+    // The passage's own geometry and background come from its records' headers.
+    SideScannerSetup left, right;
+    if (!readPassageRecords(request_.passageBase, p, left, right))
+        return finish(MeasurementStatus::FileReadFailed);
+    if (request_.pinSearch && !searchPin(request_.passageBase + kPinRecordSuffix, p))
+        say("无法计算销轴位置！");
+    if (isOverSpeed(p, request_.speedLimit)) {
+        say("车辆超过限定速度，测量不成功！");
+        qCWarning(lcEngine).noquote() << QString::asprintf("超过限定速度 left %.0f mm/s, right %.0f mm/s",
+                                                           p.leftSpeed, p.rightSpeed);
+        return finish(MeasurementStatus::OverSpeed);
+    }
+
+    say("准备预处理数据");
+    fillMissingDistances(p);
+    say("预处理数据完成");
+    filterAndAnalyseBoards();
+
+    computeDimensions(p, request_.front2Start, dimensionVariantFor(request_.measureType),
+                      [this](const PassageData& drawn) { drawPictures(drawn); });
+    result_.outline = {static_cast<int>(std::fabs(p.length)), static_cast<int>(p.width),
+                       static_cast<int>(p.height)};
+    result_.imageName = p.imageName;
+    result_.absoluteLength = p.absoluteLength;
+    result_.diagnosticLength = p.diagnosticLength;
+    result_.cargoBox = {p.leftFender, p.rightFender, p.floorHeight, p.cargoBoxWidth, p.cargoBoxLength};
+    analyseTrailer();
+    // Said by the caller once the result is on its way (see EvaluationHooks).
+    result_.processing << QString::fromUtf8(kDimensionsDoneText);
+    return finish(MeasurementStatus::Measured);
+}
+
+void Evaluation::filterAndAnalyseBoards() {
+    PassageData& p = *passage_;
+    const int n = request_.measureType;
+    filterMirrors(p, n, request_.trimmingOff, request_.filters);
+    say("处理后视镜数据完成");
+    if (n != measure::Truck && n != measure::RearHalfTruck)
+        return;
+    const bool boards = analyseSideBoards(p);
+    say("分析挡板数据");
+    // The floor analysis works on the profiles the board analysis chose. Without them (too few
+    // profiles, e.g. a fast passage) it would average the cab roof as a floor and the boards
+    // would be reported as minus that height; the floor and cargo box then stay 0 instead.
+    if (boards)
+        analyseCargoFloor(p);
+    else
+        p.floorHeight = p.cargoBoxWidth = p.cargoBoxLength = 0;
+    say("分析货仓底板数据");
+    if (n == measure::RearHalfTruck)
+        qCDebug(lcEngine).noquote() << QString::asprintf("左挡板%d,右挡板%d,底板%d", p.leftFender,
+                                                         p.rightFender, p.floorHeight);
+}
+
+void Evaluation::analyseTrailer() {
+    PassageData& p = *passage_;
+    const char* text = nullptr;
+    switch (request_.measureType) {
+    case measure::BoxTrailer:
+        analyseBoxTrailer(p);
+        text = "计算箱式挂车完成";
+        break;
+    case measure::Flatbed:
+        analyseFlatbed(p, kAnalysisRunLength, 800);
+        text = "计算平板挂车完成";
+        break;
+    case measure::ContainerSemitrailer:
+        analyseFlatbed(p, kAnalysisRunLength, 500);
+        text = "计算集装箱半挂车完成";
+        break;
+    case measure::StakeTrailer:
+        analyseStakeTrailer(p);
+        text = "计算仓栅式挂车完成";
+        break;
+    default:
+        return;
+    }
+    // The trailer analyses report the body in the board and cargo fields of the passage.
+    result_.isTrailer = true;
+    result_.trailer = {p.cargoBoxLength, p.cargoBoxWidth, p.leftFender, p.rightFender};
+    result_.cargoBox = {};
+    say(text);
+}
+
+void Evaluation::drawPictures(const PassageData& passage) {
+    if (request_.pictureDirectory.empty() || !hooks_.renderPicture)
+        return;
+    for (bool first : {true, false}) {
+        const std::string path =
+            request_.pictureDirectory + "/" + passage.imageName + (first ? "_1.jpg" : "_2.jpg");
+        if (!hooks_.renderPicture(passage, first, path))
+            qCWarning(lcEngine).noquote() << "model picture not written:" << QString::fromStdString(path);
+    }
+}
+
+} // namespace
+
+MeasurementResult evaluatePassage(const EvaluationRequest& request, const EvaluationHooks& hooks) {
+    return Evaluation(request, hooks).run();
+}
+
+} // namespace engine

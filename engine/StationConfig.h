@@ -1,0 +1,57 @@
+#pragma once
+
+// Everything the engine and its units are configured with, loaded once and handed down: the
+// calibration, how each scanner is reached, the front scanner's model, the limits and where
+// the pictures go. Nothing below the window reads the ini file on its own.
+
+#include "engine/Calibration.h"
+#include "engine/States.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// The station's device and calibration file, in the working directory.
+inline constexpr const char* kStationIniFile = "RAZ4odevIzaruv.ini";
+
+// How one scanner is reached: TCP address and port, or a serial line.
+struct ScannerLinkConfig {
+    bool serial = false;        // section Connection, Type "SERIAL"
+    std::string address;        // dotted IPv4
+    std::uint16_t port = 0;     // TCP
+    std::string serialPort;     // "COMn" or a device path
+    int baudRate = 57600;       // section Serial, Baudrate
+};
+
+struct StationConfig {
+    std::string iniPath = kStationIniFile;
+
+    // Section Calibration, with the engine's defaults. The calibration page has defaults of
+    // its own for the same keys (they describe a freshly mounted lane); these apply wherever
+    // the station reads a key the file does not have.
+    LaneCalibration lane = LaneCalibration::defaults();
+
+    ScannerLinkConfig left;
+    ScannerLinkConfig right;
+    ScannerLinkConfig front;
+    // Section Connection, Protocol: "ASCII_POLAR", "ASCII_CARTESIAN" or "BINARY" (default).
+    std::string sideProtocol = "BINARY";
+    // Section LidarType, Front, as written (values outside the known models select no scanner).
+    int frontModel = static_cast<int>(FrontModel::Rod4);
+
+    float speedLimit = 1389; // mm/s, LED/LimitVelocity (5 km/h)
+
+    // From the station's settings store ("V1.0/..."); the defaults apply without one.
+    std::string localAddress = "127.0.0.1"; // LocalIP, the station's own address
+    std::string pictureDirectory = "VMTemp"; // ImagePath: model and camera pictures
+    std::string archiveDirectory = "DataImages"; // ArchivePath: saved pictures
+
+    // Reads the ini file's sections Calibration, TCP, Serial, Connection, LidarType and LED;
+    // a missing file gives the defaults throughout.
+    static StationConfig load(const std::string& iniPath = kStationIniFile);
+
+    bool frontIs(FrontModel model) const { return frontModel == static_cast<int>(model); }
+};
+
+} // namespace engine

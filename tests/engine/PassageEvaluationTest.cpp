@@ -1,0 +1,163 @@
+#include "engine/PassageEvaluation.h"
+
+#include "engine/EvaluationSteps.h"
+#include "engine/RecordFiles.h"
+#include "engine/SideRecordReading.h"
+#include "engine/StoredPassage.h"
+#include "PassageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+class PassageEvaluation : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string base = dir.filePath("Datas_R20261213_101500$").toStdString();
+
+    EvaluationRequest request(int measureType) const {
+        EvaluationRequest r;
+        r.passageBase = base;
+        r.measureType = measureType;
+        return r;
+    }
+};
+
+TEST_F(PassageEvaluation, textsAndValuesPerMeasureType) {
+    fixture::writePassage(base);
+    const QStringList prefix{"准备预处理数据", "预处理数据完成", "处理后视镜数据完成"};
+    struct Case {
+        int measureType;
+        QStringList middle;
+        bool trailer;
+    } cases[] = {
+        {0, {"分析挡板数据", "分析货仓底板数据"}, false},
+        {8, {"分析挡板数据", "分析货仓底板数据"}, false},
+        {1, {}, false},
+        {2, {}, false},
+        {6, {}, false},
+        {7, {}, false},
+        {3, {"计算箱式挂车完成"}, true},
+        {4, {"计算平板挂车完成"}, true},
+        {15, {"计算集装箱半挂车完成"}, true},
+        {5, {"计算仓栅式挂车完成"}, true},
+    };
+    for (const auto& c : cases) {
+        QStringList said;
+        EvaluationHooks hooks;
+        hooks.processing = [&said](const QString& text) { said << text; };
+        const MeasurementResult r = evaluatePassage(request(c.measureType), hooks);
+        ASSERT_EQ(r.status, MeasurementStatus::Measured) << c.measureType;
+        EXPECT_EQ(said, prefix + c.middle) << c.measureType;
+        EXPECT_EQ(r.processing, prefix + c.middle + QStringList{kDimensionsDoneText})
+            << "the completion text is the result's last, said by whoever hands the result on";
+        EXPECT_EQ(r.isTrailer, c.trailer);
+        EXPECT_EQ(r.measureType, c.measureType);
+
+        const ScanCompleteValues v = scanCompleteValues(r);
+        if (c.trailer) {
+            EXPECT_EQ(v.length, r.trailer.length) << "trailer form: body length";
+            EXPECT_EQ(v.height, std::max(r.trailer.leftSideHeight, r.trailer.rightSideHeight));
+            EXPECT_EQ(v.leftfender, r.trailer.leftSideHeight);
+            EXPECT_EQ(v.cargoboxwidth, r.trailer.width);
+        } else {
+            // 249 scans of 40 mm and the van body's 2000 x 2600 mm cross-section.
+            EXPECT_EQ(v.length, 249 * 40) << c.measureType;
+            EXPECT_NEAR(v.width, 2000, 4) << c.measureType;
+            EXPECT_NEAR(v.height, 2600, 2) << c.measureType;
+            EXPECT_EQ(v.leftfender, r.cargoBox.leftBoardHeight - r.cargoBox.floorHeight);
+        }
+        EXPECT_EQ(v.imagename, r.imageName);
+        ASSERT_TRUE(r.passage);
+        EXPECT_EQ(r.passage->leftProfiles.size(), 250u) << "the evaluated profiles come with the result";
+    }
+}
+
+TEST_F(PassageEvaluation, overSpeedAtTheLimitAndJustAboveIt) {
+    fixture::writePassage(base);
+    PassageData probe;
+    SideScannerSetup l, r;
+    ASSERT_TRUE(readPassageRecords(base, probe, l, r));
+    const float speed = std::max(probe.leftSpeed, probe.rightSpeed);
+    ASSERT_NEAR(speed, 1000, 1);
+
+    struct Case {
+        float limit;
+        bool overSpeed;
+    } cases[] = {{speed, false}, {std::nextafter(speed, 0.0f), true}, {speed - 1, true}, {1389, false}};
+    for (const auto& c : cases) {
+        EvaluationRequest req = request(0);
+        req.speedLimit = c.limit;
+        const MeasurementResult result = evaluatePassage(req);
+        EXPECT_EQ(result.status, c.overSpeed ? MeasurementStatus::OverSpeed : MeasurementStatus::Measured)
+            << c.limit;
+        if (c.overSpeed) {
+            EXPECT_EQ(result.processing, QStringList{"车辆超过限定速度，测量不成功！"});
+            EXPECT_NEAR(result.leftSpeed, speed, 1) << "the refused passage still tells its speed";
+        }
+    }
+}
+
+TEST_F(PassageEvaluation, missingRecordsEndWithFileReadFailed) {
+    fixture::writePassage(base);
+    struct Case {
+        std::string chosenFile;
+        bool removeLeft;
+    } cases[] = {
+        {base + "Pin.rec", false}, // leaves "Pi" on the base: no side record matches
+        {base + "1.rec", true},    // the left record is gone
+        {"", false},               // a cancelled file dialog
+    };
+    for (const auto& c : cases) {
+        if (c.removeLeft)
+            std::filesystem::remove(base + "1.rec");
+        EvaluationRequest req = request(0);
+        req.passageBase = baseNameFromRecordFile(c.chosenFile);
+        const MeasurementResult r = evaluatePassage(req);
+        EXPECT_EQ(r.status, MeasurementStatus::FileReadFailed) << c.chosenFile;
+        EXPECT_TRUE(r.processing.isEmpty());
+        EXPECT_TRUE(r.imageName.empty());
+    }
+}
+
+TEST_F(PassageEvaluation, picturesShareOneNameAndTheirFailureDoesNotStopTheResult) {
+    fixture::writePassage(base);
+    for (bool renderSucceeds : {true, false}) {
+        std::vector<std::pair<bool, std::string>> drawn;
+        EvaluationHooks hooks;
+        hooks.renderPicture = [&](const PassageData&, bool first, const std::string& path) {
+            drawn.push_back({first, path});
+            return renderSucceeds;
+        };
+        EvaluationRequest req = request(6);
+        req.pictureDirectory = dir.path().toStdString();
+        const MeasurementResult r = evaluatePassage(req, hooks);
+        ASSERT_TRUE(r.measured());
+        ASSERT_EQ(drawn.size(), 2u);
+        EXPECT_TRUE(drawn[0].first);
+        EXPECT_EQ(drawn[0].second, dir.path().toStdString() + "/" + r.imageName + "_1.jpg");
+        EXPECT_EQ(drawn[1].second, dir.path().toStdString() + "/" + r.imageName + "_2.jpg");
+    }
+}
+
+TEST_F(PassageEvaluation, storedPassageLoadsProfilesWithoutMeasuring) {
+    fixture::writePassage(base);
+    const auto passage = loadStoredPassage(base + "0.rec");
+    ASSERT_TRUE(passage);
+    EXPECT_EQ(passage->leftProfiles.size(), 250u);
+    EXPECT_EQ(passage->rightProfiles.size(), 250u);
+    EXPECT_EQ(passage->width, 0) << "nothing measured";
+    EXPECT_TRUE(passage->imageName.empty()) << "no pictures";
+    EXPECT_FALSE(loadStoredPassage(base + "missing.rec"));
+    std::filesystem::remove(base + "1.rec");
+    EXPECT_FALSE(loadStoredPassage(base + "0.rec")) << "one side missing";
+}
+
+} // namespace
