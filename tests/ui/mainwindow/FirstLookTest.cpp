@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +42,16 @@ protected:
     }
 };
 
-// The vehicle type list and its completions are read at the lane: their entries need the
-// contrast of normal text (4.5:1) against the list's own background.
-TEST_F(FirstLookTest, vehicleTypeLists_showTheirEntriesReadably) {
+// The vehicle type list and its completions are read at the lane, the file dialogs' lists on
+// the settings page: their entries need the contrast of normal text (4.5:1) against the list's
+// own background.
+TEST_F(FirstLookTest, lists_showTheirEntriesReadably) {
     loginAsUser();
     window().show();
     auto* types = child<QComboBox>("cb_VehicleType");
     types->showPopup();
-    QAbstractItemView* lists[] = {types->view(), types->completer()->popup()};
+    QTreeView fileList; // as a file dialog shows the files
+    QAbstractItemView* lists[] = {types->view(), types->completer()->popup(), &fileList};
     for (QAbstractItemView* list : lists) {
         ASSERT_NE(list, nullptr);
         list->ensurePolished();
