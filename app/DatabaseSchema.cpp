@@ -142,17 +142,16 @@ QList<QVariantList> demonstrationMeasurements() {
 QList<Statement> newDatabaseScript(const SeedPasswords& passwords) {
     const QString admin = QString::fromUtf8(kPermissionAdmin);
     const QString user = QString::fromUtf8(kPermissionUser);
-    const QString adminDigest = passwordDigest(passwords.admin);
-    const QString userDigest = passwordDigest(passwords.user);
-
     QList<Statement> script;
     script.append({QString::fromLatin1(kCreateUsers), {}});
-    script.append(
-        {QString::fromLatin1(kInsertUser), {1001, QStringLiteral("admin"), adminDigest, admin}});
-    script.append(
-        {QString::fromLatin1(kInsertUser), {1004, QStringLiteral("test"), userDigest, user}});
-    script.append(
-        {QString::fromLatin1(kInsertUser), {1005, QStringLiteral("testg"), userDigest, user}});
+    // Each account gets its own salt, so the two user accounts' rows do not show that they
+    // share a password.
+    script.append({QString::fromLatin1(kInsertUser),
+                   {1001, QStringLiteral("admin"), hashPassword(passwords.admin), admin}});
+    script.append({QString::fromLatin1(kInsertUser),
+                   {1004, QStringLiteral("test"), hashPassword(passwords.user), user}});
+    script.append({QString::fromLatin1(kInsertUser),
+                   {1005, QStringLiteral("testg"), hashPassword(passwords.user), user}});
     script.append({QString::fromLatin1(kCreateCaliParameter), {}});
     script.append({QString::fromLatin1(kCreateMeasure), {}});
     for (const QVariantList& row : demonstrationMeasurements())

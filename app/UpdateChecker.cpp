@@ -4,6 +4,7 @@
 #include "app/StationSettings.h"
 #include "platform/Logging.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -27,9 +28,14 @@ UpdateChecker::UpdateChecker(UpdaterLocation location) : location_(std::move(loc
 
 UpdateDecision UpdateChecker::check() const {
     UpdateDecision d;
-    // An unset directory must not turn into a path under the file-system root.
-    d.localVersion =
-        location_.stationDir.isEmpty() ? QString() : readVersionFile(location_.localVersionFile());
+    // A program folder without a version file (no updater ever delivered this station) knows of
+    // no update; that is the normal case of a fresh installation, not a failure.
+    if (location_.stationDir.isEmpty() || !QFileInfo::exists(location_.localVersionFile())) {
+        qCInfo(lcApp).noquote() << "no version file in the program folder" << location_.stationDir
+                                << "- no update known";
+        return d;
+    }
+    d.localVersion = readVersionFile(location_.localVersionFile());
     d.serverVersion =
         location_.updaterDir.isEmpty() ? QString() : readVersionFile(location_.serverVersionFile());
     d.comparison = compareVersions(d.localVersion, d.serverVersion);

@@ -39,6 +39,11 @@ QString versionFromXml(const QByteArray& document) {
 
 QString readVersionFile(const QString& path) {
     QFile file(path);
+    // No file is no version known, not a fault: a station without the updater has none.
+    if (!file.exists()) {
+        qCInfo(lcApp).noquote() << "no version file" << path;
+        return {};
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcApp).noquote() << "error:" << file.errorString() << path;
         return {};

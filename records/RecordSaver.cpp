@@ -17,10 +17,15 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
         result.status = SaveStatus::Incomplete;
         return result;
     }
-    // Refused before any picture is copied; insertNew checks again inside its transaction.
+    // Decided before any picture is copied; the insert checks again inside its transaction.
+    // A failed check goes on: the insert's own check decides then.
+    RecordStore::ExistingRow existing = RecordStore::ExistingRow::Refuse;
     if (store.contains(fields.serialNumber) == RecordStore::Lookup::Found) {
-        result.status = SaveStatus::Duplicate;
-        return result;
+        if (!request.confirmReplace || !request.confirmReplace()) {
+            result.status = SaveStatus::Duplicate;
+            return result;
+        }
+        existing = RecordStore::ExistingRow::Replace;
     }
 
     const StationIdentity station = store.firstSettingRow();
@@ -43,7 +48,7 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     context.pictures = pictures.stored;
     context.weighing = request.weighing;
     context.axleDistances = request.axleDistances;
-    const RecordStore::InsertResult inserted = store.insertNew(measureRow(fields, context));
+    const RecordStore::InsertResult inserted = store.insert(measureRow(fields, context), existing);
     if (inserted.status != RecordStore::InsertStatus::Stored) {
         archive.rollback();
         result.status = inserted.status == RecordStore::InsertStatus::Duplicate
@@ -54,6 +59,7 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     }
 
     result.status = SaveStatus::Saved;
+    result.replaced = inserted.replaced;
     result.recordTime = time;
     result.pictures = pictures.stored;
     for (int i : {2, 3}) {
@@ -65,7 +71,8 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
         result.summaryWritten = appendSummaryLine(frontRecordFile(request.passageBaseName),
                                                   frontRecordSummaryLine(fields, summary));
     }
-    qCInfo(lcRecords) << "record saved" << fields.serialNumber;
+    qCInfo(lcRecords) << (result.replaced ? "record replaced" : "record saved")
+                      << fields.serialNumber;
     return result;
 }
 

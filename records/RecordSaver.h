@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace records {
 
 struct SaveRequest {
@@ -19,13 +21,18 @@ struct SaveRequest {
     QString archiveDir;      // archived pictures ("V1.0/ArchivePath")
     bool weighing = false;
     bool axleDistances = false;
+    // Asked when the serial number is stored already (the inspection network keeps one serial
+    // number for an inspection, so a vehicle measured again comes back with it): true replaces
+    // the stored row, false or unset keeps it and writes nothing.
+    std::function<bool()> confirmReplace;
 };
 
 enum class SaveStatus {
     Saved,
     Incomplete, // a required field is empty: nothing written
-    Duplicate,  // the serial number is stored already: nothing written, the stored row intact
-    Failed,     // pictures or insert failed: nothing written, archived copies removed
+    Duplicate,  // the serial number is stored and was not to be replaced: nothing written
+    Failed,     // pictures or insert failed: nothing written, archived copies removed, a row
+                // that was to be replaced still stored
 };
 
 struct SaveResult {
@@ -33,12 +40,15 @@ struct SaveResult {
     QString recordTime;    // "yyyy-MMdd hh:mm", set when saved
     PicturePaths pictures; // CapImg1 ... CapImg4 as stored
     bool summaryWritten = false;
+    bool replaced = false; // the row took the place of a stored one of the same serial number
     QString error;
 };
 
 // Saves a measurement all or nothing: the archived pictures and the MEASURE row exist
 // together or not at all. Only after the row is stored are the model pictures' sources
-// removed and the summary line appended to the passage's front record.
+// removed and the summary line appended to the passage's front record. A replaced row goes in
+// the insert's transaction; its archived pictures stay on disk (another record's pictures are
+// never deleted by a save).
 SaveResult saveRecord(const RecordStore& store, const SaveRequest& request);
 
 } // namespace records

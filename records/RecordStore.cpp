@@ -102,7 +102,7 @@ RecordStore::Lookup RecordStore::contains(const QString& id) const {
     return q.next() ? Lookup::Found : Lookup::Absent;
 }
 
-RecordStore::InsertResult RecordStore::insertNew(const QVariantList& row) const {
+RecordStore::InsertResult RecordStore::insert(const QVariantList& row, ExistingRow existing) const {
     InsertResult result;
     if (row.size() != MeasureColumnCount) {
         result.error = QStringLiteral("a record has %1 values, not %2")
@@ -119,9 +119,13 @@ RecordStore::InsertResult RecordStore::insertNew(const QVariantList& row) const 
     const QString id = row[ColId].toString();
     switch (contains(id)) {
     case Lookup::Found:
-        db.rollback();
-        result.status = InsertStatus::Duplicate;
-        return result;
+        if (existing == ExistingRow::Refuse) {
+            db.rollback();
+            result.status = InsertStatus::Duplicate;
+            return result;
+        }
+        result.replaced = true;
+        break;
     case Lookup::Failed:
         db.rollback();
         result.error = QStringLiteral("duplicate check failed");
@@ -130,11 +134,23 @@ RecordStore::InsertResult RecordStore::insertNew(const QVariantList& row) const 
         break;
     }
     QSqlQuery q(db);
+    if (result.replaced) {
+        if (!run(q, QStringLiteral("delete from MEASURE where id = ?"), {id})) {
+            result.error = q.lastError().text();
+            qCWarning(lcRecords) << "removing the stored record" << id << "failed:" << result.error;
+            q.finish();
+            db.rollback();
+            result.replaced = false;
+            return result;
+        }
+        q.finish();
+    }
     if (!run(q, QString::fromLatin1(kInsertMeasure), row)) {
         result.error = q.lastError().text();
         qCWarning(lcRecords) << "insert into MEASURE failed:" << result.error;
         q.finish();
         db.rollback();
+        result.replaced = false;
         return result;
     }
     q.finish();
@@ -142,6 +158,7 @@ RecordStore::InsertResult RecordStore::insertNew(const QVariantList& row) const 
         result.error = db.lastError().text();
         qCWarning(lcRecords) << "commit of the record failed:" << result.error;
         db.rollback();
+        result.replaced = false;
         return result;
     }
     result.status = InsertStatus::Stored;

@@ -47,11 +47,20 @@ public:
     enum class InsertStatus { Stored, Duplicate, Failed };
     struct InsertResult {
         InsertStatus status = InsertStatus::Failed;
+        bool replaced = false; // Stored over a row of the same id
         QString error;
     };
-    // Inserts the 41 values in one transaction. A row with the same id is never replaced or
-    // removed: the insert is refused as Duplicate.
-    InsertResult insertNew(const QVariantList& row) const;
+    // What an insert does with a stored row of the same id.
+    enum class ExistingRow {
+        Refuse,  // keep it: the insert is refused as Duplicate
+        Replace, // delete it in the insert's transaction
+    };
+    // Inserts the 41 values in one transaction, together with the removal of a row of the same
+    // id when asked to replace it: a failed insert leaves the stored row as it was.
+    InsertResult insert(const QVariantList& row, ExistingRow existing) const;
+    InsertResult insertNew(const QVariantList& row) const {
+        return insert(row, ExistingRow::Refuse);
+    }
 
     // The query page's rows, executed; check isActive() / lastError() on the result.
     QSqlQuery select(const QueryFilter& filter) const;

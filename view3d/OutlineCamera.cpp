@@ -34,8 +34,11 @@ CameraPose presetPose(PresetView view, float height, float length, bool recordSh
     const float middle = height / 2;
     switch (view) {
     case PresetView::Front:
+        // Nothing measured yet (after "下一次测量" the passage is reset): a camera placed from
+        // a zero height would stand 1 mm above the ground and see the grid edge-on as a line,
+        // so the view shows the empty lane as at start instead.
         if (height < 1 && !recordShown)
-            return {{0, 1, 10}, {0, 1, 0}, {0, 1, 0}};
+            return initialPose();
         return {{0, middle, static_cast<float>(length * 0.4 / 0.364)}, {0, middle, 0}, {0, 1, 0}};
     case PresetView::Top:
         return {{0, length, 0}, {0, middle, 0}, {-1, 0, 0}};

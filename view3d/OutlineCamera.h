@@ -35,8 +35,8 @@ CameraPose initialPose();
 enum class PresetView { Front, Top, Left };
 
 // The preset cameras from the measured height and length (mm). Before anything was measured
-// (height below 1 mm) the front view falls back to a close look at the grid, unless a stored
-// record is on show.
+// (height below 1 mm) the front view falls back to the start pose, which shows the empty lane,
+// unless a stored record is on show.
 CameraPose presetPose(PresetView view, float height, float length, bool recordShown);
 
 // lookAt, then translate (0, 0, -10), then rotate about x, y and z in that order.

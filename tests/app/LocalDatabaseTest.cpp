@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,21 +70,27 @@ struct SeedUser {
     bool admin;
 };
 
-TEST_F(LocalDatabaseTest, firstStart_seedsThreeUsersWithDigestsOfTheGivenPasswords) {
+TEST_F(LocalDatabaseTest, firstStart_seedsThreeUsersWithSaltedDigestsOfTheGivenPasswords) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
     const SeedUser expected[] = {
         {1001, "admin", true}, {1004, "test", false}, {1005, "testg", false}};
     QSqlQuery q;
     ASSERT_TRUE(q.exec(QStringLiteral("select id, name, password, permission from USERS")));
+    QStringList stored;
     for (const SeedUser& u : expected) {
         ASSERT_TRUE(q.next()) << u.name;
         EXPECT_EQ(q.value(0).toInt(), u.id);
         EXPECT_EQ(q.value(1).toString(), QString::fromLatin1(u.name));
-        EXPECT_EQ(q.value(2).toString(), app::passwordDigest(u.admin ? kSeeds.admin : kSeeds.user));
+        const QString password = q.value(2).toString();
+        stored << password;
+        EXPECT_TRUE(password.startsWith(QString::fromLatin1(app::kPasswordHashPrefix))) << u.name;
+        EXPECT_TRUE(app::passwordMatches(password, u.admin ? kSeeds.admin : kSeeds.user)) << u.name;
         EXPECT_EQ(q.value(3).toString(), QString::fromUtf8(u.admin ? app::schema::kPermissionAdmin
                                                                    : app::schema::kPermissionUser));
     }
     EXPECT_FALSE(q.next());
+    // The two user accounts share a password but not a salt.
+    EXPECT_NE(stored.value(1), stored.value(2));
 }
 
 TEST_F(LocalDatabaseTest, firstStart_writesTheSettingRow) {
@@ -149,7 +156,8 @@ TEST_F(LocalDatabaseTest, secondStart_keepsRowsAndAddsNoSeeds) {
     QSqlQuery q;
     ASSERT_TRUE(q.exec(QStringLiteral("select password from USERS where id = 1001")));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), app::passwordDigest(kSeeds.admin));
+    EXPECT_TRUE(app::passwordMatches(q.value(0).toString(), kSeeds.admin));
+    EXPECT_FALSE(app::passwordMatches(q.value(0).toString(), other.admin));
 }
 
 TEST_F(LocalDatabaseTest, existingFileLackingTables_opensWithoutCreatingThem) {
@@ -236,25 +244,6 @@ TEST_F(LocalDatabaseTest, defaultPath_isRelativeToTheWorkingDirectory) {
     EXPECT_TRUE(QFile::exists(dbPath()));
 }
 
-struct DigestCase {
-    const char* text;
-    const char* md5Hex; // RFC 1321 test suite
-};
-
-class PasswordDigestTest : public ::testing::TestWithParam<DigestCase> {};
-
-TEST_P(PasswordDigestTest, knownText_givesLowerCaseHexMd5) {
-    EXPECT_EQ(app::passwordDigest(QString::fromLatin1(GetParam().text)),
-              QString::fromLatin1(GetParam().md5Hex));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rfc1321, PasswordDigestTest,
-                         ::testing::Values(DigestCase{"", "d41d8cd98f00b204e9800998ecf8427e"},
-                                           DigestCase{"a", "0cc175b9c0f1b6a831c399e269772661"},
-                                           DigestCase{"abc", "900150983cd24fb0d6963f7d28e17f72"},
-                                           DigestCase{"message digest",
-                                                      "f96b697d7cb7938d525a2f31aaf161d0"}));
-
 TEST(SeedPasswordSettings, keysPresent_passwordsComeFromTheSettings) {
     fixture::TempSettings store;
     store.get().setValue(app::settings::kSeedPasswordAdmin, QStringLiteral("s1"));
@@ -279,7 +268,7 @@ TEST_F(LocalDatabaseTest, seedPasswordsFromSettings_reachTheNewDatabase) {
     QSqlQuery q;
     ASSERT_TRUE(q.exec(QStringLiteral("select password from USERS where id = 1001")));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), app::passwordDigest(QStringLiteral("fromSettings")));
+    EXPECT_TRUE(app::passwordMatches(q.value(0).toString(), QStringLiteral("fromSettings")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -86,6 +87,44 @@ INSTANTIATE_TEST_SUITE_P(Versions, UpdateDecisionTest,
                                            DecisionCase{"noServerFile", "201701020830", nullptr,
                                                         VersionComparison::ServerUnknown, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Warnings and worse logged while it lives.
+class WarningCapture {
+public:
+    WarningCapture() {
+        sink_ = &captured_;
+        previous_ = qInstallMessageHandler(&WarningCapture::handle);
+    }
+    ~WarningCapture() {
+        qInstallMessageHandler(previous_);
+        sink_ = nullptr;
+    }
+    const QStringList& captured() const { return captured_; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && sink_ != nullptr)
+            sink_->append(text);
+    }
+    static inline QStringList* sink_ = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    QStringList captured_;
+};
+
+// A fresh installation has no version file in its program folder: no update is known, and that
+// is said without a warning, with or without an updater.
+TEST(UpdateDecision, noLocalVersionFile_knowsNoUpdateWithoutAWarning) {
+    for (const char* server : {"201701020845", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(server ? server : "no server file");
+        UpdaterTree tree;
+        tree.versions(nullptr, server);
+        WarningCapture warnings;
+        const app::UpdateDecision d = app::UpdateChecker(tree.location).check();
+        EXPECT_EQ(d.comparison, VersionComparison::LocalUnknown);
+        EXPECT_FALSE(d.offerUpdate());
+        EXPECT_EQ(warnings.captured(), QStringList());
+    }
+}
 
 TEST(UpdateDecision, noUpdaterDirectorySet_serverUnknownEvenWithARootFile) {
     UpdaterTree tree;

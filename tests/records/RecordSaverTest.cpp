@@ -120,6 +120,60 @@ TEST_F(RecordSaverTest, duplicateSerial_isRefusedAndTheStoredRowIntact) {
     EXPECT_EQ(frontRecord(), QByteArray("front scans\n"));
 }
 
+// A confirmed replacement deletes the stored row in the insert's transaction: if the insert
+// fails, the stored row is still there. The question comes only for a stored serial number.
+TEST_F(RecordSaverTest, confirmedReplacement_swapsTheRowInOneTransaction) {
+    const QString demo = QStringLiteral("WW201405220900");
+    const struct {
+        const char* name;
+        QString serial;
+        bool insertFails;
+        int questions;
+        SaveStatus status;
+        bool replaced;
+        const char* storedPlate; // of demo afterwards
+        int rows;                // in MEASURE afterwards (two demonstration rows at first)
+    } cases[] = {
+        {"stored serial, insert fails", demo, true, 1, SaveStatus::Failed, false, "京A12345", 2},
+        {"new serial", QStringLiteral("01201412280001"), false, 0, SaveStatus::Saved, false,
+         "京A12345", 3},
+        {"stored serial", demo, false, 1, SaveStatus::Saved, true, "京C33333", 3},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.insertFails) {
+            ASSERT_TRUE(exec(QStringLiteral("create trigger refuse before insert on MEASURE "
+                                            "begin select raise(abort, 'no room'); end")));
+        }
+        records::SaveRequest r = request(c.serial);
+        // Each save archives under its own time stamp.
+        r.now = kNow.addSecs(60 * ++minute);
+        int questions = 0;
+        r.confirmReplace = [&] {
+            ++questions;
+            return true;
+        };
+        const records::SaveResult result = records::saveRecord(store, r);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.replaced, c.replaced);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(store.find(demo).record.fields.plateNo, QString::fromUtf8(c.storedPlate));
+        EXPECT_EQ(measureRows(), c.rows);
+        ASSERT_TRUE(exec(QStringLiteral("drop trigger if exists refuse")));
+    }
+}
+
+TEST_F(RecordSaverTest, declinedReplacement_writesNothing) {
+    records::SaveRequest r = request(QStringLiteral("WW201405220900"));
+    r.confirmReplace = [] { return false; };
+    EXPECT_EQ(records::saveRecord(store, r).status, SaveStatus::Duplicate);
+    EXPECT_EQ(store.find(QStringLiteral("WW201405220900")).record.fields.plateNo,
+              QStringLiteral("京A12345"));
+    EXPECT_TRUE(archiveContents().isEmpty());
+    EXPECT_EQ(frontRecord(), QByteArray("front scans\n"));
+}
+
 TEST_F(RecordSaverTest, incompleteFields_writeNothing) {
     records::SaveRequest r = request();
     r.fields.vin.clear();

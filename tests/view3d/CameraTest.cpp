@@ -29,21 +29,22 @@ struct PresetCase {
 };
 
 const PresetCase kPresets[] = {
+    // Nothing measured: the empty lane as at start, not an edge-on look along the ground.
     {"front before any measurement",
      PresetView::Front,
      0,
      0,
      false,
-     {0, 1, 10},
-     {0, 1, 0},
+     {0, 3000, 8000},
+     {0, 0, 0},
      {0, 1, 0}},
     {"front below 1 mm of height",
      PresetView::Front,
      0.5f,
      9100,
      false,
-     {0, 1, 10},
-     {0, 1, 0},
+     {0, 3000, 8000},
+     {0, 0, 0},
      {0, 1, 0}},
     {"front of a stored record without height",
      PresetView::Front,

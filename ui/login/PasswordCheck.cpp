@@ -9,6 +9,27 @@
 
 namespace ui::login {
 
+namespace {
+
+// The password was just proven right, so an old-form row can be given the current form. The
+// row is only replaced if it still holds what was checked; a failure leaves the old form,
+// which keeps working, and does not stand in the way of the login.
+void upgradeStoredPassword(int id, const QString& checked, const QString& password,
+                           const QSqlDatabase& db) {
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("update USERS set password = ? where id = ? and password = ?"));
+    update.addBindValue(app::hashPassword(password));
+    update.addBindValue(id);
+    update.addBindValue(checked);
+    if (!update.exec())
+        qCWarning(lcLogin) << "password of user" << id
+                           << "not brought to the current form:" << update.lastError().text();
+    else if (update.numRowsAffected() > 0)
+        qCInfo(lcLogin) << "password of user" << id << "brought to the current form";
+}
+
+} // namespace
+
 PasswordCheckResult checkPassword(const QString& name, const QString& password,
                                   const QSqlDatabase& db) {
     QSqlQuery query(db);
@@ -23,9 +44,15 @@ PasswordCheckResult checkPassword(const QString& name, const QString& password,
     }
     if (!query.next())
         return {PasswordVerdict::UnknownName, 0, {}};
-    if (query.value(2).toString() != app::passwordDigest(password))
+    const int id = query.value(0).toInt();
+    const QString stored = query.value(2).toString();
+    const QString permission = query.value(3).toString();
+    query.finish();
+    if (!app::passwordMatches(stored, password))
         return {PasswordVerdict::WrongPassword, 0, {}};
-    return {PasswordVerdict::Accepted, query.value(0).toInt(), query.value(3).toString()};
+    if (app::passwordNeedsRehash(stored))
+        upgradeStoredPassword(id, stored, password, db);
+    return {PasswordVerdict::Accepted, id, permission};
 }
 
 } // namespace ui::login

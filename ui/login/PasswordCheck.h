@@ -19,8 +19,9 @@ struct PasswordCheckResult {
 };
 
 // The check shared by the login dialog and the change-user page: the first USERS row whose
-// name equals the typed one (bound, never spliced into the SQL), its column 2 compared with the
-// MD5 digest of the typed password (app::passwordDigest, the form existing databases hold).
+// name equals the typed one (bound, never spliced into the SQL), its column 2 checked against
+// the typed password (app::passwordMatches: the salted PBKDF2 form, or the MD5 form existing
+// databases hold). A successful check replaces an MD5 row by the PBKDF2 form.
 PasswordCheckResult checkPassword(const QString& name, const QString& password,
                                   const QSqlDatabase& db = QSqlDatabase::database());
 

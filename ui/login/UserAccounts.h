@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/login/LoginState.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
 namespace ui::login {
 
-// The administrator account, which can never be deleted.
+// The administrator account, which can never be deleted nor lose its role.
 inline constexpr int kProtectedUserId = 1001;
 
 // What the operator typed on the user page.
@@ -20,21 +22,27 @@ struct AccountInput {
 enum class AccountOutcome {
     Done,
     PasswordsDiffer,        // password and confirmation differ: nothing touched
+    PasswordMissing,        // add only: a new account needs a password
     IdNotNumber,            // add only: the id is empty or not a whole number
     IdExists,               // add only: USERS already holds the id
     AdministratorProtected, // delete only: account 1001
+    AdministratorRoleKept,  // modify only: account 1001 would lose the administrator role
     NoSuchId,               // delete and modify: no USERS row of that id
     DatabaseError,          // a statement failed (logged); the table may be unchanged
 };
 
-// The account changes of the user page on USERS, every value bound. Passwords are stored as
-// app::passwordDigest, the MD5 form the login compares against.
-AccountOutcome addAccount(const AccountInput& in,
-                          const QSqlDatabase& db = QSqlDatabase::database());
+// The account changes of the user page on USERS, every value bound. Passwords are stored in
+// the salted form of app::hashPassword. On DatabaseError the statement's error text goes to
+// databaseError when given (and to the log).
+AccountOutcome addAccount(const AccountInput& in, const QSqlDatabase& db = QSqlDatabase::database(),
+                          QString* databaseError = nullptr);
 AccountOutcome deleteAccount(const QString& idText,
-                             const QSqlDatabase& db = QSqlDatabase::database());
-// The id selects the row; name, password and role are replaced.
+                             const QSqlDatabase& db = QSqlDatabase::database(),
+                             QString* databaseError = nullptr);
+// The id selects the row; name and role are replaced, and the password when one is typed: with
+// both password fields empty the stored password stays.
 AccountOutcome modifyAccount(const AccountInput& in,
-                             const QSqlDatabase& db = QSqlDatabase::database());
+                             const QSqlDatabase& db = QSqlDatabase::database(),
+                             QString* databaseError = nullptr);
 
 } // namespace ui::login

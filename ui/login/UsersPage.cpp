@@ -110,56 +110,70 @@ AccountInput UsersPage::input() const {
             form_->edit_pwdconfirm->text(), form_->combox_permission->currentText()};
 }
 
+void UsersPage::notice(const char* text) {
+    messages_->information(QString::fromUtf8(kNoticeTitle), QString::fromUtf8(text));
+}
+
 void UsersPage::submitAdd() {
-    switch (addAccount(input())) {
+    QString error;
+    switch (addAccount(input(), QSqlDatabase::database(), &error)) {
     case AccountOutcome::PasswordsDiffer:
         form_->pwdinfo->show();
         return;
+    case AccountOutcome::PasswordMissing:
+        notice(kPasswordMissingText);
+        return;
     case AccountOutcome::IdNotNumber:
-        messages_->information(QString::fromUtf8(kNoticeTitle),
-                               QString::fromUtf8(kIdNotNumberText));
+        notice(kIdNotNumberText);
         return;
     case AccountOutcome::IdExists:
-        messages_->information(QString::fromUtf8(kNoticeTitle), QString::fromUtf8(kIdExistsText));
+        notice(kIdExistsText);
+        return;
+    case AccountOutcome::DatabaseError:
+        reportFailure(error);
         return;
     default:
-        saveModel(); // also after a failed insert (logged): the list shows what USERS holds
+        saveModel();
         return;
     }
 }
 
 void UsersPage::submitDelete() {
-    switch (deleteAccount(form_->edit_userid->text())) {
+    QString error;
+    switch (deleteAccount(form_->edit_userid->text(), QSqlDatabase::database(), &error)) {
     case AccountOutcome::AdministratorProtected:
-        messages_->information(QString::fromUtf8(kNoticeTitle),
-                               QString::fromUtf8(kAdministratorUndeletableText));
+        notice(kAdministratorUndeletableText);
         return;
     case AccountOutcome::NoSuchId:
         form_->useridInfo->show();
         return;
-    case AccountOutcome::Done:
-        clearFields();
-        saveModel();
+    case AccountOutcome::DatabaseError:
+        reportFailure(error);
         return;
     default:
+        clearFields();
         saveModel();
         return;
     }
 }
 
 void UsersPage::submitModify() {
-    switch (modifyAccount(input())) {
+    QString error;
+    switch (modifyAccount(input(), QSqlDatabase::database(), &error)) {
     case AccountOutcome::PasswordsDiffer:
         form_->pwdinfo->show();
+        return;
+    case AccountOutcome::AdministratorRoleKept:
+        notice(kAdministratorRoleKeptText);
         return;
     case AccountOutcome::NoSuchId:
         form_->useridInfo->show();
         return;
-    case AccountOutcome::Done:
-        clearFields();
-        saveModel();
+    case AccountOutcome::DatabaseError:
+        reportFailure(error);
         return;
     default:
+        clearFields();
         saveModel();
         return;
     }
@@ -173,6 +187,15 @@ void UsersPage::clearFields() {
     form_->edit_pwdconfirm->clear();
     form_->pwdinfo->hide();
     form_->useridInfo->hide();
+}
+
+void UsersPage::reportFailure(const QString& error) {
+    if (state_.isAdministrator())
+        model_->select();
+    emit statusCodeChanged(kStatusUsersSaveFailed);
+    if (!state_.remoteControlMode())
+        messages_->warning(QString::fromLatin1(kCachedTableTitle),
+                           QString::fromLatin1(kCachedTableText).arg(error));
 }
 
 void UsersPage::saveModel() {

@@ -22,6 +22,8 @@ inline constexpr const char* kIdExistsText = "用户id已存在，请填写其�
 inline constexpr const char* kAdministratorUndeletableText = "admin用户不能删除";
 // The id field only takes digits, so this is left for an empty id when adding.
 inline constexpr const char* kIdNotNumberText = "请填写数字用户ID";
+inline constexpr const char* kPasswordMissingText = "请填写密码";
+inline constexpr const char* kAdministratorRoleKeptText = "admin用户必须保留管理员权限";
 inline constexpr const char* kCachedTableTitle = "Cached Table";
 inline constexpr const char* kCachedTableText = "The database reported an error: %1";
 
@@ -60,6 +62,10 @@ private:
     void submitModify();
     void clearFields();
     void saveModel();
+    // A statement on USERS failed: the list shows the table as it is, and the failure is
+    // reported like a failed save.
+    void reportFailure(const QString& error);
+    void notice(const char* text);
 
     std::unique_ptr<Ui::UsersPage> form_;
     LoginState& state_;

@@ -31,10 +31,14 @@ public:
     // remoteControl is asked at each run: the control mode is fixed at login, but read late.
     ExitSequence(engine::Profilon& engine, std::function<bool()> remoteControl, Hooks hooks);
 
-    // Returns false when the operator answered No (the window stays open).
+    // Returns false when the operator answered No (the window stays open). Runs once: after a
+    // confirmed exit every further request (the close that quitting causes) returns true at
+    // once.
     bool run(ExitTrigger trigger);
 
 private:
+    enum class Stage { Idle, Asking, Leaving };
+    Stage stage_ = Stage::Idle;
     engine::Profilon& engine_;
     std::function<bool()> remoteControl_;
     Hooks hooks_;

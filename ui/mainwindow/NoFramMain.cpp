@@ -12,7 +12,9 @@
 #include "ui/mainwindow/ExitSequence.h"
 #include "ui/mainwindow/MainWindowLog.h"
 #include "ui/mainwindow/PageNavigator.h"
+#include "ui/mainwindow/SettingsEffects.h"
 #include "ui/mainwindow/SettingsPageBinder.h"
+#include "ui/mainwindow/StationIdentityTab.h"
 #include "ui/mainwindow/StationResources.h"
 #include "ui/mainwindow/WindowDragger.h"
 #include "ui/settings/SettingsStore.h"
@@ -136,8 +138,18 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
                             }});
     qCDebug(lcMainWindow) << "setting controls bound:"
                           << ui::mainwindow::bindSettingControls(*this, *settings_);
+    identityTab_ = new ui::mainwindow::StationIdentityTab(
+        *this, *settings_,
+        {[this](const QString& title, const QString& text) {
+             QMessageBox::information(this, title, text, QMessageBox::Ok);
+         },
+         [] { return QDateTime::currentDateTime(); }},
+        this);
     buildWorkflow();
     buildRecords();
+    settingsEffects_ = std::make_unique<ui::mainwindow::SettingsEffects>(
+        *measuringPage_, *engine_, *vehicleTypes_, form_->cb_MeasureWeightAuto, *settings_);
+    settingsEffects_->applyAtStart();
     connectWorkflow();
 
     if (state_.remoteControlMode())
@@ -178,9 +190,12 @@ void NoFramMain::buildWorkflow() {
                                                        form_->widget_FrontImage,
                                                        form_->widget_RearImage, imageDir);
 
+    // Showing a stored record writes its type into the box; the selector must know, or the
+    // record's standard values would become editable again.
     vehicleTypes_ = new VehicleTypeSelector(
         *measuringPage_, *engine_, *settings_,
-        {[this] { return settings_->flag(SettingId::ConnectNetmode); }, [] { return false; }},
+        {[this] { return settings_->flag(SettingId::ConnectNetmode); },
+         [this] { return recordShown(); }},
         this);
 
     MeasurementWorkflow::Hooks hooks;
@@ -267,8 +282,7 @@ void NoFramMain::printHtml() {
     report_->printHtml();
 }
 void NoFramMain::PreviewClose() {
-    if (navigator_->isOpen(Page::PrintPreview))
-        navigator_->request(Page::PrintPreview);
+    navigator_->close(Page::PrintPreview);
 }
 
 void NoFramMain::connectWorkflow() {
@@ -298,48 +312,28 @@ void NoFramMain::connectWorkflow() {
     // The user page's save result is a workflow status too (1 saved, 4 failed).
     connect(usersPage_, &ui::login::UsersPage::statusCodeChanged, this,
             [this](int code) { workflow_->setStatusCode(code); });
+    connect(form_->btnTab2_confirm, &QPushButton::clicked, this, &NoFramMain::SetDepartment);
     connect(form_->tb_GetImagePath, &QToolButton::clicked, this, [this] {
         chooseDirectoryFor(form_->le_ImagePath);
     });
     connect(form_->tb_GetArchivePath, &QToolButton::clicked, this, [this] {
         chooseDirectoryFor(form_->le_ArchivePath);
     });
-    connect(form_->tb_GetDataFile, &QToolButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(),
-                                                          form_->edit_WeigthDataFile->text());
-        if (!file.isEmpty())
-            form_->edit_WeigthDataFile->setText(file);
-    });
+    connect(form_->tb_GetDataFile, &QToolButton::clicked, this, &NoFramMain::GetWeigthDataFile);
     connect(settings_.get(), &ui::settings::SettingsStore::applied, this,
             [this](ui::settings::SettingId id, const QVariant& value) {
-                applySetting(static_cast<int>(id), value);
+                settingsEffects_->apply(id, value);
             });
 }
 
-// The settings that act at once, on the window and the engine.
-void NoFramMain::applySetting(int key, const QVariant& value) {
-    using ui::settings::SettingId;
-    switch (static_cast<SettingId>(key)) {
-    case SettingId::MeasureFender:
-        vehicleTypes_->sideGuardMeasurementChanged(value.toBool());
-        break;
-    case SettingId::MeasureCargobox:
-        vehicleTypes_->cargoBoxMeasurementChanged(value.toBool());
-        break;
-    case SettingId::MeasureWeight:
-        vehicleTypes_->weighingChanged(value.toBool());
-        form_->cb_MeasureWeightAuto->setEnabled(value.toBool());
-        break;
-    case SettingId::CheckAxisDistance:
-        vehicleTypes_->axleDistanceChanged(value.toBool());
-        break;
-    case SettingId::LimitVelocity:
-        engine_->setSpeedLimit(value.toFloat());
-        break;
-    default:
-        // The others are read where they are used (control mode, measure method, ...).
-        break;
-    }
+// The file button only fills its field; the field's own change stores the key.
+void NoFramMain::GetWeigthDataFile() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString::fromUtf8(ui::settings::texts::kWeightFileDialogTitle),
+        form_->edit_WeigthDataFile->text(),
+        QString::fromUtf8(ui::settings::texts::kWeightFileDialogFilter));
+    if (!file.isEmpty())
+        form_->edit_WeigthDataFile->setText(file);
 }
 
 // The folder buttons only fill their field; the field's own change stores the key.
@@ -348,6 +342,10 @@ void NoFramMain::chooseDirectoryFor(QLineEdit* field) {
         this, QString::fromUtf8(ui::settings::texts::kImagePathDialogTitle), field->text());
     if (!dir.isEmpty())
         field->setText(dir);
+}
+
+void NoFramMain::SetDepartment() {
+    identityTab_->save();
 }
 
 void NoFramMain::setDailySerialCounter(int counter) {

@@ -59,6 +59,8 @@ class LedBoard;
 namespace ui::mainwindow {
 class ExitSequence;
 class PageNavigator;
+class SettingsEffects;
+class StationIdentityTab;
 class WindowDragger;
 } // namespace ui::mainwindow
 
@@ -126,6 +128,10 @@ public slots:
     void widgetChangeUserInOut();
     void ChangeUserLogin();
     void ExitSystem();
+    // "设置" of the settings page's "用户信息" tab: the station identity in the SETTING row.
+    void SetDepartment();
+    // "..." beside the curb-weight data file: a file dialog fills the field.
+    void GetWeigthDataFile();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -136,7 +142,6 @@ private:
     void connectFrameAndPages();
     void buildWorkflow();
     void connectWorkflow();
-    void applySetting(int id, const QVariant& value);
     void show3DPassage(std::shared_ptr<const engine::PassageData> passage);
     void chooseDirectoryFor(QLineEdit* field);
     void presetView(view3d::PresetView view);
@@ -155,7 +160,9 @@ private:
     ui::login::ChangeUserPage* changeUserPage_;
     ui::mainwindow::PageNavigator* navigator_;
     ui::mainwindow::WindowDragger* dragger_;
+    ui::mainwindow::StationIdentityTab* identityTab_ = nullptr;
     std::unique_ptr<ui::mainwindow::ExitSequence> exit_;
+    std::unique_ptr<ui::mainwindow::SettingsEffects> settingsEffects_;
     std::unique_ptr<ui::workflow::MeasuringPage> measuringPage_;
     std::unique_ptr<devices::LedBoard> ledBoard_;
     std::unique_ptr<devices::LaneCamera> cameras_[2];

@@ -61,6 +61,17 @@ void PageNavigator::toggle(Page page) {
     open = !open;
 }
 
+void PageNavigator::close(Page page) {
+    bool& open = open_[index(page)];
+    QWidget* target = pages_[index(page)];
+    // Closing sets the flag rather than inverting it (as Escape does), so a page that was
+    // already sliding out is not marked open.
+    if (open || target->y() < kEscapeTopLine) {
+        open = false;
+        slide(target, kPageClosed);
+    }
+}
+
 void PageNavigator::request(Page page) {
     if (!isProtected(page) || state_.isAdministrator()) {
         toggle(page);

@@ -49,6 +49,9 @@ public:
     void request(Page page);
     // Opens a closed page or closes an open one, without the permission check.
     void toggle(Page page);
+    // A page's own close button: closes the page when it is open or still (partly) above the
+    // Escape line, e.g. caught mid-slide.
+    void close(Page page);
     // "返回" on the change-user page.
     void foldChangeUser();
     // A successful login on the change-user page.

@@ -105,6 +105,9 @@ void showRestartHints(QWidget& root, SettingsStore& store) {
     hint->setText(restartHintText(store));
     QObject::connect(&store, &SettingsStore::written, hint,
                      [hint, &store] { hint->setText(restartHintText(store)); });
+    // A new line code prefixes serial numbers from the next start on.
+    QObject::connect(&store, &SettingsStore::stationIdentitySaved, hint,
+                     [hint, &store] { hint->setText(restartHintText(store)); });
 }
 
 int bindSettingControls(QWidget& root, SettingsStore& store) {

@@ -164,13 +164,14 @@ void MeasurementFields::show(const ::records::FieldTexts& t) const {
 }
 
 void MeasurementFields::lockVehicleData() const {
+    // Every standard value, the cargo-box height included: a shown record prints as stored.
     QWidget* const locked[] = {plateNo,          plateType,        vin,
                                vehicleType,      checkType,        owner,
                                checkNo,          length,           width,
                                height,           cargoLength,      cargoWidth,
-                               leftFender,       rightFender,      totalWeight,
-                               axleDistances[0], axleDistances[1], axleDistances[2],
-                               axleDistances[3]};
+                               cargoHeight,      leftFender,       rightFender,
+                               totalWeight,      axleDistances[0], axleDistances[1],
+                               axleDistances[2], axleDistances[3]};
     for (QWidget* w : locked) {
         if (w)
             w->setEnabled(false);

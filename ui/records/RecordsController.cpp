@@ -55,6 +55,17 @@ void RecordsController::savedata() {
     request.archiveDir = context_.archiveDir();
     request.weighing = context_.weighingEnabled();
     request.axleDistances = context_.axleDistancesEnabled();
+    // A stored serial number: the controlling host's save replaces the row (it keeps one serial
+    // number per inspection); the operator is asked first.
+    bool duplicateReported = false;
+    request.confirmReplace = [this, &duplicateReported] {
+        duplicateReported = true;
+        context_.setStatusCode(kStatusDuplicateSerial);
+        if (context_.remoteControlMode())
+            return true;
+        return context_.ask(QString::fromUtf8(kReplaceQuestionTitle),
+                            QString::fromUtf8(kReplaceQuestionText));
+    };
 
     const rec::SaveResult result = rec::saveRecord(store_, request);
     const QString title = QStringLiteral("保存");
@@ -64,10 +75,10 @@ void RecordsController::savedata() {
         message(true, title, QStringLiteral("检测信息不全，无法保存，请检查！"));
         return;
     case rec::SaveStatus::Duplicate:
-        context_.setStatusCode(kStatusDuplicateSerial);
-        message(true, title,
-                QStringLiteral("流水号 %1 已经存在，已保存的记录不会被覆盖，本次测量记录未保存。")
-                    .arg(request.fields.serialNumber));
+        // Declined: the stored row stays and nothing more is said. A row that appeared between
+        // the check and the insert was not asked about; its code tells the host.
+        if (!duplicateReported)
+            context_.setStatusCode(kStatusDuplicateSerial);
         return;
     case rec::SaveStatus::Failed:
         context_.setStatusCode(kStatusSaveFailed);

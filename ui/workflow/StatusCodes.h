@@ -12,6 +12,8 @@ inline constexpr int kReportTemplateUnreadable = 6;
 inline constexpr int kSaveIncomplete = 7;
 inline constexpr int kSaveDuplicate = 8;
 inline constexpr int kSaved = 9;
+// The store or the picture archive refused a save; nothing was written.
+inline constexpr int kSaveFailed = 10;
 inline constexpr int kNoVehicleType = 11;
 inline constexpr int kDevicesNotReady = 12;
 inline constexpr int kNotStartedOrNoBackground = 13;

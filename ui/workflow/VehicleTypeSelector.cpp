@@ -89,9 +89,11 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
     category_ = vehicleCategory(code_);
     engine_.setMeasureType(category_);
 
+    // A shown record's standard values are what the database holds; the report printed from
+    // them must not differ. The cargo-box height is locked too: it was enabled above.
     if (hooks_.recordShown && hooks_.recordShown()) {
         for (QLineEdit* f : {page_.le_LeftFender, page_.le_RightFender, page_.le_CargoboxLength,
-                             page_.le_CargoboxWidth})
+                             page_.le_CargoboxWidth, page_.le_CargoboxHeight})
             f->setEnabled(false);
     }
     if (isTrailer(code_)) {

@@ -1,6 +1,8 @@
 #include "ui/login/PasswordCheck.h"
 #include "ui/login/UserAccounts.h"
 
+#include "app/PasswordDigest.h"
+
 #include "LoginFixture.h"
 
 #include <ostream>
@@ -86,6 +88,33 @@ TEST_F(PasswordCheckDatabaseTest, nameWithQuotes_logsInWithItsOwnPassword) {
     EXPECT_EQ(r.id, 2001);
     EXPECT_EQ(ui::login::checkPassword(name, kUserPassword).verdict,
               PasswordVerdict::WrongPassword);
+}
+
+// Rows of an existing database hold unsalted MD5 digests. They keep logging in, and the first
+// successful login replaces the digest by the salted form, so a copied database file no longer
+// gives that password away. A failed attempt leaves the row as it was.
+TEST_F(PasswordCheckDatabaseTest, md5Row_logsInAndGetsTheSaltedFormAtTheFirstSuccess) {
+    const QString md5 = app::md5PasswordDigest(kUserPassword);
+    QSqlQuery q;
+    q.prepare(QStringLiteral("update USERS set password = ? where id = 1004"));
+    q.addBindValue(md5);
+    ASSERT_TRUE(q.exec());
+
+    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("test"), kAdminPassword).verdict,
+              PasswordVerdict::WrongPassword);
+    EXPECT_EQ(userRow(1004)->password, md5);
+
+    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("test"), kUserPassword).verdict,
+              PasswordVerdict::Accepted);
+    const QString upgraded = userRow(1004)->password;
+    EXPECT_TRUE(upgraded.startsWith(QString::fromLatin1(app::kPasswordHashPrefix)))
+        << upgraded.toStdString();
+    EXPECT_TRUE(app::passwordMatches(upgraded, kUserPassword));
+
+    // Logging in again works and leaves the salted row alone.
+    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("test"), kUserPassword).verdict,
+              PasswordVerdict::Accepted);
+    EXPECT_EQ(userRow(1004)->password, upgraded);
 }
 
 TEST_F(PasswordCheckDatabaseTest, missingUsersTable_isADatabaseError) {

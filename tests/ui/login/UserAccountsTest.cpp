@@ -41,7 +41,8 @@ TEST_P(AddAccountTest, typedAccount_isAddedOnlyWhenValidAndNew) {
         const std::optional<fixture::UserRow> row = userRow(c.in.idText.toInt());
         ASSERT_TRUE(row.has_value()) << c.label;
         EXPECT_EQ(row->name, c.in.name);
-        EXPECT_EQ(row->password, app::passwordDigest(c.in.password));
+        EXPECT_TRUE(row->password.startsWith(QString::fromLatin1(app::kPasswordHashPrefix)));
+        EXPECT_TRUE(app::passwordMatches(row->password, c.in.password));
         EXPECT_EQ(row->permission, c.in.permission);
     } else {
         EXPECT_EQ(userCount(), 3) << c.label;
@@ -64,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"existing id, leading zero", account("01004", "intruder", "x", "x", "管理员"),
                 AccountOutcome::IdExists},
         AddCase{"empty id", account("", "nobody", "x", "x", "用户"), AccountOutcome::IdNotNumber},
+        AddCase{"no password", account("2004", "zhou", "", "", "用户"),
+                AccountOutcome::PasswordMissing},
         AddCase{"letters", account("abc", "nobody", "x", "x", "用户"), AccountOutcome::IdNotNumber},
         AddCase{"SQL as id", account("1; DROP TABLE USERS", "n", "x", "x", "用户"),
                 AccountOutcome::IdNotNumber}),
@@ -113,21 +116,49 @@ TEST_F(AccountChangeTest, administratorRowMissing_deleteIsStillRefused) {
               AccountOutcome::AdministratorProtected);
 }
 
-TEST_F(AccountChangeTest, modify_replacesNameDigestAndRole) {
-    ASSERT_EQ(ui::login::modifyAccount(account("1004", "zhao", "newPw", "newPw", "管理员")),
-              AccountOutcome::Done);
-    const std::optional<fixture::UserRow> row = userRow(1004);
+struct ModifyCase {
+    const char* label;
+    AccountInput in;
+    const char* acceptedPassword; // logs in with the new name afterwards
+    const char* refusedPassword;
+};
+
+// Names the case in test output and in CTest.
+void PrintTo(const ModifyCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ModifyAccountTest : public fixture::LoginDatabaseTest,
+                          public ::testing::WithParamInterface<ModifyCase> {};
+
+// Name and role are replaced; the password only when one is typed, so empty password fields
+// never leave an account open with an empty password.
+TEST_P(ModifyAccountTest, modify_replacesNameRoleAndTypedPassword) {
+    const ModifyCase& c = GetParam();
+    ASSERT_EQ(ui::login::modifyAccount(c.in), AccountOutcome::Done);
+    const std::optional<fixture::UserRow> row = userRow(c.in.idText.toInt());
     ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(row->name, QStringLiteral("zhao"));
-    EXPECT_EQ(row->permission, QStringLiteral("管理员"));
-    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("zhao"), QStringLiteral("newPw")).verdict,
+    EXPECT_EQ(row->name, c.in.name);
+    EXPECT_EQ(row->permission, c.in.permission);
+    EXPECT_EQ(ui::login::checkPassword(c.in.name, QString::fromUtf8(c.acceptedPassword)).verdict,
               ui::login::PasswordVerdict::Accepted);
-    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("zhao"), fixture::kUserPassword).verdict,
+    EXPECT_EQ(ui::login::checkPassword(c.in.name, QString::fromUtf8(c.refusedPassword)).verdict,
               ui::login::PasswordVerdict::WrongPassword);
     // The other account with the same old password keeps it.
     EXPECT_EQ(ui::login::checkPassword(QStringLiteral("testg"), fixture::kUserPassword).verdict,
               ui::login::PasswordVerdict::Accepted);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifies, ModifyAccountTest,
+    ::testing::Values(ModifyCase{"new password",
+                                 account("1004", "zhao", "newPw", "newPw", "管理员"), "newPw",
+                                 "userSecret"},
+                      ModifyCase{"empty passwords keep the old one",
+                                 account("1004", "zhao", "", "", "用户"), "userSecret", ""},
+                      ModifyCase{"administrator renamed, empty passwords",
+                                 account("1001", "root", "", "", "管理员"), "adminSecret", ""}),
+    fixture::CaseName());
 
 struct RefusedModifyCase {
     const char* label;
@@ -145,11 +176,17 @@ class RefusedModifyTest : public fixture::LoginDatabaseTest,
 
 TEST_P(RefusedModifyTest, refusedModify_leavesEveryRow) {
     const RefusedModifyCase& c = GetParam();
-    const std::optional<fixture::UserRow> before = userRow(1004);
+    const int ids[] = {1001, 1004};
+    const std::optional<fixture::UserRow> before[] = {userRow(ids[0]), userRow(ids[1])};
     EXPECT_EQ(ui::login::modifyAccount(c.in), c.outcome) << c.label;
     EXPECT_EQ(userCount(), 3);
-    EXPECT_EQ(userRow(1004)->name, before->name) << c.label;
-    EXPECT_EQ(userRow(1004)->password, before->password) << c.label;
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<fixture::UserRow> after = userRow(ids[i]);
+        ASSERT_TRUE(after.has_value()) << ids[i];
+        EXPECT_EQ(after->name, before[i]->name) << c.label;
+        EXPECT_EQ(after->password, before[i]->password) << c.label;
+        EXPECT_EQ(after->permission, before[i]->permission) << c.label;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedModifyCase{"unknown id", account("9999", "zhao", "a", "a", "用户"),
                                         AccountOutcome::NoSuchId},
                       RefusedModifyCase{"empty id", account("", "zhao", "a", "a", "用户"),
-                                        AccountOutcome::NoSuchId}),
+                                        AccountOutcome::NoSuchId},
+                      RefusedModifyCase{"administrator demoted",
+                                        account("1001", "admin", "", "", "用户"),
+                                        AccountOutcome::AdministratorRoleKept},
+                      RefusedModifyCase{"administrator given the blank role",
+                                        account("01001", "admin", "x", "x", " "),
+                                        AccountOutcome::AdministratorRoleKept}),
     fixture::CaseName());
 
 } // namespace

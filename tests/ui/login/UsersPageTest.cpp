@@ -1,4 +1,5 @@
 #include "ui/login/UsersPage.h"
+#include "ui/login/PasswordCheck.h"
 #include "ui/login/UserPageModes.h"
 #include "ui/login/UserTableModel.h"
 
@@ -238,14 +239,14 @@ TEST_P(RefusedAddTest, refusedAdd_tellsWhyAndLeavesTheTable) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, RefusedAddTest,
-                         ::testing::Values(RefusedAddCase{"existing id", "1004", "pw", "pw",
-                                                          "用户id已存在，请填写其他id", false},
-                                           RefusedAddCase{"passwords differ", "2001", "pw", "pW",
-                                                          nullptr, true},
-                                           RefusedAddCase{"empty id", "", "pw", "pw",
-                                                          ui::login::kIdNotNumberText, false}),
-                         fixture::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedAddTest,
+    ::testing::Values(
+        RefusedAddCase{"existing id", "1004", "pw", "pw", "用户id已存在，请填写其他id", false},
+        RefusedAddCase{"passwords differ", "2001", "pw", "pW", nullptr, true},
+        RefusedAddCase{"empty id", "", "pw", "pw", ui::login::kIdNotNumberText, false},
+        RefusedAddCase{"no password", "2001", "", "", ui::login::kPasswordMissingText, false}),
+    fixture::CaseName());
 
 TEST_F(UsersPageTest, deleteAdministrator_isRefusedWithItsBox) {
     chooseMode(UserPageMode::Delete);
@@ -317,6 +318,49 @@ TEST_F(UsersPageTest, modifyWithDifferentPasswords_showsTheHintOnly) {
     submit();
     EXPECT_FALSE(hintShown("pwdinfo"));
     EXPECT_EQ(userRow(1004)->name, QStringLiteral("zhao"));
+}
+
+// Renaming the administrator without typing a password keeps the password: the account does
+// not open with an empty one.
+TEST_F(UsersPageTest, modifyWithEmptyPasswords_keepsTheLoginWithTheOldPassword) {
+    chooseMode(UserPageMode::Modify);
+    fill("1001", "root", "", "", "管理员");
+    submit();
+    EXPECT_EQ(userRow(1001)->name, QStringLiteral("root"));
+    EXPECT_EQ(codes_, QList<int>{ui::login::kStatusUsersSaved});
+    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("root"), fixture::kAdminPassword).verdict,
+              ui::login::PasswordVerdict::Accepted);
+    EXPECT_EQ(ui::login::checkPassword(QStringLiteral("root"), QString()).verdict,
+              ui::login::PasswordVerdict::WrongPassword);
+}
+
+TEST_F(UsersPageTest, modifyAdministratorToAnotherRole_isRefusedWithItsBox) {
+    chooseMode(UserPageMode::Modify);
+    for (const char* role : {"用户", " "}) {
+        messages_.shown.clear();
+        fill("1001", "admin", "", "", role);
+        submit();
+        ASSERT_EQ(messages_.shown.size(), 1) << role;
+        EXPECT_EQ(messages_.shown[0].text,
+                  QString::fromUtf8(ui::login::kAdministratorRoleKeptText));
+        EXPECT_EQ(userRow(1001)->permission, QStringLiteral("管理员")) << role;
+        EXPECT_TRUE(codes_.isEmpty()) << role;
+    }
+}
+
+// A statement that fails is a failed save (code 4), never "saved" (code 1).
+TEST_F(UsersPageTest, failingStatement_reportsCode4AndTheDatabaseError) {
+    ASSERT_TRUE(exec(QStringLiteral("create trigger refuse before insert on USERS "
+                                    "begin select raise(abort, 'no room'); end")));
+    fill("2001", "zhang", "pw", "pw", "用户");
+    submit();
+    EXPECT_FALSE(userRow(2001).has_value());
+    EXPECT_EQ(codes_, QList<int>{ui::login::kStatusUsersSaveFailed});
+    ASSERT_EQ(messages_.shown.size(), 1);
+    EXPECT_EQ(messages_.shown[0].title, QStringLiteral("Cached Table"));
+    EXPECT_TRUE(messages_.shown[0].text.contains(QStringLiteral("no room")))
+        << messages_.shown[0].text.toStdString();
+    EXPECT_EQ(listedIds().size(), 3);
 }
 
 TEST_F(UsersPageTest, queryMode_changesNothing) {

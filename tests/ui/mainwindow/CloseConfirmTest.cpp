@@ -1,5 +1,8 @@
 #include "WindowFixture.h"
 
+#include "ModalAnswerer.h"
+
+#include "devices/led/RecordingLedBoard.h"
 #include "ui/mainwindow/ExitSequence.h"
 
 #include <QAbstractButton>
@@ -46,6 +49,34 @@ TEST_F(CloseConfirmTest, localControl_answerNo_keepsTheWindow) {
                              QString::fromUtf8(ui::mainwindow::kExitQuestionText))
             << way.label;
         EXPECT_TRUE(window().isVisible()) << way.label;
+    }
+}
+
+// "退出系统" ends the program: quitting closes the window, and that close must not run the exit
+// a second time (a second question, a second goodbye on the board).
+TEST_F(CloseConfirmTest, exitButton_asksAtMostOnceSaysGoodbyeOnceAndEnds) {
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote control" : "local control");
+        loginAsUser();
+        state_.setRemoteControlMode(remote);
+        window_ = makeWindow();
+        window().show();
+        const auto& board = dynamic_cast<const devices::RecordingLedBoard&>(window().ledBoard());
+        const qsizetype before = board.calls().size();
+
+        fixture::ModalAnswerer answerer(QMessageBox::Yes);
+        QTimer::singleShot(0, child<QAbstractButton>("tb_Exit"), &QAbstractButton::click);
+        // Only for a hanging exit: a question nobody answers ends the loop with a failure code.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(2); });
+        guard.start(20000);
+        EXPECT_EQ(QApplication::exec(), 0);
+
+        EXPECT_EQ(answerer.asked().size(), remote ? 0 : 1)
+            << answerer.asked().join(u';').toStdString();
+        EXPECT_EQ(board.calls().mid(before), QStringList{QStringLiteral("close")});
+        EXPECT_FALSE(window().isVisible());
     }
 }
 

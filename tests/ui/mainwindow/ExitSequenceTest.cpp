@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,5 +65,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ExitCase>& info) {
         return "case" + std::to_string(info.index);
     });
+
+struct RepeatCase {
+    const char* label;
+    bool remote;
+    std::vector<bool> answers; // one per question asked, in order
+    std::vector<bool> results; // of the button, then of the window's close event
+    const char* steps;
+};
+
+// Quitting closes the window, whose close event runs the exit again: after a confirmed exit that
+// close passes at once, so the operator is asked once and the board says goodbye once. After a
+// refusal the next close asks again.
+TEST(ExitSequenceRepeat, buttonThenClose_runsTheExitOnce) {
+    const RepeatCase cases[] = {
+        {"local, yes", false, {true}, {true, true}, "ask;farewell;pause;quit;"},
+        {"local, no then yes", false, {false, true}, {false, true}, "ask;ask;farewell;pause;quit;"},
+        {"remote", true, {}, {true, true}, "farewell;pause;quit;"},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::Profilon engine(engine::StationConfig::load("absent.ini"));
+        std::string steps;
+        std::size_t asked = 0;
+        ExitSequence exit(engine, [&] { return c.remote; },
+                          {[&] {
+                               steps += "ask;";
+                               return asked < c.answers.size() && c.answers[asked++];
+                           },
+                           [&](int) { steps += "pause;"; }, [&] { steps += "quit;"; },
+                           [&] { steps += "farewell;"; }});
+        EXPECT_EQ(exit.run(ExitTrigger::Button), c.results[0]);
+        EXPECT_EQ(exit.run(ExitTrigger::CloseEvent), c.results[1]);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// A close while the question is open waits for that question rather than asking a second one.
+TEST(ExitSequenceRepeat, closeWhileAsking_isRefusedWithoutAQuestion) {
+    engine::Profilon engine(engine::StationConfig::load("absent.ini"));
+    int questions = 0;
+    bool nestedResult = true;
+    ExitSequence* self = nullptr;
+    ExitSequence exit(engine, [] { return false; },
+                      {[&] {
+                           ++questions;
+                           nestedResult = self->run(ExitTrigger::CloseEvent);
+                           return false;
+                       },
+                       [](int) {}, [] {}});
+    self = &exit;
+    EXPECT_FALSE(exit.run(ExitTrigger::Button));
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(nestedResult);
+}
 
 } // namespace

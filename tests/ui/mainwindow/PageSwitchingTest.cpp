@@ -67,6 +67,21 @@ TEST_F(PageControlsTest, pageCloseButtons_closeTheirPages) {
     }
 }
 
+// "关闭预览" closes the preview whenever it stands above the Escape line, also when its flag
+// already says closed (a page caught on its way).
+TEST_F(PageControlsTest, previewClose_closesAPreviewAboveTheLineWhateverItsFlag) {
+    loginAsUser();
+    auto* preview = child<QWidget>("widget_PrintPreview");
+    for (const QRect place : {kPageOpen, QRect(0, 150, 1280, 720), QRect(0, 250, 1280, 720)}) {
+        preview->setGeometry(place);
+        ASSERT_FALSE(window().pages().isOpen(Page::PrintPreview));
+        window().PreviewClose();
+        EXPECT_FALSE(window().pages().isOpen(Page::PrintPreview));
+        // Below the line it is left where it is.
+        EXPECT_TRUE(arrives(preview, place.y() < 200 ? kPageClosed : place)) << place.y();
+    }
+}
+
 // "最大化" enlarges the 3D view and a second press puts it back where it was.
 TEST_F(PageControlsTest, maximise3D_twice_returnsToItsPlace) {
     loginAsUser();

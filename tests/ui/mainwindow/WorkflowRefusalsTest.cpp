@@ -101,6 +101,8 @@ TEST_F(WorkflowRefusals, backgroundBeforeSwitchingOn_onlyUnchecksTheButton) {
 
 TEST_F(WorkflowRefusals, typeBox_categoryGroupsAndEngineMeasureType) {
     loginAsAdministrator();
+    // A station that starts in local operation, where the operator types the registered values.
+    userStore_->setValue(QStringLiteral("V1.0/ConnectNetmode"), QStringLiteral("0"));
     window().settings().setChecked(ui::settings::SettingId::MeasureFender, true);
     window().settings().setChecked(ui::settings::SettingId::MeasureCargobox, true);
     const struct {

@@ -64,11 +64,6 @@ TEST_F(RecordsControllerTest, refusedSave_writesNothingAndReportsInBothModes) {
         {"incomplete, local", false, [this] { setText("le_VIN", QString()); }, 7,
          "检测信息不全，无法保存，请检查！"},
         {"incomplete, remote", true, [this] { setText("le_VIN", QString()); }, 7, nullptr},
-        {"duplicate serial, local", false,
-         [this] { setText("le_Serialnumber", QStringLiteral("WW201405220900")); }, 8,
-         "流水号 WW201405220900 已经存在，已保存的记录不会被覆盖，本次测量记录未保存。"},
-        {"duplicate serial, remote", true,
-         [this] { setText("le_Serialnumber", QStringLiteral("WW201405220900")); }, 8, nullptr},
         {"insert fails, local", false,
          [] {
              ASSERT_TRUE(exec(QStringLiteral("create trigger refuse before insert on MEASURE "
@@ -103,6 +98,72 @@ TEST_F(RecordsControllerTest, refusedSave_writesNothingAndReportsInBothModes) {
         EXPECT_EQ(
             records::RecordStore().find(QStringLiteral("WW201405220900")).record.fields.plateNo,
             QStringLiteral("京A12345"));
+    }
+}
+
+struct DuplicateCase {
+    const char* name;
+    bool remote;
+    bool answerYes;
+    bool insertFails;
+    QList<int> statusCodes;
+    bool replaced;
+};
+
+// The inspection network keeps one serial number for an inspection, so a vehicle measured again
+// is saved under a stored serial number: the operator is asked, the controlling host's save
+// replaces the row. The replacement is one transaction with the insert, and the replaced row's
+// archived pictures stay on disk.
+TEST_F(RecordsControllerTest, storedSerialNumber_isReplacedOnlyWhenConfirmed) {
+    const QString demo = QStringLiteral("WW201405220900");
+    const DuplicateCase cases[] = {
+        {"local, no", false, false, false, {8}, false},
+        {"local, yes", false, true, false, {8, 9}, true},
+        {"remote", true, false, false, {8, 9}, true},
+        {"remote, insert fails", true, false, true, {8, 10}, false},
+        {"local, yes, insert fails", false, true, true, {8, 10}, false},
+    };
+    for (const DuplicateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The stored record's archived pictures.
+        const QString oldPicture = writeFile(QStringLiteral("DataImages/20141102_090000$_1.jpg"));
+        ASSERT_TRUE(exec(QStringLiteral("delete from MEASURE where id <> 'WW201411020900'")));
+        ASSERT_TRUE(exec(QStringLiteral("drop trigger if exists refuse")));
+        ASSERT_TRUE(
+            exec(QStringLiteral(
+                     "insert into MEASURE (id, carnumber, CapImg1) values ('%1', '京A12345', '%2')")
+                     .arg(demo, oldPicture)));
+        if (c.insertFails) {
+            ASSERT_TRUE(exec(QStringLiteral("create trigger refuse before insert on MEASURE "
+                                            "begin select raise(abort, 'no room'); end")));
+        }
+        writeFile(QStringLiteral("VMTemp/1.jpg"));
+        enter(fixture::sampleFields(demo));
+        remote = c.remote;
+        answerYes = c.answerYes;
+        statusCodes.clear();
+        messages.clear();
+        controller->savedata();
+
+        EXPECT_EQ(statusCodes, c.statusCodes);
+        if (!c.remote) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages[0].kind, QStringLiteral("ask"));
+            EXPECT_EQ(messages[0].title, QStringLiteral("请确认"));
+            EXPECT_EQ(messages[0].text, QStringLiteral("流水号已经存在，是否移除该记录？"));
+        }
+        const auto found = records::RecordStore().find(demo);
+        ASSERT_EQ(found.status, records::RecordStore::Lookup::Found);
+        EXPECT_EQ(found.record.fields.plateNo,
+                  c.replaced ? QStringLiteral("京C33333") : QStringLiteral("京A12345"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 2);
+        EXPECT_TRUE(QFile::exists(oldPicture));
+        // The new record's picture is archived only with the new row.
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("DataImages/20141228_164749$_1.jpg"))),
+                  c.replaced);
+        EXPECT_EQ(controller->recordShown(), c.replaced);
+        controller->clearShown();
+        QFile::remove(path(QStringLiteral("DataImages/20141228_164749$_1.jpg")));
     }
 }
 

@@ -159,7 +159,7 @@ protected:
         };
         c.ask = [this](const QString& t, const QString& x) {
             messages.append({QStringLiteral("ask"), t, x});
-            return false;
+            return answerYes;
         };
         c.now = [] { return QDateTime(QDate(2014, 12, 28), QTime(16, 47, 49)); };
         return c;
@@ -167,6 +167,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     bool remote = false;
+    bool answerYes = false; // the answer to every question box
     bool optionsOn = true;
     QString templatePath = QStringLiteral(PROFILON_SOURCE_DIR "/html/printMeasureQB.htm");
     QList<int> statusCodes;
