@@ -64,6 +64,12 @@ void Profilon::setPictureDirectory(const std::string& dir) {
     config_.pictureDirectory = dir;
 }
 
+void Profilon::setSpeedLimit(float mmPerSecond) {
+    std::lock_guard lock(passageMutex_);
+    config_.speedLimit = mmPerSecond;
+    speedLimit_ = mmPerSecond;
+}
+
 void Profilon::setConfig(StationConfig config) {
     std::lock_guard lock(passageMutex_);
     config_ = std::move(config);

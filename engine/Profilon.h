@@ -78,8 +78,9 @@ public:
     // ---- settings ----
     void setMeasureType(int n) { measureType_ = n; }
     int measureType() const { return measureType_; }
-    // The settings page changes the limit at once; the next initialise takes the configured one.
-    void setSpeedLimit(float mmPerSecond) { speedLimit_ = mmPerSecond; }
+    // The settings page changes the limit at once (and writes it to the ini file, which the
+    // configuration stands for, so it stays after the next initialise).
+    void setSpeedLimit(float mmPerSecond);
     float speedLimit() const { return speedLimit_; }
     void setLightCurtain(LightCurtain* curtain);
     void setLightCurtainEnabled(bool enabled) { lightCurtainEnabled_ = enabled; }

@@ -67,6 +67,9 @@ Rod4Link::LoopEnd Rod4Link::acquire(int first, int last, int firstPauseMs, const
     if (!startSequence(first, last, firstPauseMs, running)) {
         if (!running)
             return LoopEnd::Stopped;
+        // A scanner that went away during the start is lost like one that goes away later.
+        if (!isConnected())
+            return LoopEnd::LinkLost;
         qCWarning(lcRod4).noquote() << QString::fromStdString(name_) << "did not take its start commands";
         return LoopEnd::StartRefused;
     }

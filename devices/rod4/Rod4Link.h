@@ -33,8 +33,8 @@ public:
 
     enum class LoopEnd {
         Stopped,      // running was cleared; "M-" was sent
-        StartRefused, // the scanner did not take its start commands
-        LinkLost,     // the connection ended while the loop ran
+        StartRefused, // the scanner, still connected, did not take its start commands
+        LinkLost,     // the connection ended while the loop (or its start sequence) ran
     };
     // The acquisition loop: the start sequence, then every telegram to onTelegram while running
     // is set. A quiet link is waited on, never spun on.

@@ -295,7 +295,13 @@ TEST(ProfilonBringUp, speedLimitAndCalibrationComeFromTheConfiguration) {
     EXPECT_EQ(s.engine->front2Start(), 21000);
     s.engine->setSpeedLimit(900);
     ASSERT_TRUE(s.engine->initialise());
-    EXPECT_FLOAT_EQ(s.engine->speedLimit(), 1250.5f) << "the configured limit again at switch-on";
+    EXPECT_FLOAT_EQ(s.engine->speedLimit(), 900.0f) << "the settings page's limit outlives a switch-on";
+    StationConfig other = StationConfig::load(ini);
+    other.speedLimit = 1100;
+    s.engine->setConfig(other);
+    EXPECT_FLOAT_EQ(s.engine->speedLimit(), 900.0f) << "a new configuration waits for the next switch-on";
+    ASSERT_TRUE(s.engine->initialise());
+    EXPECT_FLOAT_EQ(s.engine->speedLimit(), 1100.0f);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <fstream>
 
 namespace {
@@ -95,6 +97,25 @@ TEST_F(LaneBringUp, binaryProtocolIsRefusedClearly) {
     EXPECT_TRUE(engine.frontOK()) << "the front unit reads ASCII whatever the side protocol";
     EXPECT_FALSE(engine.leftOK());
     EXPECT_FALSE(engine.rightOK());
+}
+
+// The station closed without switching the devices off: the engine stops its units' threads
+// before anything they use goes away.
+TEST_F(LaneBringUp, engineDestroyedWhileItsUnitsRun) {
+    Listener left("127.0.0.2", 0), right("127.0.0.3", left.port()), front("127.0.0.4", 0);
+    ASSERT_TRUE(left.ok() && right.ok() && front.ok());
+    std::ofstream(ini) << "[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=" << left.port()
+                       << "\nFrontPort=" << front.port() << "\n[Connection]\nProtocol=ASCII_POLAR\n";
+    const auto config = engine::StationConfig::load(ini);
+    for (int ms : {0, 150}) {
+        auto engine = std::make_unique<engine::Profilon>(config, devices::makeLaneUnits(config));
+        ASSERT_TRUE(engine->initialise()) << "the listeners take the connections";
+        EXPECT_EQ(engine->systemState(), engine::EngineState::Initialised);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms)); // in the units' start sequence
+        const auto started = std::chrono::steady_clock::now();
+        engine.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    }
 }
 
 } // namespace

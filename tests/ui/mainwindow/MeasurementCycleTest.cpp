@@ -240,6 +240,44 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
     EXPECT_NEAR(field("le_length_m").toInt(), 4600, 100);
     EXPECT_NEAR(field("le_width_m").toInt(), 1800, 60);
     EXPECT_TRUE(child<QComboBox>("cb_VehicleType")->isEnabled());
+
+    // The replay command fills its JSON from the same result the window showed.
+    QProcess replay;
+    replay.start(QStringLiteral(PROFILON_REPLAY),
+                 {"--json", "--measure-type", "1", "--ini", "RAZ4odevIzaruv.ini", rightRecord});
+    ASSERT_TRUE(replay.waitForFinished(60000));
+    const QJsonObject replayed = QJsonDocument::fromJson(replay.readAllStandardOutput().split('\n').value(0)).object();
+    ASSERT_EQ(replayed["status"].toString(), "ok") << replay.readAllStandardError().toStdString();
+    const struct {
+        const char* key;
+        const char* field;
+    } same[] = {{"length", "le_length_m"}, {"width", "le_width_m"}, {"height", "le_height_m"}};
+    for (const auto& s : same)
+        EXPECT_EQ(replayed[s.key].toInt(), field(s.field).toInt()) << s.key;
+    EXPECT_EQ(replayed["imageName"].toString().isEmpty(), false);
+}
+
+// A scanner that stops answering while the devices are on: the operator sees which one, its
+// light turns red, and the controlling host reads the fault code.
+TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_turnTheirLightsRedAndSaySo) {
+    using L = ui::workflow::StatusLights;
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    window().show();
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(cycle().systemStarted());
+    ASSERT_EQ(light(L::Left), Colour::Green);
+    QTest::qWait(3500); // the units' start sequence is done: they read scans
+    lane_.kill();
+    lane_.waitForFinished(5000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return light(L::Front) == Colour::Red && light(L::Left) == Colour::Red &&
+                   light(L::Right) == Colour::Red;
+        },
+        15000));
+    EXPECT_TRUE(info().endsWith(u("连接中断，请检查设备后重新启动系统！"))) << info().toStdString();
+    EXPECT_EQ(cycle().statusCode(), status::kDeviceFault);
 }
 
 } // namespace
