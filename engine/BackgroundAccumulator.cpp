@@ -14,6 +14,7 @@ void BackgroundAccumulator::allocate(int count) {
 
 void BackgroundAccumulator::restart() {
     std::fill(ranges_.begin(), ranges_.end(), 0);
+    echoed_.assign(ranges_.size(), false);
     scans_ = 0;
     ready_ = false;
 }
@@ -35,6 +36,9 @@ bool BackgroundAccumulator::addScan(std::span<const std::uint16_t> ranges, int s
     if (scans_ <= target) {
         const size_t n = std::min(ranges.size(), ranges_.size());
         auto noEcho = [](std::uint16_t r) { return r >= kNoEchoRange; };
+        for (size_t k = 0; k < n && k < echoed_.size(); ++k)
+            if (!noEcho(ranges[k]))
+                echoed_[k] = true;
         if (scans_ == 1 && std::any_of(ranges.begin(), ranges.begin() + n, noEcho)) {
             // A first scan with a missing echo has no earlier mean to stand in: it does not
             // count at all (adding its other beams would bias every mean upwards).
@@ -54,6 +58,14 @@ bool BackgroundAccumulator::addScan(std::span<const std::uint16_t> ranges, int s
     scans_ = 0;
     ready_ = true;
     return true;
+}
+
+std::vector<int> BackgroundAccumulator::silentBeams() const {
+    std::vector<int> silent;
+    for (size_t k = 0; k < echoed_.size(); ++k)
+        if (!echoed_[k])
+            silent.push_back(static_cast<int>(k));
+    return silent;
 }
 
 } // namespace engine

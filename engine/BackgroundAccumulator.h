@@ -25,9 +25,13 @@ public:
     const std::vector<int>& ranges() const { return ranges_; }
     // A background loaded from a file or a record header.
     void assign(std::vector<int> ranges);
+    // Beams (window indices) without a single echo since the averaging started: while one of
+    // them is in the window no scan counts, and the background never completes.
+    std::vector<int> silentBeams() const;
 
 private:
     std::vector<int> ranges_;
+    std::vector<bool> echoed_; // per beam: an echo came since the last restart
     int scans_ = 0;
     bool ready_ = false;
     bool allocated_ = false;

@@ -52,6 +52,9 @@ public:
     virtual bool startAcquisition() = 0;
     // Starts averaging a new background (from states 3 and 6 only).
     virtual void startBackground() = 0;
+    // Gives up a background still being averaged (back to state 3), naming in the log the beams
+    // that never echoed. Nothing happens in any other state.
+    virtual void abandonBackground() = 0;
     virtual bool readBackground(const std::string& path) = 0;
     virtual void openRecord(const std::string& base) = 0;
     // Closes the record; when it returns, the file is complete on disk.

@@ -16,6 +16,7 @@ public:
     void attach(PassageFeed*) override {}
     bool startAcquisition() override { return false; }
     void startBackground() override {}
+    void abandonBackground() override {}
     bool readBackground(const std::string&) override { return false; }
     void openRecord(const std::string&) override {}
     void closeRecord() override {}

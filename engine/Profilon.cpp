@@ -39,6 +39,11 @@ Profilon::Profilon(StationConfig config, EngineUnits units, QObject* parent)
 
 Profilon::~Profilon() {
     // The unit threads end first (they post evaluations), then the evaluations still queued.
+    stopUnits();
+    worker_.finish();
+}
+
+void Profilon::stopUnits() {
     units_.left->stop();
     units_.right->stop();
     units_.front->stop();
@@ -46,7 +51,6 @@ Profilon::~Profilon() {
     units_.left->disconnect();
     units_.right->disconnect();
     units_.front->disconnect();
-    worker_.finish();
 }
 
 void Profilon::setLightCurtain(LightCurtain* curtain) {
@@ -178,13 +182,7 @@ void Profilon::startLightCurtain() {
 }
 
 bool Profilon::shutdown() {
-    units_.left->stop();
-    units_.right->stop();
-    units_.front->stop();
-    units_.pinSensor->stop();
-    units_.left->disconnect();
-    units_.right->disconnect();
-    units_.front->disconnect();
+    stopUnits();
     {
         std::lock_guard lock(passageMutex_);
         if (lightCurtainEnabled_ && lightCurtain_) {
@@ -226,6 +224,15 @@ bool Profilon::buildBackground() {
     units_.left->startBackground();
     units_.right->startBackground();
     state_ = EngineState::Background;
+    return true;
+}
+
+bool Profilon::abandonBackground() {
+    if (systemState() != EngineState::Background)
+        return false;
+    units_.left->abandonBackground();
+    units_.right->abandonBackground();
+    state_ = EngineState::Initialised;
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     bool shutdown();
     EngineState systemState();
     bool buildBackground();
+    // A background that took too long: the units stop averaging and the engine is started
+    // without a background again, so that it can be built anew. False when none was building.
+    bool abandonBackground();
     bool readBackground();
     bool startMeasure();
     bool stopMeasure();
@@ -117,6 +120,7 @@ private:
     bool sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* liveProfile) override;
 
     bool failInitialisation(std::atomic<bool>& flag);
+    void stopUnits();
     void startLightCurtain();
     bool busyLocked() const;
     EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin) const;

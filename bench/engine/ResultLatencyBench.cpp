@@ -42,6 +42,7 @@ public:
         return true;
     }
     void startBackground() override {}
+    void abandonBackground() override {}
     bool readBackground(const std::string&) override { return true; }
     void openRecord(const std::string& base) override {
         const std::string suffix = isLeft_ ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix;

@@ -1,6 +1,8 @@
 #include "devices/rod4/ROD4Scanner.h"
 
 #include "devices/rod4/ScanRanges.h"
+
+#include <QStringList>
 #include "engine/ObjectTest.h"
 #include "engine/Presence.h"
 #include "engine/ScanSteps.h"
@@ -95,6 +97,21 @@ void ROD4Scanner::startBackground() {
     accumulator_.restart();
     setup_.backgroundReady = false;
     state_ = UnitState::BuildingBackground;
+}
+
+void ROD4Scanner::abandonBackground() {
+    std::lock_guard lock(setupMutex_);
+    if (state_ != UnitState::BuildingBackground)
+        return;
+    QStringList steps;
+    for (int beam : accumulator_.silentBeams())
+        steps << QString::number(setup_.calibration.start + beam);
+    qCWarning(lcUnits).noquote() << (isLeft_ ? "left" : "right") << "scanner: no background after"
+                                 << accumulator_.scans() << "counted scans; beams that never echoed:"
+                                 << (steps.isEmpty() ? QStringLiteral("none") : steps.join(QStringLiteral(", ")));
+    accumulator_.restart();
+    setup_.backgroundReady = false;
+    state_ = UnitState::Acquiring;
 }
 
 bool ROD4Scanner::readBackground(const std::string& path) {

@@ -30,6 +30,7 @@ public:
     void attach(engine::PassageFeed* feed) override { feed_ = feed; }
     bool startAcquisition() override;
     void startBackground() override;
+    void abandonBackground() override;
     bool readBackground(const std::string& path) override;
     void openRecord(const std::string& base) override;
     void closeRecord() override;

@@ -51,6 +51,10 @@ public:
         return starts;
     }
     void startBackground() override { unitState = engine::UnitState::BuildingBackground; }
+    void abandonBackground() override {
+        if (unitState == engine::UnitState::BuildingBackground)
+            unitState = engine::UnitState::Acquiring;
+    }
     bool readBackground(const std::string&) override { return false; }
     void openRecord(const std::string& base) override {
         note("open " + base);

@@ -76,6 +76,22 @@ TEST(BackgroundAccumulator, missingEchoes) {
     EXPECT_EQ(bg.ranges(), (std::vector<int>{4000, 3000}));
 }
 
+TEST(BackgroundAccumulator, aBeamThatNeverEchoesStallsTheBackgroundAndIsNamed) {
+    BackgroundAccumulator bg;
+    bg.allocate(4);
+    const std::uint16_t blind[] = {4000, 20000, 4100, 65535};
+    for (int scan = 0; scan < 1000; ++scan)
+        ASSERT_FALSE(bg.addScan(blind)) << scan;
+    EXPECT_EQ(bg.scans(), 0) << "every scan is a first scan with a missing echo";
+    EXPECT_EQ(bg.silentBeams(), (std::vector<int>{1, 3}));
+    // One echo of beam 1, and only beam 3 is left silent; a restart forgets what was seen.
+    const std::uint16_t once[] = {4000, 3000, 4100, 65535};
+    bg.addScan(once);
+    EXPECT_EQ(bg.silentBeams(), (std::vector<int>{3}));
+    bg.restart();
+    EXPECT_EQ(bg.silentBeams(), (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(BackgroundAccumulator, notAllocatedIsNeverComplete) {
     BackgroundAccumulator bg;
     const std::uint16_t ranges[] = {1};

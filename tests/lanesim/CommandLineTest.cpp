@@ -51,13 +51,15 @@ TEST(CommandLineTest, serveWithEveryOption_setsEveryValue) {
         parse({"serve",     "--ini",    "s.ini",       "--vehicle", "B14",     "--speed",
                "1500",      "--after",  "2.5",         "--count",   "3",       "--control",
                "0",         "--serial", "--seed",      "9",         "--noise", "0",
-               "--dropout", "0.01",     "--catalogue", "c.json"});
+               "--dropout", "0.01",     "--catalogue", "c.json", "--blind-beam", "right:300"});
     ASSERT_TRUE(result.commandLine) << result.error;
     const CommandLine& cl = *result.commandLine;
     EXPECT_EQ(cl.command, CommandLine::Command::Serve);
     EXPECT_EQ(cl.iniPath, "s.ini");
     EXPECT_EQ(cl.vehicle, "B14");
     EXPECT_EQ(cl.options.speed, 1500);
+    EXPECT_EQ(cl.options.noise.blindRightStep, 300);
+    EXPECT_EQ(cl.options.noise.blindLeftStep, -1);
     EXPECT_EQ(cl.serve.after, 2.5);
     EXPECT_EQ(cl.serve.count, 3);
     EXPECT_EQ(cl.serve.controlPort, 0);
@@ -129,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"negativeSeed", {"record", "--seed", "-1"}, "--seed"},
         BadArgs{"dropoutAboveOne", {"record", "--dropout", "1.5"}, "--dropout"},
         BadArgs{"negativeNoise", {"record", "--noise", "-2"}, "--noise"},
+        BadArgs{"blindBeamNoSide", {"record", "--blind-beam", "300"}, "--blind-beam"},
+        BadArgs{"blindBeamPastTheScan", {"serve", "--blind-beam", "left:529"}, "--blind-beam"},
         BadArgs{"jitterOne", {"record", "--speed-jitter", "1"}, "--speed-jitter"},
         BadArgs{"offsetTooFar", {"record", "--lateral-offset", "2500"}, "--lateral-offset"},
         BadArgs{"serveFlagOnRecord", {"record", "--serial"}, "unknown option \"--serial\""},

@@ -47,6 +47,20 @@ TEST(SensorNoiseTest, dropoutPattern_doesNotDependOnNoiseLevel) {
                 << "scan " << i << " beam " << k;
 }
 
+TEST(SensorNoiseTest, blindBeam_neverEchoesAndLeavesTheOthersAlone) {
+    const LaneConfig lane = testing::handLane();
+    SensorNoise blind{0, 0, 65535};
+    blind.blindLeftStep = lane.calibration.left.start + 3;
+    const auto blinded = scans(blind, 1, 3);
+    const auto clear = scans({0, 0, 65535}, 1, 3);
+    for (std::size_t i = 0; i < blinded.size(); ++i) {
+        ASSERT_EQ(blinded[i].left.size(), clear[i].left.size());
+        for (std::size_t k = 0; k < blinded[i].left.size(); ++k)
+            EXPECT_EQ(blinded[i].left[k], k == 3 ? 65535 : clear[i].left[k]) << "beam " << k;
+        EXPECT_EQ(blinded[i].right, clear[i].right);
+    }
+}
+
 TEST(SensorNoiseTest, noNoise_readsRoundedGeometry) {
     const LaneConfig lane = testing::handLane();
     LaneScanner scanner(lane, {0, 0, 65535}, 1);

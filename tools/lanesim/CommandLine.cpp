@@ -87,6 +87,21 @@ const std::map<std::string, Option>& allOptions() {
                [](double v) { return v >= 0 && v <= 1; },
                "--dropout takes a probability from 0 to 1"),
           kRecord | kServe}},
+        {"--blind-beam",
+         {[](CommandLine& cl, const std::string& value) -> std::string {
+              // SIDE:STEP, e.g. left:300
+              const auto colon = value.find(':');
+              const std::string side = value.substr(0, colon);
+              int step = -1;
+              if (colon != std::string::npos)
+                  step = parseNumber<int>(value.substr(colon + 1)).value_or(-1);
+              if ((side != "left" && side != "right") || step < 0 || step > 528)
+                  return "--blind-beam takes left:STEP or right:STEP with a step from 0 to 528, not \"" +
+                         value + "\"";
+              (side == "left" ? cl.options.noise.blindLeftStep : cl.options.noise.blindRightStep) = step;
+              return {};
+          },
+          kRecord | kServe}},
         {"--lateral-offset",
          {real([](CommandLine& cl) -> double& { return cl.options.lateralOffset; },
                [](double v) { return std::fabs(v) <= 2000; },
@@ -185,10 +200,10 @@ std::string usageText() {
            "  lanesim list [--catalogue PATH]\n"
            "  lanesim record --vehicle CODE --out DIR [--speed MM_PER_S] [--seed N]\n"
            "                 [--ini PATH] [--catalogue PATH] [--noise MM] [--dropout P]\n"
-           "                 [--lateral-offset MM] [--speed-jitter F]\n"
+           "                 [--lateral-offset MM] [--speed-jitter F] [--blind-beam SIDE:STEP]\n"
            "  lanesim serve [--ini PATH] [--vehicle CODE [--speed MM_PER_S] [--count N]]\n"
            "                [--after SECONDS] [--control PORT] [--serial] [--seed N]\n"
-           "                [--noise MM] [--dropout P] [--catalogue PATH]\n"
+           "                [--noise MM] [--dropout P] [--blind-beam SIDE:STEP] [--catalogue PATH]\n"
            "record drives a catalogue vehicle through the simulated lane and writes the passage\n"
            "under DIR/Datas/n/ with its truth file; it prints the passage base path.\n"
            "serve plays the lane's three ROD4 scanners live for a station: TCP servers at the\n"

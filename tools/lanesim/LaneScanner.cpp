@@ -48,7 +48,15 @@ void LaneScanner::scan(const std::optional<VehiclePlacement>& vehicle, LaneScan&
     readings(exact_.left, out.left);
     readings(exact_.right, out.right);
     readings(exact_.front, out.front);
+    blind(noise_.blindLeftStep, lane_.calibration.left.start, out.left);
+    blind(noise_.blindRightStep, lane_.calibration.right.start, out.right);
     out.curtain = curtainFrame(lane_, vehicle);
+}
+
+void LaneScanner::blind(int step, int windowStart, std::vector<std::uint16_t>& out) const {
+    const int k = step - windowStart;
+    if (step >= 0 && k >= 0 && k < static_cast<int>(out.size()))
+        out[static_cast<std::size_t>(k)] = noise_.noEchoRange;
 }
 
 void LaneScanner::readings(std::span<const double> exact, std::vector<std::uint16_t>& out) {

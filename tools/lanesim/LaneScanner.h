@@ -20,6 +20,9 @@ struct SensorNoise {
     // anything above 10000 as no echo; the front unit needs the reading to lie beyond its watch
     // area, which reaches 26 m and more near the horizontal, so it is the largest reading.
     std::uint16_t noEchoRange = 65535;
+    // Beams that never echo, by scanner step (0..528): a dirty or damaged window. -1: none.
+    int blindLeftStep = -1;
+    int blindRightStep = -1;
 };
 
 // Where the vehicle stands in the lane.
@@ -58,6 +61,7 @@ public:
 
 private:
     void readings(std::span<const double> exact, std::vector<std::uint16_t>& out);
+    void blind(int step, int windowStart, std::vector<std::uint16_t>& out) const;
 
     LaneConfig lane_;
     SensorNoise noise_;

@@ -231,6 +231,19 @@ void NoFramMain::buildWorkflow() {
         userStore_->sync();
     };
     hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
+    hooks.inspectionKeys = [this] {
+        network::InspectionKeys k;
+        k.serialNumber = form_->le_Serialnumber->text();
+        k.organisation = settings_->text(SettingId::Jyjgbh);
+        k.lineCode = settings_->text(SettingId::LineCode);
+        k.checkCount = form_->le_CheckNo->text();
+        k.plateNumber = form_->le_plateNo->text();
+        k.plateType = form_->cb_PlateNoType->currentText();
+        k.vin = form_->le_VIN->text();
+        k.deviceNumber = settings_->text(SettingId::Gwjysbbh);
+        k.requester = settings_->text(SettingId::LocalIP);
+        return k;
+    };
     // Until the inspection network's client is attached, the service cannot be reached.
     network_ = std::make_unique<network::UnreachableInspectionNetwork>();
     workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,

@@ -100,6 +100,10 @@ constexpr std::array kTable{
     // working directory unless absolute.
     user(Id::ArchivePath, "V1.0/ArchivePath", T::Text, "DataImages", C::TextField, "le_ArchivePath",
          "图片存档路径", E::NextStart, "tb_GetArchivePath"),
+    // Seconds the empty-lane background may take before it is given up (a beam that never
+    // echoes would keep it from ever completing). No control: an integrator's setting.
+    key(Id::BackgroundTimeout, Store::UserStore, "V1.0/BackgroundTimeout", T::Int, "30", C::None, "", "",
+        E::EachUse),
     user(Id::Endpoint, "V1.0/Endpoint", T::Text,
          "http://127.0.0.1:8080/jcjklw/services/jcjkService?wsdl", C::TextField, "leendpoint",
          "web服务endpoint", E::NextStart),

@@ -40,6 +40,7 @@ enum class SettingId {
     MeasureWeightFile,
     ImagePath,
     ArchivePath,
+    BackgroundTimeout,
     Endpoint,
     SoapAction,
     SoapActionW,

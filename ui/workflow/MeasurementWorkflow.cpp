@@ -57,7 +57,9 @@ MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, Profilon& engine,
       devices_(devices), hooks_(std::move(hooks)),
       lights_(std::make_unique<StatusLights>(page.tb_FrontScaner, page.tb_LeftScaner,
                                              page.tb_RightScaner)),
-      pauses_(new DelayedSteps(this)) {
+      pauses_(new DelayedSteps(this)), backgroundBound_(new QTimer(this)) {
+    backgroundBound_->setSingleShot(true);
+    connect(backgroundBound_, &QTimer::timeout, this, &MeasurementWorkflow::backgroundTookTooLong);
     page_.tb_BuildBackground->setCheckable(true);
     page_.tb_BuildBackground->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
@@ -177,6 +179,7 @@ void MeasurementWorkflow::VSSystemSystemShutdown() {
 
 // The units need a moment to stop; the state is read after it, without freezing the window.
 void MeasurementWorkflow::afterStop() {
+    backgroundBound_->stop();
     page_.tb_SystemInit->setEnabled(false);
     pauses_->then(kStopPauseMs, [this] {
         page_.tb_SystemInit->setEnabled(true);
@@ -187,6 +190,7 @@ void MeasurementWorkflow::afterStop() {
         lights_->setAll(Colour::Red);
         status(u(text::kShutDown));
         page_.tb_SystemInit->setChecked(false);
+        page_.tb_TestOffline->setEnabled(true);
         showStarted(false);
         systemStarted_ = false;
     });
@@ -210,13 +214,27 @@ void MeasurementWorkflow::VSSystemBuildBackground() {
     }
     backgroundReady_ = leftBackgroundReady_ = rightBackgroundReady_ = false;
     engine_.buildBackground();
+    backgroundBound_->start(std::max(1, settings_.number(SettingId::BackgroundTimeout)) * 1000);
     status(u(text::kBuildingBackground));
     page_.tb_next->setEnabled(false);
     page_.tb_Start->setEnabled(false);
     page_.tb_save->setEnabled(false);
 }
 
+void MeasurementWorkflow::backgroundTookTooLong() {
+    if (backgroundReady_ || !engine_.abandonBackground())
+        return;
+    // The units name the beams that never echoed in the log; the operator may build again.
+    qCWarning(lcWorkflow) << "background not complete after" << settings_.number(SettingId::BackgroundTimeout)
+                          << "s; given up";
+    leftBackgroundReady_ = rightBackgroundReady_ = false;
+    page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
+    page_.tb_BuildBackground->setChecked(false);
+    status(u(text::kBackgroundBuildFailed));
+}
+
 void MeasurementWorkflow::backgroundDone(const char* text) {
+    backgroundBound_->stop();
     page_.tb_BuildBackground->setIcon(resource("Profile_Green.png"));
     status(u(text));
     backgroundReady_ = true;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -140,6 +141,7 @@ private:
     void armEngine();
     void refusePassageInProgress();
     void linkLost(int light, const char* device, const QString& text);
+    void backgroundTookTooLong();
     void status(const QString& text);
     void message(const char* title, const QString& text);
     bool localMode() const;
@@ -161,6 +163,9 @@ private:
     Hooks hooks_;
     std::unique_ptr<StatusLights> lights_;
     DelayedSteps* pauses_;
+    // Bounds the background ("V1.0/BackgroundTimeout"): a beam that never echoes would keep it
+    // from ever completing.
+    QTimer* backgroundBound_;
 
     bool systemStarted_ = false;
     bool backgroundReady_ = false;

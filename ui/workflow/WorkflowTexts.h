@@ -20,6 +20,7 @@ inline constexpr const char* kRebuildQuestion = "系统测量环境背景已建�
 inline constexpr const char* kBuildingBackground = "系统正在创建测量环境背景，请稍候...";
 inline constexpr const char* kBackgroundBuilt = "创建测量环境背景成功...";
 inline constexpr const char* kBackgroundRead = "读取测量环境背景成功...";
+inline constexpr const char* kBackgroundBuildFailed = "创建测量环境背景失败，请检查雷达后重新创建！";
 inline constexpr const char* kBackgroundReadFailed = "读取测量环境背景失败，请确认已保存背景数据";
 
 inline constexpr const char* kChooseType = "开始测量前，请选择正确的车型！";

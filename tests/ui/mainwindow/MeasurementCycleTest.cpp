@@ -280,4 +280,50 @@ TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_turnTheirLightsRedAndSaySo)
     EXPECT_EQ(cycle().statusCode(), status::kDeviceFault);
 }
 
+namespace {
+
+QStringList* capturedLog = nullptr;
+void captureLog(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (capturedLog)
+        *capturedLog << text;
+}
+
+} // namespace
+
+// A side scanner with a beam that never echoes cannot complete its background: after its bound
+// the background is given up, the log names the beam, and the operator may build it again.
+TEST_F(MeasurementCycle, backgroundWithABlindBeam_isGivenUpAfterItsBound) {
+    lane_.kill();
+    lane_.waitForFinished(5000);
+    lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini", "--blind-beam", "left:300"});
+    ASSERT_TRUE(lane_.waitForStarted(5000));
+    ASSERT_FALSE(laneEvent("listening", 10000).isEmpty());
+    userStore_->setValue(QStringLiteral("V1.0/BackgroundTimeout"), 3);
+    QStringList log;
+    capturedLog = &log;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    window().show();
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(cycle().systemStarted());
+    child<QToolButton>("tb_BuildBackground")->click();
+    EXPECT_TRUE(infoBecomes("创建测量环境背景失败，请检查雷达后重新创建！", 15000)) << info().toStdString();
+    qInstallMessageHandler(previous);
+    capturedLog = nullptr;
+    EXPECT_FALSE(cycle().backgroundReady());
+    EXPECT_FALSE(child<QToolButton>("tb_Start")->isEnabled());
+    EXPECT_EQ(window().engine().systemState(), engine::EngineState::Initialised);
+    const QStringList named = log.filter(QStringLiteral("never echoed"));
+    ASSERT_FALSE(named.isEmpty()) << log.join('\n').toStdString();
+    EXPECT_TRUE(named.first().startsWith(QStringLiteral("left"))) << named.first().toStdString();
+    EXPECT_TRUE(named.first().contains(QStringLiteral(": 300"))) << named.first().toStdString();
+
+    // It can be built again (and would complete once the window is cleaned).
+    child<QToolButton>("tb_BuildBackground")->click();
+    EXPECT_EQ(info(), u("系统正在创建测量环境背景，请稍候..."));
+    EXPECT_EQ(window().engine().systemState(), engine::EngineState::Background);
+}
+
 } // namespace

@@ -123,7 +123,8 @@ TEST(KeyTable, keysThatActAtOnceAreTheDesignsOnes) {
         QStringLiteral("V1.0/CheckWeight"),       QStringLiteral("LED/LimitVelocity")};
     const QSet<QString> eachUse{QStringLiteral("Calibration/MeasureType"),
                                 QStringLiteral("Calibration/NotShowResult"),
-                                QStringLiteral("Calibration/AxisDistance"), QStringLiteral("dept")};
+                                QStringLiteral("Calibration/AxisDistance"), QStringLiteral("dept"),
+                                QStringLiteral("V1.0/BackgroundTimeout")};
     for (const KeyInfo& k : keyTable()) {
         Effect expected = Effect::NextStart;
         if (atOnceUserKeys.contains(name(k)) || k.control == Control::SpinBox)
