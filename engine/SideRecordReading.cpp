@@ -1,6 +1,7 @@
 #include "engine/SideRecordReading.h"
 
 #include "engine/ObjectTest.h"
+#include "engine/PassageSpeed.h"
 #include "engine/RecordFiles.h"
 #include "platform/Logging.h"
 
@@ -9,8 +10,6 @@
 
 namespace engine {
 namespace {
-
-constexpr double kSpeedSampleSeconds = 0.5; // least time between two speed samples
 
 void resetTypeSpecificResults(PassageData& passage) {
     passage.leftFender = passage.rightFender = passage.floorHeight = 0;
@@ -60,7 +59,7 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
 
     passage.minDistance = 25000;
     passage.maxDistance = 0;
-    size_t reference = 0;
+    std::vector<PositionSample> positions;
     long long extremeSum = 0;
     std::vector<ScanPoint> points;
     SideScanLine parsed;
@@ -84,20 +83,12 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
         extremeSum += profile.extremeX;
         profiles.push_back(std::move(profile));
 
-        const SideProfile& current = profiles.back();
-        // A lane position of 0 means the position source had no vehicle yet; a speed sample
-        // from it would be tens of metres per second. Such profiles never take part.
-        if (profiles[reference].distance == 0)
-            reference = profiles.size() - 1;
-        const SideProfile& earlier = profiles[reference];
-        if (current.distance != 0 && profiles.size() > reference + 1 &&
-            current.timeStamp - earlier.timeStamp > kSpeedSampleSeconds) {
-            const float v = static_cast<float>(std::abs(current.distance - earlier.distance) /
-                                               (current.timeStamp - earlier.timeStamp));
-            speed = std::max(speed, v);
-            ++reference;
-        }
+        // A lane position of 0 means the position source had no vehicle yet; it takes no
+        // part in the speed.
+        if (profiles.back().distance != 0)
+            positions.push_back({profiles.back().timeStamp, profiles.back().distance});
     }
+    speed = highestSpeed(positions);
 
     if (!profiles.empty()) {
         const int mean = static_cast<int>(extremeSum / static_cast<long long>(profiles.size()));

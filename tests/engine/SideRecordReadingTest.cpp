@@ -7,7 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 using namespace engine;
 
@@ -73,20 +75,33 @@ TEST_F(SideRecordReadingTest, headerOnlyRecordGivesNoProfilesAndNoLength) {
     EXPECT_EQ(passage.leftSpeed, 0);
 }
 
-TEST_F(SideRecordReadingTest, speedSamplesNeedMoreThanHalfASecond) {
+TEST_F(SideRecordReadingTest, speedIsTheRecordsHighestTwoSecondSlope) {
+    // 25 scans a second; the front scanner's nearest point scatters by a few millimetres.
+    auto drive = [](double seconds, std::function<double(double)> position, int scatter) {
+        std::vector<std::pair<double, int>> samples;
+        for (int i = 0; i * 0.04 <= seconds + 1e-9; ++i) {
+            const double t = 1.0 + i * 0.04;
+            const int wobble = scatter * ((i * 7) % 5 - 2) / 2; // -scatter .. +scatter
+            samples.push_back({t, static_cast<int>(std::lround(position(i * 0.04))) + wobble});
+        }
+        return samples;
+    };
     struct Case {
+        const char* what;
         std::vector<std::pair<double, int>> samples;
         float speed;
+        float tolerance;
     } cases[] = {
-        {{{1.0, 20000}, {1.5, 19000}}, 0},                 // exactly 0.5 s: no sample
-        {{{1.0, 20000}, {1.6, 19400}}, 1000},              // 600 mm in 0.6 s
-        {{{1.0, 20000}, {1.6, 19400}, {2.0, 18000}, {2.2, 17600}}, 3000}, // 1800 mm in 0.6 s after the reference moved to 1.6
+        {"constant 1300 mm/s with 8 mm scatter", drive(6, [](double t) { return 20000 - 1300 * t; }, 8), 1300, 13},
+        {"1000 mm/s, then 1600 mm/s", drive(5, [](double t) { return 20000 - (t < 2.5 ? 1000 * t : 2500 + 1600 * (t - 2.5)); }, 0), 1600, 2},
+        {"shorter than the window: its whole span", {{1.0, 20000}, {1.6, 19400}}, 1000, 0.5},
+        {"exactly half a second: no speed", {{1.0, 20000}, {1.5, 19000}}, 0, 0},
         // Lane positions of 0 (no position yet) take no part: 600 mm in 0.6 s from 1.1 on.
-        {{{1.0, 0}, {1.1, 20000}, {1.5, 0}, {1.7, 19400}}, 1000},
+        {"positions of 0 ignored", {{1.0, 0}, {1.1, 20000}, {1.5, 0}, {1.7, 19400}}, 1000, 0.5},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(readSideRecord(writeVanRecord(c.samples), passage, left, right));
-        EXPECT_NEAR(passage.leftSpeed, c.speed, 0.5) << c.samples.size() << " samples";
+        EXPECT_NEAR(passage.leftSpeed, c.speed, c.tolerance) << c.what;
     }
 }
 

@@ -57,9 +57,11 @@ TEST_P(DimensionAccuracy, everyCatalogueVehicleWithinNewVehicleLimits) {
 
         // The speed the records show is checked against the station's default limit of
         // 1389 mm/s (5 km/h): 1.39 m/s is above it, the slower runs are not.
+        const float read = std::max(m.passage.leftSpeed, m.passage.rightSpeed);
         const bool over = engine::isOverSpeed(m.passage, 1389);
-        EXPECT_EQ(over, speed > 1389) << vehicle.code << " at " << speed << " mm/s read as "
-                                      << std::max(m.passage.leftSpeed, m.passage.rightSpeed);
+        EXPECT_EQ(over, speed > 1389) << vehicle.code << " at " << speed << " mm/s read as " << read;
+        // At constant speed the figure agrees with the simulator's within 1 %.
+        EXPECT_NEAR(read, speed, 0.01 * speed) << vehicle.code;
     }
 }
 
