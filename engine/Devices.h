@@ -22,6 +22,12 @@ class PositionSource {
 public:
     virtual ~PositionSource() = default;
     virtual int distance() const = 0; // mm
+    // The lane position at a moment of the process clock (s), as a side scan taken then should
+    // record it. A source without a history of its positions gives its current one.
+    virtual int distanceAt(double time) const {
+        (void)time;
+        return distance();
+    }
     // Whether the distance is current: the front unit while it measures, the pin sensor while
     // it reports.
     virtual bool isActive() const = 0;

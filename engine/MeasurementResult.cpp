@@ -33,6 +33,8 @@ const char* statusName(MeasurementStatus status) {
         return "file-read-failed";
     case MeasurementStatus::OverSpeed:
         return "over-speed";
+    case MeasurementStatus::NoLanePosition:
+        return "no-lane-position";
     }
     return "unknown";
 }

@@ -18,6 +18,7 @@ enum class MeasurementStatus {
     Measured,
     FileReadFailed, // a side record could not be read
     OverSpeed,      // a side record shows a speed above the limit
+    NoLanePosition, // the front scanner never saw the vehicle: no scan has a lane position
 };
 
 // Where the evaluated passage came from.
@@ -98,7 +99,7 @@ struct ScanCompleteValues {
 };
 ScanCompleteValues scanCompleteValues(const MeasurementResult& result);
 
-// "ok", "file-read-failed", "over-speed": the status as the tools print it.
+// "ok", "file-read-failed", "over-speed", "no-lane-position": the status as the tools print it.
 const char* statusName(MeasurementStatus status);
 
 } // namespace engine

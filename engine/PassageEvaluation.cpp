@@ -8,11 +8,18 @@
 #include "engine/TrailerAnalysis.h"
 #include "platform/Logging.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
+
+bool hasLanePosition(const PassageData& p) {
+    auto positioned = [](const SideProfile& profile) { return profile.distance != 0; };
+    return std::any_of(p.leftProfiles.begin(), p.leftProfiles.end(), positioned) ||
+           std::any_of(p.rightProfiles.begin(), p.rightProfiles.end(), positioned);
+}
 
 class Evaluation {
 public:
@@ -60,6 +67,13 @@ MeasurementResult Evaluation::run() {
     SideScannerSetup left, right;
     if (!readPassageRecords(request_.passageBase, p, left, right))
         return finish(MeasurementStatus::FileReadFailed);
+    if (!hasLanePosition(p)) {
+        // Without one lane position there is no length, and every profile would lie at 0: a
+        // front scanner that is down, mounted or calibrated wrongly, or looking elsewhere.
+        say("前方雷达未检测到车辆，测量不成功！");
+        qCWarning(lcEngine) << "no scan of the passage has a lane position: the front scanner never saw the vehicle";
+        return finish(MeasurementStatus::NoLanePosition);
+    }
     if (request_.pinSearch && !searchPin(request_.passageBase + kPinRecordSuffix, p))
         say("无法计算销轴位置！");
     if (isOverSpeed(p, request_.speedLimit)) {

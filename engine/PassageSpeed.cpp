@@ -5,28 +5,25 @@
 
 namespace engine {
 
-namespace {
-
-// Least-squares slope of distance over time for samples [first, last].
-double slope(std::span<const PositionSample> s, std::size_t first, std::size_t last) {
-    const double n = static_cast<double>(last - first + 1);
+double positionSlope(std::span<const PositionSample> s) {
+    if (s.size() < 2)
+        return 0;
+    const double n = static_cast<double>(s.size());
     double meanT = 0, meanD = 0;
-    for (std::size_t i = first; i <= last; ++i) {
-        meanT += s[i].time;
-        meanD += s[i].distance;
+    for (const PositionSample& p : s) {
+        meanT += p.time;
+        meanD += p.distance;
     }
     meanT /= n;
     meanD /= n;
     double stt = 0, sumTD = 0;
-    for (std::size_t i = first; i <= last; ++i) {
-        const double dt = s[i].time - meanT;
+    for (const PositionSample& p : s) {
+        const double dt = p.time - meanT;
         stt += dt * dt;
-        sumTD += dt * (s[i].distance - meanD);
+        sumTD += dt * (p.distance - meanD);
     }
     return stt > 0 ? sumTD / stt : 0;
 }
-
-} // namespace
 
 float highestSpeed(std::span<const PositionSample> s) {
     if (s.size() < 2)
@@ -43,7 +40,7 @@ float highestSpeed(std::span<const PositionSample> s) {
             ++first;
         if (s[last].time - s[first].time < window)
             continue;
-        highest = std::max(highest, std::fabs(slope(s, first, last)));
+        highest = std::max(highest, std::fabs(positionSlope(s.subspan(first, last - first + 1))));
     }
     return static_cast<float>(highest);
 }

@@ -22,6 +22,9 @@ struct PositionSample {
 // 1 %, while a stretch of two seconds driven too fast still shows.
 float highestSpeed(std::span<const PositionSample> samples);
 
+// Least-squares slope of lane position over time, mm/s (0 for fewer than two distinct times).
+double positionSlope(std::span<const PositionSample> samples);
+
 inline constexpr double kSpeedWindowSeconds = 2.0;
 inline constexpr double kSpeedMinimumSpanSeconds = 0.5;
 

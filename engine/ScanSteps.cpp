@@ -32,12 +32,15 @@ bool takeSideScan(std::span<const std::uint16_t> ranges, const SideScanSetup& se
 bool takeFrontScan(std::span<const std::uint16_t> ranges, const FrontCalibration& calibration,
                    std::span<const int> watchArea, FrontPosition& position) {
     position.previousDistance = position.distance;
+    position.measured = false;
     const FrontDetection detection = frontObjectTest(ranges, calibration, watchArea);
     if (!detection.found)
         return false;
     // A nearest point this close is a false detection: the last distance stands.
-    if (detection.nearestDistance >= kFrontMinimumDistance)
+    if (detection.nearestDistance >= kFrontMinimumDistance) {
         position.distance = detection.nearestDistance;
+        position.measured = true;
+    }
     return true;
 }
 

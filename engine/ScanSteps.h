@@ -34,6 +34,7 @@ bool takeSideScan(std::span<const std::uint16_t> ranges, const SideScanSetup& se
 struct FrontPosition {
     int distance = 0;         // mm
     int previousDistance = 0; // mm, before the last scan
+    bool measured = false;    // the last scan gave the distance (not kept from before)
 };
 
 // One front scan against the watch area. Returns whether the vehicle was found.

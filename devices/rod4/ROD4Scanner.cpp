@@ -172,10 +172,10 @@ void ROD4Scanner::acquisition() {
 }
 
 void ROD4Scanner::handleTelegram(const std::string& telegram) {
-    // The lane position and time of this scan.
+    // The time of this scan, and the lane position at that time.
     if (position_ && position_->isActive()) {
-        distance_ = position_->distance();
         timeStamp_ = platform::processSeconds();
+        distance_ = position_->distanceAt(timeStamp_);
     }
     std::unique_lock lock(setupMutex_);
     if (!accumulator_.isAllocated())

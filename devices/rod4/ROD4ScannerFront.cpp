@@ -112,7 +112,12 @@ void ROD4ScannerFront::closeRecord() {
     record_.close();
 }
 
-bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges) {
+int ROD4ScannerFront::distanceAt(double time) const {
+    std::lock_guard lock(historyMutex_);
+    return history_.at(time).value_or(distance_);
+}
+
+bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges, double time) {
     bool found = false;
     {
         std::lock_guard lock(setupMutex_);
@@ -122,18 +127,22 @@ bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges) {
         }
         found = engine::takeFrontScan(ranges, calibration_, watchArea_, position_);
     }
+    if (position_.measured) {
+        std::lock_guard lock(historyMutex_);
+        history_.add(time, position_.distance);
+    }
     distance_ = position_.distance;
     if (!found)
         return false;
-    const double timeStamp = platform::processSeconds();
     emit Scanning(position_.distance);
     std::lock_guard lock(recordMutex_);
     if (record_.isOpen())
-        record_.writeLine(engine::formatFrontScanLine(timeStamp, position_.distance, ranges));
+        record_.writeLine(engine::formatFrontScanLine(time, position_.distance, ranges));
     return true;
 }
 
 void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
+    const double received = platform::processSeconds();
     int count = 0;
     {
         std::lock_guard lock(setupMutex_);
@@ -147,11 +156,15 @@ void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
         // Between passages the position starts again from nothing.
         position_ = {};
         distance_ = 0;
+        {
+            std::lock_guard lock(historyMutex_);
+            history_.clear();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         emit Waiting();
         break;
     case UnitState::Measuring:
-        measureScan(ranges_);
+        measureScan(ranges_, received);
         break;
     default:
         break;

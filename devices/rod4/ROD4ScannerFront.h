@@ -3,6 +3,7 @@
 #include "devices/UnitThread.h"
 #include "devices/rod4/Rod4Link.h"
 #include "engine/Devices.h"
+#include "engine/PositionHistory.h"
 #include "engine/RecordFiles.h"
 #include "engine/ScanSteps.h"
 #include "engine/StationConfig.h"
@@ -24,6 +25,7 @@ public:
     ~ROD4ScannerFront() override;
 
     int distance() const override { return distance_; }
+    int distanceAt(double time) const override;
     bool isActive() const override { return state_ == engine::UnitState::Measuring; }
     bool connect(const engine::StationConfig& config) override;
     void disconnect() override;
@@ -39,9 +41,10 @@ public:
 
     engine::FrontCalibration calibration() const;
 
-    // One scan in the measuring state: the object test against the watch area and the
-    // 180 mm rule, the record line and the report. Returns whether the vehicle was found.
-    bool measureScan(const std::vector<std::uint16_t>& ranges);
+    // One scan in the measuring state, received at `time` (process clock, s): the object test
+    // against the watch area and the 180 mm rule, the position history, the record line and
+    // the report. Returns whether the vehicle was found.
+    bool measureScan(const std::vector<std::uint16_t>& ranges, double time);
 
 private:
     void acquisition();
@@ -62,6 +65,10 @@ private:
     engine::FrontPosition position_;
     Leuze::ROD4::ROD4Scan scan_;
     std::vector<std::uint16_t> ranges_;
+
+    // Recent positions with their times, read by the side units' threads.
+    mutable std::mutex historyMutex_;
+    engine::PositionHistory history_;
 
     std::mutex recordMutex_;
     engine::RecordWriter record_;

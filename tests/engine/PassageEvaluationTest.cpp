@@ -127,6 +127,20 @@ TEST_F(PassageEvaluation, missingRecordsEndWithFileReadFailed) {
     }
 }
 
+TEST_F(PassageEvaluation, aPassageTheFrontScannerNeverSawIsRefused) {
+    // Every scan line with lane position 0: the front scanner did not find the vehicle.
+    fixture::writePassage(base, {.scans = 250, .firstDistance = 0, .travelPerScan = 0});
+    const MeasurementResult r = evaluatePassage(request(6));
+    EXPECT_EQ(r.status, MeasurementStatus::NoLanePosition);
+    EXPECT_EQ(r.processing, QStringList{"前方雷达未检测到车辆，测量不成功！"});
+    EXPECT_EQ(scanCompleteValues(r).length, 0);
+    EXPECT_STREQ(statusName(r.status), "no-lane-position");
+
+    // One scan with a position is enough to measure from.
+    fixture::writePassage(base, {.scans = 250, .firstDistance = 20000, .travelPerScan = 40});
+    EXPECT_TRUE(evaluatePassage(request(6)).measured());
+}
+
 TEST_F(PassageEvaluation, picturesShareOneNameAndTheirFailureDoesNotStopTheResult) {
     fixture::writePassage(base);
     for (bool renderSucceeds : {true, false}) {

@@ -65,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"upperCase", "STATUS", false, 0, "unknown command"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ControlCommandsLifeTest, vehicleTallerThanTheSideScanners_isRefused) {
+    LaneTraffic traffic(21000);
+    LaneConfig low = testing::shippedLane();
+    low.calibration.left.height = low.calibration.right.height = 3500;
+    ControlCommands commands(testing::shippedCatalogue(), traffic, [] { return QJsonObject{}; }, &low);
+    const ControlReply tall = commands.handle("vehicle H12 1000");
+    EXPECT_FALSE(tall.answer["ok"].toBool());
+    EXPECT_TRUE(tall.answer["error"].toString().contains("does not fit under the left scanner"))
+        << tall.answer["error"].toString().toStdString();
+    EXPECT_TRUE(commands.handle("vehicle K33 1000").answer["ok"].toBool()) << "a car fits";
+    EXPECT_EQ(traffic.queued(), 1);
+}
+
 TEST(ControlCommandsLifeTest, status_answersWhatTheSourceReports) {
     LaneTraffic traffic(21000);
     int asked = 0;

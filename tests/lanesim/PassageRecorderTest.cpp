@@ -230,6 +230,32 @@ TEST(RecordPassageTest, jitteryOffCentreTrailer_recordedWithTrailerTruth) {
                 250);
 }
 
+// A lane whose side scanners hang lower than the vehicle's roof cannot scan it: the simulator
+// says so instead of recording scans from inside the vehicle.
+TEST(RecordPassageTest, vehicleTallerThanASideScannerIsRefused) {
+    QTemporaryDir dir;
+    struct Case {
+        int left, right;
+        const char* says; // empty: recorded
+    } cases[] = {{4000, 5000, "left scanner mounted at 4000 mm"},
+                 {5000, 3999, "right scanner mounted at 3999 mm"},
+                 {4001, 4001, ""}};
+    for (const auto& c : cases) {
+        LaneConfig lane = testing::shippedLane();
+        lane.calibration.left.height = c.left;
+        lane.calibration.right.height = c.right;
+        std::string error;
+        // H12 is 4000 mm high.
+        const auto recorded = recordPassage(testing::shippedVehicle("H12"), lane, carOptions(),
+                                            dir.path().toStdString(), &error);
+        EXPECT_EQ(recorded.has_value(), *c.says == 0) << error;
+        if (*c.says) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+            EXPECT_NE(error.find("H12 (4000 mm high)"), std::string::npos) << error;
+        }
+    }
+}
+
 struct RefusedRun {
     const char* name;
     double speed;

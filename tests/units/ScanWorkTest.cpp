@@ -60,14 +60,24 @@ TEST_F(FrontUnitTest, measuringScanSetsTheDistanceTheSideUnitsRead) {
     std::vector<std::uint16_t> ranges(10, 65535);
     for (int i = 2; i <= 7; ++i)
         ranges[i] = 5000;
-    EXPECT_TRUE(front.measureScan(ranges));
-    EXPECT_EQ(front.distance(), engine::frontHorizontalDistance(front.calibration(), 3, 5000));
+    EXPECT_TRUE(front.measureScan(ranges, 1.0));
+    const int first = engine::frontHorizontalDistance(front.calibration(), 3, 5000);
+    EXPECT_EQ(front.distance(), first);
     EXPECT_NE(log().find("系统背景成功创建"), std::string::npos);
+
+    // A side scan between two front scans takes the position of its own moment.
+    for (int i = 2; i <= 7; ++i)
+        ranges[i] = 4000;
+    EXPECT_TRUE(front.measureScan(ranges, 1.04));
+    const int second = engine::frontHorizontalDistance(front.calibration(), 3, 4000);
+    EXPECT_EQ(front.distance(), second);
+    EXPECT_NEAR(front.distanceAt(1.02), (first + second) / 2, 1);
+    EXPECT_EQ(front.distanceAt(1.0), first);
 }
 
 TEST_F(FrontUnitTest, noWatchAreaNoDistanceAndALogLine) {
     ROD4ScannerFront front;
-    EXPECT_FALSE(front.measureScan(std::vector<std::uint16_t>(245, 1000)));
+    EXPECT_FALSE(front.measureScan(std::vector<std::uint16_t>(245, 1000), 1.0));
     EXPECT_EQ(front.distance(), 0);
     EXPECT_NE(log().find("系统背景未成功创建"), std::string::npos);
 }

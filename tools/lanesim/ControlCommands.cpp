@@ -1,5 +1,7 @@
 #include "tools/lanesim/ControlCommands.h"
 
+#include "tools/lanesim/Clearance.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -31,8 +33,8 @@ QJsonObject refusal(const std::string& message) {
 } // namespace
 
 ControlCommands::ControlCommands(const Catalogue& catalogue, LaneTraffic& traffic,
-                                 StatusSource status)
-    : catalogue_(catalogue), traffic_(traffic), status_(std::move(status)) {}
+                                 StatusSource status, const LaneConfig* lane)
+    : catalogue_(catalogue), traffic_(traffic), status_(std::move(status)), lane_(lane) {}
 
 ControlReply ControlCommands::handle(std::string_view line) {
     if (!line.empty() && line.back() == '\r')
@@ -57,6 +59,9 @@ QJsonObject ControlCommands::queueVehicle(std::string_view code, std::string_vie
     const VehicleModel* vehicle = catalogue_.find(code);
     if (!vehicle)
         return refusal("unknown vehicle \"" + std::string(code) + "\"");
+    if (lane_)
+        if (const std::string problem = clearanceProblem(*lane_, *vehicle); !problem.empty())
+            return refusal(problem);
     double speed = 0;
     const char* end = speedText.data() + speedText.size();
     const auto [ptr, ec] = std::from_chars(speedText.data(), end, speed);

@@ -26,8 +26,9 @@ class ControlCommands {
 public:
     using StatusSource = std::function<QJsonObject()>;
 
-    // All three must outlive this object.
-    ControlCommands(const Catalogue& catalogue, LaneTraffic& traffic, StatusSource status);
+    // All of them must outlive this object. lane: vehicles that do not fit are refused.
+    ControlCommands(const Catalogue& catalogue, LaneTraffic& traffic, StatusSource status,
+                    const LaneConfig* lane = nullptr);
 
     ControlReply handle(std::string_view line);
 
@@ -37,6 +38,7 @@ private:
     const Catalogue& catalogue_;
     LaneTraffic& traffic_;
     StatusSource status_;
+    const LaneConfig* lane_;
 };
 
 } // namespace lanesim

@@ -22,7 +22,7 @@ std::size_t index(ScannerId id) {
 LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const ServeSetup& setup,
                        EventSink sink, QObject* parent)
     : QObject(parent), lane_(lane, setup.noise, setup.seed, setup.traffic), setup_(setup),
-      sink_(std::move(sink)), commands_(catalogue, lane_.traffic(), [this] { return status(); }) {
+      sink_(std::move(sink)), commands_(catalogue, lane_.traffic(), [this] { return status(); }, &lane_.lane()) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kScanIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &LaneServer::tick);

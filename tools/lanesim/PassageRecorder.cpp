@@ -1,5 +1,7 @@
 #include "tools/lanesim/PassageRecorder.h"
 
+#include "tools/lanesim/Clearance.h"
+
 #include "engine/BackgroundAccumulator.h"
 #include "engine/RecordFiles.h"
 #include "platform/Logging.h"
@@ -93,6 +95,8 @@ std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const 
         return std::nullopt;
     };
     if (const std::string problem = optionsProblem(options); !problem.empty())
+        return fail(problem);
+    if (const std::string problem = clearanceProblem(lane, vehicle); !problem.empty())
         return fail(problem);
     const std::filesystem::path out(outDir);
     if (!makeDirectory(out / "Datas" / std::to_string(vehicle.measureType), message) ||

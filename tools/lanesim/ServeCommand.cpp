@@ -1,6 +1,7 @@
 #include "tools/lanesim/ServeCommand.h"
 
 #include "tools/lanesim/Catalogue.h"
+#include "tools/lanesim/Clearance.h"
 #include "tools/lanesim/LaneServer.h"
 #include "tools/lanesim/ServeEvents.h"
 #include "tools/lanesim/StopSignals.h"
@@ -47,6 +48,11 @@ int serve(const CommandLine& cl, int argc, char** argv) {
         std::fprintf(stderr, "lanesim: %s\n", error.c_str());
         return kExitFailure;
     }
+    if (vehicle)
+        if (const std::string problem = clearanceProblem(*lane, *vehicle); !problem.empty()) {
+            std::fprintf(stderr, "lanesim: %s\n", problem.c_str());
+            return kExitUsage;
+        }
 
     // A reader that goes away must not kill the lane with SIGPIPE; writes then just fail.
     std::signal(SIGPIPE, SIG_IGN);

@@ -25,6 +25,7 @@ void usage(std::FILE* out) {
                  "                   (default %s in the working directory)\n"
                  "  --json           one JSON object per passage per line\n"
                  "exit status: 0 all measured, 2 a record could not be read, 3 over speed,\n"
+                 "             4 no lane position (the front scanner never saw the vehicle),\n"
                  "             1 other errors\n",
                  engine::kStationIniFile);
 }
@@ -111,12 +112,14 @@ int main(int argc, char** argv) {
     replay::ReplayRunner runner(options);
     bool readFailed = false;
     bool overSpeed = false;
+    bool noLanePosition = false;
     for (size_t i = 0; i < passages.size(); ++i) {
         if (passages.size() > 1)
             std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, passages.size(), passages[i].c_str());
         const engine::MeasurementResult result = runner.evaluate(passages[i]);
         readFailed = readFailed || result.status == engine::MeasurementStatus::FileReadFailed;
         overSpeed = overSpeed || result.status == engine::MeasurementStatus::OverSpeed;
+        noLanePosition = noLanePosition || result.status == engine::MeasurementStatus::NoLanePosition;
         const auto pictures = replay::writtenPictures(options.pictureDirectory, result.imageName);
         if (json)
             std::printf("%s\n", QJsonDocument(replay::resultToJson(result, pictures, options.pinSearch))
@@ -130,5 +133,7 @@ int main(int argc, char** argv) {
         return 2;
     if (overSpeed)
         return 3;
+    if (noLanePosition)
+        return 4;
     return problems.empty() ? 0 : 1;
 }

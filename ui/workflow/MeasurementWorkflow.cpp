@@ -406,6 +406,9 @@ void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
     case engine::MeasurementStatus::OverSpeed:
         VehicleSpeedIsOverSpeed();
         break;
+    case engine::MeasurementStatus::NoLanePosition:
+        measurementRefused(text::kNoLanePosition);
+        break;
     }
     page_.tb_TestOffline->setEnabled(true);
     if (result.origin == engine::PassageOrigin::Recording)

@@ -38,6 +38,7 @@ inline constexpr const char* kPreprocessing = "准备预处理数据";
 inline constexpr const char* kFileReadFailed = "测量未完成（FE），请重新测量";
 inline constexpr const char* kOverSpeed = "测量未完成（超过限定车速），请重新测量";
 inline constexpr const char* kOverSpeedBox = "测量未完成（车辆超过限定车速），请重新测量";
+inline constexpr const char* kNoLanePosition = "测量未完成（前方雷达未检测到车辆），请检查前方雷达后重新测量";
 
 inline constexpr const char* kSummary = "整车长:%1mm,宽:%2mm,高:%3mm.";
 inline constexpr const char* kPass = "合格";
