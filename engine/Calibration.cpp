@@ -48,6 +48,7 @@ LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
     lane.front.front2Start = ini.readInt(kSection, "Front2Start", lane.front.front2Start);
     lane.front.filterNum = ini.readInt(kSection, "FrontFilterNum", lane.front.filterNum);
     lane.measureStart = ini.readInt(kSection, "MeasureStart", 0);
+    lane.robustOutline = ini.readInt(kSection, "RobustOutline", 0) == 1;
     return lane;
 }
 

@@ -23,21 +23,41 @@ int profileWidth(const SideProfile& profile) {
 namespace {
 
 // Widest profile of one side, over the profiles that take part in the width.
-int sideWidth(const ProfileList& list, DimensionVariant variant) {
+int sideWidth(const ProfileList& list, DimensionVariant variant, OutlineExtreme extreme) {
     int limit = 0;
     if (variant == DimensionVariant::RearHalf && !list.empty()) {
         const Travel travel = travelOf(list);
         limit = travel.highest - std::abs(travel.highest - travel.last) / 2;
     }
-    int width = 0;
+    std::vector<int> widths;
     for (const SideProfile& p : list) {
         if (p.points.empty() || p.excluded)
             continue;
         if (variant == DimensionVariant::RearHalf && p.distance >= limit)
             continue;
-        width = std::max(width, profileWidth(p));
+        widths.push_back(profileWidth(p));
     }
-    return width;
+    if (extreme == OutlineExtreme::ConfirmedByNeighbours)
+        return confirmedMaximum(widths);
+    return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+}
+
+// The highest point confirmed by the neighbouring profiles of its side.
+double confirmedHeight(const ProfileList& left, const ProfileList& right) {
+    int top = 0;
+    for (const ProfileList* list : {&left, &right}) {
+        std::vector<int> tops;
+        for (const SideProfile& profile : *list) {
+            if (profile.points.empty())
+                continue;
+            double y = profile.points.front().y;
+            for (const OutlinePoint& p : profile.points)
+                y = std::max(y, p.y);
+            tops.push_back(static_cast<int>(y));
+        }
+        top = std::max(top, confirmedMaximum(tops));
+    }
+    return top;
 }
 
 struct Highest {
@@ -63,14 +83,29 @@ Highest highestPoint(const ProfileList& left, const ProfileList& right) {
 
 } // namespace
 
+int confirmedMaximum(const std::vector<int>& v) {
+    if (v.empty())
+        return 0;
+    if (v.size() == 1)
+        return v.front();
+    int best = std::min(v[0], v[1]);
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+        const int a = v[i - 1], b = v[i], c = v[i + 1];
+        best = std::max(best, std::max(std::min(a, b), std::min(std::max(a, b), c)));
+    }
+    return std::max(best, std::min(v[v.size() - 2], v.back()));
+}
+
 void computeDimensions(PassageData& passage, int front2Start, DimensionVariant variant,
-                       const PictureStep& pictures) {
-    const int leftWidth = sideWidth(passage.leftProfiles, variant);
-    const int rightWidth = sideWidth(passage.rightProfiles, variant);
+                       const PictureStep& pictures, OutlineExtreme extreme) {
+    const int leftWidth = sideWidth(passage.leftProfiles, variant, extreme);
+    const int rightWidth = sideWidth(passage.rightProfiles, variant, extreme);
     passage.width = static_cast<float>(leftWidth + rightWidth);
 
     const Highest top = highestPoint(passage.leftProfiles, passage.rightProfiles);
-    passage.height = static_cast<float>(top.y);
+    passage.height = static_cast<float>(extreme == OutlineExtreme::ConfirmedByNeighbours
+                                             ? confirmedHeight(passage.leftProfiles, passage.rightProfiles)
+                                             : top.y);
 
     // Without a left profile the distances default to 0 and 30000, so the length shows as 30000.
     int firstDistance = 0;

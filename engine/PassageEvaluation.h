@@ -5,6 +5,7 @@
 // compute the dimensions and draw the model pictures. A plain function: the engine runs it on
 // its evaluation worker, the replay command on its own thread.
 
+#include "engine/Dimensions.h"
 #include "engine/MeasurementResult.h"
 #include "engine/MirrorFilters.h"
 #include "engine/PassageData.h"
@@ -27,6 +28,7 @@ struct EvaluationRequest {
     int front2Start = 30000; // mm
     bool trimmingOff = false; // MeasureStart 1: no mirror trimming
     bool pinSearch = false;   // search the coupling pin in the light-curtain record
+    OutlineExtreme extreme = OutlineExtreme::Highest;
     std::string pictureDirectory; // empty: no pictures
     MirrorFilterSettings filters;
 };

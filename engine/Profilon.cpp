@@ -351,6 +351,7 @@ EvaluationRequest Profilon::requestLocked(const std::string& base, PassageOrigin
     r.speedLimit = speedLimit_;
     r.front2Start = front2Start_;
     r.trimmingOff = config_.lane.measureStart == 1;
+    r.extreme = config_.lane.robustOutline ? OutlineExtreme::ConfirmedByNeighbours : OutlineExtreme::Highest;
     // A recorded passage brings its curtain record; a live one has one only with a curtain.
     r.pinSearch = lightCurtainEnabled_ && (origin == PassageOrigin::Recording || lightCurtain_ != nullptr);
     r.pictureDirectory = config_.pictureDirectory;

@@ -79,6 +79,45 @@ TEST(ComputeDimensions, rearHalfVariantTakesWidthOnlyBehindTheMiddle) {
     EXPECT_FLOAT_EQ(p.width, 2450);
 }
 
+TEST(ConfirmedMaximum, aValueStandsWhenANeighbourReachesIt) {
+    struct Case {
+        std::vector<int> values;
+        int confirmed;
+    } cases[] = {
+        {{}, 0},
+        {{7}, 7},
+        {{1000, 1000, 1040, 1000, 1000}, 1000}, // one profile's noisy extreme: dropped
+        {{1000, 1200, 1200, 1000}, 1200},       // a part seen in two scans: kept
+        {{1300, 1000, 1000}, 1000},             // at the end a value needs its one neighbour
+        {{1000, 1300, 1300}, 1300},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(confirmedMaximum(c.values), c.confirmed) << ::testing::PrintToString(c.values);
+}
+
+TEST(ComputeDimensions, confirmedExtremesDropALoneSpikeAndKeepAMirror) {
+    struct Case {
+        OutlineExtreme extreme;
+        float width;
+        float height;
+    } cases[] = {{OutlineExtreme::Highest, 1260 + 1250, 2640},
+                 {OutlineExtreme::ConfirmedByNeighbours, 1200 + 1250, 2600}};
+    for (const auto& c : cases) {
+        PassageData p = vanPassage();
+        // A lone noisy point: 60 mm out and 40 mm up in one scan only.
+        p.leftProfiles[10].points.push_back({1260, 2640});
+        computeDimensions(p, 21000, DimensionVariant::Standard, {}, c.extreme);
+        EXPECT_FLOAT_EQ(p.width, c.width);
+        EXPECT_FLOAT_EQ(p.height, c.height);
+    }
+    // A mirror seen in three consecutive scans counts either way.
+    PassageData p = vanPassage();
+    for (int i = 20; i < 23; ++i)
+        p.leftProfiles[i].points.push_back({1450, 2000});
+    computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::ConfirmedByNeighbours);
+    EXPECT_FLOAT_EQ(p.width, 1450 + 1250);
+}
+
 TEST(ProfileWidth, measuresFromTheLaneCentre) {
     EXPECT_EQ(profileWidth(fixture::profile(true, 0, {{900, 1}, {1100, 2}})), 1100);
     EXPECT_EQ(profileWidth(fixture::profile(false, 0, {{-900, 1}, {-1100, 2}})), 1100);
