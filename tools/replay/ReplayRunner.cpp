@@ -35,6 +35,8 @@ QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<s
     o["processing"] = QJsonArray::fromStringList(r.processing);
     o["leftSpeed"] = r.leftSpeed;
     o["rightSpeed"] = r.rightSpeed;
+    // The whole outline, also for a trailer, whose first three values above are its body's.
+    o["outline"] = QJsonObject{{"length", r.outline.length}, {"width", r.outline.width}, {"height", r.outline.height}};
     if (pinSearch) {
         o["pinPosition"] = r.pinPosition;
         o["curtainLength"] = r.curtainLength;

@@ -21,8 +21,8 @@ struct ReplayOptions {
 std::vector<std::string> writtenPictures(const std::string& dir, const std::string& imageName);
 
 // One passage as the tools print it: passage, measureType, status, the values the window's
-// result slot takes (length ... cargoBoxLength), imageName, pictures, processing, speeds, and
-// the pin values when searched.
+// result slot takes (length ... cargoBoxLength), imageName, pictures, processing, speeds, the
+// whole outline, and the pin values when searched.
 QJsonObject resultToJson(const engine::MeasurementResult& result, const std::vector<std::string>& pictures,
                          bool pinSearch);
 
