@@ -1,7 +1,7 @@
 #include "tools/lanesim/LaneConfig.h"
 
-#include "engine/Geometry.h"
 #include "platform/PrivateProfile.h"
+#include "tools/lanesim/ScannerModel.h"
 
 #include <filesystem>
 
@@ -10,7 +10,34 @@ namespace {
 
 bool windowFits(const engine::BeamWindow& window) {
     return window.start >= 0 && window.start < window.end &&
-           window.end + window.rotate <= engine::kBeamsPerScan && window.start + window.rotate >= 0;
+           window.end + window.rotate <= kRod4Steps && window.start + window.rotate >= 0;
+}
+
+// Section Calibration as the station's ini file holds it, with the station's defaults for a key
+// it lacks; read here rather than through the station's own reader, so that the lane the
+// simulator builds does not depend on the code under test.
+engine::LaneCalibration readCalibration(const platform::PrivateProfile& ini) {
+    auto get = [&](const char* key, int def) { return ini.readInt("Calibration", key, def); };
+    auto window = [&](engine::BeamWindow& w, const char* start, int s, const char* end, int e, const char* rotate) {
+        w.setEnd(get(end, e));
+        w.setStart(get(start, s));
+        w.setRotate(get(rotate, 0));
+    };
+    engine::LaneCalibration c;
+    c.left.height = get("HeightLeft", 3200);
+    c.left.offset = get("OffsetLeft", -1708);
+    window(c.left, "LeftStart", 265, "LeftEnd", 500, "LeftRotate");
+    c.right.height = get("HeightRight", 3200);
+    c.right.offset = get("OffsetRight", 1708);
+    window(c.right, "RightStart", 265, "RightEnd", 500, "RightRotate");
+    c.front.height = get("HeightFront", 3200);
+    window(c.front, "FrontStart", 280, "FrontEnd", 500, "FrontRotate");
+    c.front.depthX = get("FrontX", 5500);
+    c.front.depthY = get("FrontY", 1900);
+    c.front.front2Start = get("Front2Start", 30000);
+    c.front.filterNum = get("FrontFilterNum", 3);
+    c.measureStart = get("MeasureStart", 0);
+    return c;
 }
 
 } // namespace
@@ -29,7 +56,7 @@ std::optional<LaneConfig> loadLaneConfig(const std::string& iniPath, std::string
 
     const platform::PrivateProfile ini(iniPath);
     LaneConfig lane;
-    lane.calibration = engine::LaneCalibration::load(ini);
+    lane.calibration = readCalibration(ini);
     const auto& cal = lane.calibration;
     if (!windowFits(cal.left) || !windowFits(cal.right) || !windowFits(cal.front))
         return fail(iniPath + ": a beam window (Start, End, Rotate) lies outside beams 0..528");

@@ -1,6 +1,6 @@
 #include "tools/lanesim/LiveLane.h"
 
-#include "engine/Geometry.h"
+#include "tools/lanesim/ScannerModel.h"
 
 namespace lanesim {
 
@@ -9,7 +9,7 @@ LaneConfig fullScanLane(const LaneConfig& lane) {
     for (engine::BeamWindow* window : {static_cast<engine::BeamWindow*>(&full.calibration.left),
                                        static_cast<engine::BeamWindow*>(&full.calibration.right),
                                        static_cast<engine::BeamWindow*>(&full.calibration.front)}) {
-        window->setEnd(engine::kBeamsPerScan);
+        window->setEnd(kRod4Steps);
         window->setStart(0);
     }
     return full;

@@ -1,6 +1,8 @@
 #include "tools/lanesim/ScanPlanes.h"
 
-#include "engine/Geometry.h"
+#include "tools/lanesim/ScannerModel.h"
+
+#include <cmath>
 
 namespace lanesim {
 
@@ -8,10 +10,12 @@ std::vector<Ray> sideBeamRays(bool isLeft, const engine::ScannerCalibration& cal
     std::vector<Ray> rays;
     rays.reserve(cal.count > 0 ? cal.count : 0);
     for (int k = 0; k < cal.count; ++k) {
-        const int beam = cal.start + k + cal.rotate;
-        const double c = engine::beamCos(beam);
+        // The scanner hangs at x = -Offset; step 14 points away from the lane (+x on the left,
+        // -x on the right), the scan turning down through the vertical and across the lane.
+        const double angle = rod4StepAngle(cal.start + k + cal.rotate);
+        const double c = std::cos(angle);
         rays.push_back({static_cast<double>(-cal.offset), static_cast<double>(cal.height),
-                        isLeft ? c : -c, -engine::beamSin(beam)});
+                        isLeft ? c : -c, -std::sin(angle)});
     }
     return rays;
 }
@@ -20,9 +24,9 @@ std::vector<Ray> frontBeamRays(const engine::FrontCalibration& cal) {
     std::vector<Ray> rays;
     rays.reserve(cal.count > 0 ? cal.count : 0);
     for (int k = 0; k < cal.count; ++k) {
-        const int beam = cal.start + k + cal.rotate;
-        rays.push_back(
-            {0.0, static_cast<double>(cal.height), -engine::beamCos(beam), -engine::beamSin(beam)});
+        // Step 14 points away from the arriving vehicles; the scan turns down and towards them.
+        const double angle = rod4StepAngle(cal.start + k + cal.rotate);
+        rays.push_back({0.0, static_cast<double>(cal.height), -std::cos(angle), -std::sin(angle)});
     }
     return rays;
 }

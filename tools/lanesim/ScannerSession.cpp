@@ -1,6 +1,6 @@
 #include "tools/lanesim/ScannerSession.h"
 
-#include "engine/Geometry.h"
+#include "tools/lanesim/ScannerModel.h"
 
 #include <cmath>
 #include <vector>
@@ -11,8 +11,9 @@ using Leuze::ROD4::Command;
 
 Leuze::ROD4::ROD4Point cartesianPoint(int step, std::uint16_t range) {
     const double d = range;
-    return {static_cast<int>(std::lround(d * engine::beamCos(step))),
-            static_cast<int>(std::lround(d * engine::beamSin(step)))};
+    const double angle = rod4StepAngle(step);
+    return {static_cast<int>(std::lround(d * std::cos(angle))),
+            static_cast<int>(std::lround(d * std::sin(angle)))};
 }
 
 std::string ScannerSession::receive(std::string_view bytes) {
