@@ -307,7 +307,7 @@ def main():
     ap.add_argument("--quick", action="store_true")
     a = ap.parse_args()
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    tools = Tools(a.build, root)
+    tools = Tools(os.path.abspath(a.build), root)
     shipped = os.path.join(root, "tools", "lanesim", "data", "RAZ4odevIzaruv.ini")
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="accuracy-")

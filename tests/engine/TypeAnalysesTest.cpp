@@ -1,0 +1,152 @@
+// The type analyses on small hand-made profile sets, at their worked limits: the profile count
+// the board analysis needs, its 0.2 slope, a cargo floor at one height, where a trailer body
+// may begin, and the pin search's frame count and its 70 / 85 thresholds.
+
+#include "engine/CargoAnalysis.h"
+#include "engine/PinSearch.h"
+#include "engine/TrailerAnalysis.h"
+
+#include "ProfileFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+// count profiles 40 mm apart from 20000 towards the front scanner; profile i has the mean
+// height meanHeight(i) and a top 500 mm above it.
+template <typename MeanHeight>
+ProfileList side(bool isLeft, int count, MeanHeight meanHeight) {
+    ProfileList list;
+    for (int i = 0; i < count; ++i) {
+        const int h = meanHeight(i);
+        list.push_back(fixture::profile(isLeft, 20000 - 40 * i, {{isLeft ? 1000 : -1000, h - 500},
+                                                                 {isLeft ? 1000 : -1000, h + 500}}));
+    }
+    return list;
+}
+
+TEST(SideBoards, profileCountAndSlopeLimit) {
+    // Over a steady fall of r mm per profile the smoothed slope is r * 20 / 800: 0.2 for 8 mm
+    // (still a board), 0.225 for 9 mm (too steep). Valid by travel are profiles 38 to 186; the
+    // slope samples of 160..179 reach past the last smoothed height (which stays 0) and are
+    // steep, 180..186 have none.
+    //  r = 8: 38..159 and 180..186 remain, mean height 1175; 104..159 and 180..186 lie at or
+    //         below it, and their tops average 1402.
+    //  r = 9: only 180..186 remain; 183..186 lie at or below their mean, tops average 839.
+    struct Case {
+        int profiles;
+        int fallPerProfile;
+        bool found;
+        int guard;
+    } cases[] = {{199, 8, false, 0}, {200, 8, true, 1402}, {200, 9, true, 839}};
+    for (const auto& c : cases) {
+        PassageData p;
+        auto height = [&](int i) { return 2000 - c.fallPerProfile * i; };
+        p.leftProfiles = side(true, c.profiles, height);
+        p.rightProfiles = side(false, c.profiles, height);
+        EXPECT_EQ(analyseSideBoards(p), c.found) << c.profiles << " profiles, " << c.fallPerProfile << " mm";
+        EXPECT_EQ(p.leftFender, c.guard) << c.profiles << " profiles, " << c.fallPerProfile << " mm";
+        EXPECT_EQ(p.rightFender, c.guard);
+    }
+}
+
+TEST(CargoFloor, aFloorAtOneHeightHasNothingAboveItsMean) {
+    struct Case {
+        int evenY, oddY;
+        bool found;
+        int floor, width;
+    } cases[] = {{800, 800, false, 0, 0}, {700, 900, true, 900, 2400}};
+    for (const auto& c : cases) {
+        PassageData p;
+        for (int i = 0; i < 50; ++i) {
+            // Walls at +-1200; floor points between them, off the walls by more than 200 mm.
+            auto points = fixture::wall(1200);
+            for (int x = -800; x <= 800; x += 100)
+                points.push_back({x, (x / 100) % 2 == 0 ? c.evenY : c.oddY});
+            p.leftProfiles.push_back(fixture::profile(true, 20000 - 40 * i, points));
+            p.rightProfiles.push_back(fixture::profile(false, 20000 - 40 * i, fixture::wall(-1200)));
+        }
+        EXPECT_EQ(analyseCargoFloor(p), c.found) << c.evenY << "/" << c.oddY;
+        EXPECT_EQ(p.floorHeight, c.floor);
+        EXPECT_EQ(p.cargoBoxWidth, c.width);
+    }
+}
+
+TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
+    // 200 profiles per side from 20000 to 12040 mm, length 7960: a body may begin where the
+    // lane position is at most 18500 (1.5 m of travel in) and at least 16020 (the front half),
+    // profiles 38 to 99. The mean height rises by 600 mm after profile `rise`.
+    struct Case {
+        int rise;
+        int start;
+    } cases[] = {{60, 61}, {38, 39}, {30, 0}, {120, 0}};
+    for (const auto& c : cases) {
+        PassageData p;
+        auto height = [&](int i) { return i <= c.rise ? 1000 : 1600; };
+        p.leftProfiles = side(true, 200, height);
+        p.rightProfiles = side(false, 200, height);
+        p.length = 7960;
+        ASSERT_TRUE(analyseBoxTrailer(p)) << c.rise;
+        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040) << "rise after " << c.rise;
+        // The profiles before the body take no part in its height and width.
+        if (c.start > 0) {
+            EXPECT_FALSE(p.leftProfiles[c.start - 1].valid);
+        }
+        EXPECT_TRUE(p.leftProfiles[c.start].valid);
+    }
+}
+
+class PinSearchTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string path = dir.filePath("R$Pin.rec").toStdString();
+
+    // One line per frame, 50 mm apart from 20000 mm; zeros(k) interrupted beams of 96.
+    template <typename Zeros> void write(int frames, Zeros zeros) {
+        std::ofstream out(path, std::ios::binary);
+        for (int k = 0; k < frames; ++k) {
+            const int z = zeros(k);
+            out << 1.0 + 0.04 * k << "\t" << 20000 - 50 * k << "\t" << std::string(z, '0')
+                << std::string(96 - z, '1') << "\r\n";
+        }
+    }
+};
+
+TEST_F(PinSearchTest, framesThresholdsAndTheRun) {
+    // Frames 10..29 show the coupling (80 beams dark), 18..21 the pin itself (90); elsewhere
+    // the body darkens 2 beams. Smoothed over five frames the run of 70 or more is 12..27:
+    // 750 mm of travel, between the 300 and 1000 mm a coupling spans.
+    auto coupling = [](int pin) {
+        return [pin](int k) { return k >= 18 && k <= 21 ? pin : k >= 10 && k <= 29 ? 80 : 2; };
+    };
+    struct Case {
+        const char* what;
+        int frames;
+        std::function<int(int)> zeros;
+        bool found;
+        int pin;
+    } cases[] = {
+        {"the pin's frames averaged", 40, coupling(90), true, 20000 - 50 * 39 / 2},
+        {"85 dark beams still count as the pin", 40, coupling(85), true, 20000 - 50 * 39 / 2},
+        {"no frame dark enough: the run's middle frame", 40, coupling(84), true, 20000 - 50 * 19},
+        {"coupling too faint to smooth above 70", 40, [](int k) { return k >= 10 && k <= 29 ? 69 : 2; }, false, 0},
+        {"a run longer than 1000 mm", 60, [](int k) { return k >= 5 && k <= 35 ? 90 : 2; }, false, 0},
+        {"ten frames are too few", 10, [](int) { return 90; }, false, 0},
+    };
+    for (const auto& c : cases) {
+        write(c.frames, c.zeros);
+        PassageData p;
+        EXPECT_EQ(searchPin(path, p), c.found) << c.what;
+        EXPECT_EQ(p.pinPosition, c.pin) << c.what;
+    }
+}
+
+} // namespace
