@@ -138,18 +138,27 @@ def live_session(tools, work, vehicles, speed, shipped_ini, r1_ini):
                             stderr=subprocess.DEVNULL, text=True)
     events = queue.Queue()
     threading.Thread(target=lambda: [events.put(json.loads(l)) for l in lane.stdout], daemon=True).start()
+    # The station connects once the simulated scanners listen.
+    while events.get(timeout=30).get("event") != "listening":
+        pass
     engine = subprocess.Popen([tools.lane, "--ini", ini, "--count", str(len(vehicles)), "--measure-type",
                                str(vehicles[0]["type"])], cwd=station, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, text=True)
     results = queue.Queue()
     armed = threading.Event()
+    said = []
+
+    def follow_stderr():
+        for line in engine.stderr:
+            said.append(line.rstrip())
+            if line.startswith("armed"):
+                armed.set()
     threading.Thread(target=lambda: [results.put(json.loads(l)) for l in engine.stdout], daemon=True).start()
-    threading.Thread(target=lambda: [armed.set() for l in engine.stderr if l.startswith("armed")],
-                     daemon=True).start()
+    threading.Thread(target=follow_stderr, daemon=True).start()
     out = []
     try:
         if not armed.wait(60):
-            raise RuntimeError("profilon-lane was not armed within a minute")
+            raise RuntimeError("profilon-lane was not armed within a minute:\n" + "\n".join(said[-15:]))
         for vehicle in vehicles:
             with socket.create_connection(("127.0.0.1", control), timeout=5) as c:
                 c.sendall(("vehicle %s %d\n" % (vehicle["code"], speed)).encode())
