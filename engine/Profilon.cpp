@@ -343,17 +343,17 @@ std::pair<ProfileList, ProfileList> Profilon::liveProfiles() const {
     return {liveLeft_, liveRight_};
 }
 
-EvaluationRequest Profilon::requestLocked(const std::string& base, PassageOrigin origin) const {
+EvaluationRequest Profilon::requestLocked(const std::string& base, PassageOrigin origin, int measureType,
+                                          bool curtainRecorded) const {
     EvaluationRequest r;
     r.passageBase = base;
     r.origin = origin;
-    r.measureType = measureType_;
+    r.measureType = measureType;
     r.speedLimit = speedLimit_;
     r.front2Start = front2Start_;
     r.trimmingOff = config_.lane.measureStart == 1;
     r.extreme = config_.lane.robustOutline ? OutlineExtreme::ConfirmedByNeighbours : OutlineExtreme::Highest;
-    // A recorded passage brings its curtain record; a live one has one only with a curtain.
-    r.pinSearch = lightCurtainEnabled_ && (origin == PassageOrigin::Recording || lightCurtain_ != nullptr);
+    r.pinSearch = curtainRecorded;
     r.pictureDirectory = config_.pictureDirectory;
     return r;
 }
@@ -372,28 +372,34 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
         switch (presence_.update(isLeft, objectSeen)) {
         case PresenceTracker::Edge::Rising:
             entered = true;
-            baseName_ = passageBaseName(measureType_, localNow());
+            passageMeasureType_ = measureType_;
+            passageCurtainRecorded_ = lightCurtainEnabled_ && lightCurtain_;
+            baseName_ = passageBaseName(passageMeasureType_, localNow());
             liveLeft_.clear();
             liveRight_.clear();
             units_.left->openRecord(baseName_);
             units_.right->openRecord(baseName_);
             units_.front->openRecord(baseName_);
-            if (lightCurtainEnabled_ && lightCurtain_)
+            if (passageCurtainRecorded_)
                 lightCurtain_->openRecord(baseName_);
+            qCDebug(lcEngine).noquote() << "vehicle in, recording" << QString::fromStdString(baseName_)
+                                        << (isLeft ? "(left)" : "(right)");
             break;
         case PresenceTracker::Edge::Falling:
             // Closing is the units' hand-over: when these return, the records are complete on
             // disk and the evaluation may read them.
             left = true;
+            qCDebug(lcEngine).noquote() << "vehicle out, records closed" << QString::fromStdString(baseName_)
+                                        << (isLeft ? "(left)" : "(right)");
             units_.left->closeRecord();
             units_.right->closeRecord();
             units_.front->closeRecord();
-            if (lightCurtainEnabled_ && lightCurtain_)
+            if (passageCurtainRecorded_ && lightCurtain_)
                 lightCurtain_->stop();
             unitsWait();
             armed_ = false;
             ++pendingEvaluations_;
-            request = requestLocked(baseName_, PassageOrigin::Live);
+            request = requestLocked(baseName_, PassageOrigin::Live, passageMeasureType_, passageCurtainRecorded_);
             renderer = renderPicture_;
             break;
         case PresenceTracker::Edge::None:
@@ -422,7 +428,8 @@ bool Profilon::evaluateRecording(const std::string& passageBase) {
         if (busyLocked())
             return false;
         ++pendingEvaluations_;
-        request = requestLocked(passageBase, PassageOrigin::Recording);
+        // A recorded passage brings its curtain record.
+        request = requestLocked(passageBase, PassageOrigin::Recording, measureType_, lightCurtainEnabled_);
         renderer = renderPicture_;
     }
     post(std::move(request), std::move(renderer));

@@ -123,7 +123,8 @@ private:
     void stopUnits();
     void startLightCurtain();
     bool busyLocked() const;
-    EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin) const;
+    EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin, int measureType,
+                                    bool curtainRecorded) const;
     void post(EvaluationRequest request, PictureRenderer renderer);
     void unitsWait();
 
@@ -135,6 +136,10 @@ private:
     StationConfig config_;
     PresenceTracker presence_;
     std::string baseName_;
+    // What the passage in the lane was filed and recorded as when the vehicle came in: it is
+    // evaluated so, whatever the type box shows by the time it leaves.
+    int passageMeasureType_ = 0;
+    bool passageCurtainRecorded_ = false;
     ProfileList liveLeft_;
     ProfileList liveRight_;
     bool armed_ = false;          // startMeasure until the falling edge, a cancel or a stop

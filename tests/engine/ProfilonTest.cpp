@@ -157,6 +157,31 @@ TEST_F(ProfilonPassage, changesAreRefusedWhileAVehiclePassesAndWhileItIsEvaluate
     EXPECT_TRUE(s.engine->baseName().empty());
 }
 
+TEST_F(ProfilonPassage, typeChangedWhileTheVehiclePasses_isEvaluatedAsItWasFiled) {
+    // Browsing a stored record sets the type box, and with it the engine's measure type, while
+    // a vehicle may be in the lane.
+    Station s = station();
+    Results results(*s.engine);
+    ASSERT_TRUE(s.arm());
+    s.scan(true, true);
+    const std::string base = s.engine->baseName();
+    s.engine->setMeasureType(0);
+    s.passVehicle();
+    const auto r = results.settled();
+    ASSERT_EQ(r.size(), 1u);
+
+    EvaluationRequest request;
+    request.passageBase = recorded;
+    request.measureType = 6;
+    const MeasurementResult asFiled = evaluatePassage(request);
+    request.measureType = 0;
+    const MeasurementResult asShown = evaluatePassage(request);
+    ASSERT_NE(asFiled.processing, asShown.processing) << "the fixture must tell the two types apart";
+    EXPECT_EQ(r[0].passageBase, base);
+    EXPECT_EQ(r[0].measureType, 6);
+    EXPECT_EQ(r[0].processing, asFiled.processing);
+}
+
 TEST_F(ProfilonPassage, offlineEvaluationGivesTheResultOfTheRecordingEvaluatedDirectly) {
     Station s = station();
     s.engine->setMeasureType(0);

@@ -8,6 +8,7 @@
 #include "LaneWindowFixture.h"
 #include "ModalAnswerer.h"
 
+#include "engine/EvaluationSteps.h"
 #include "engine/Profilon.h"
 #include "engine/RecordFiles.h"
 #include "ui/records/RecordsController.h"
@@ -21,7 +22,9 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <iomanip>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -55,6 +58,23 @@ protected:
         for (std::string line; std::getline(in, line);)
             ++lines;
         return lines;
+    }
+    // Where a result's profiles and its record part ways: the time stamps at both ends of each.
+    std::string comparedEnds(const engine::ProfileList& profiles, const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::string> stamps;
+        int index = 0;
+        for (std::string line; std::getline(in, line); ++index)
+            if (index >= 2)
+                stamps.push_back(line.substr(2, line.find('\t', 2) - 2));
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(3) << path << ": result " << profiles.size() << " profiles";
+        if (!profiles.empty())
+            text << " from " << profiles.front().timeStamp << " to " << profiles.back().timeStamp;
+        text << "; record " << stamps.size() << " scans";
+        if (!stamps.empty())
+            text << " from " << stamps.front() << " to " << stamps.back();
+        return text.str();
     }
 };
 
@@ -104,8 +124,11 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
     const struct {
         const char* code;
         const char* type;
-    } vehicles[] = {{"K33", "K33 小型轿车"}, {"H11", "H11 重型普通货车"}, {"K33", "K33 小型轿车"},
-                    {"H11", "H11 重型普通货车"}};
+        int measureType;
+    } vehicles[] = {{"K33", "K33 小型轿车", engine::measure::SmallCar},
+                    {"H11", "H11 重型普通货车", engine::measure::Truck},
+                    {"K33", "K33 小型轿车", engine::measure::SmallCar},
+                    {"H11", "H11 重型普通货车", engine::measure::Truck}};
     std::mt19937 random(20261213);
     bool vehicleIn = false;
     QObject::connect(&window().engine(), &engine::Profilon::VehicleIn, &collector, [&] { vehicleIn = true; });
@@ -153,6 +176,8 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
         ASSERT_EQ(live(), v + 1) << "vehicle " << v << ": " << info().toStdString();
         const engine::MeasurementResult& r = results.back();
         ASSERT_EQ(r.origin, engine::PassageOrigin::Live);
+        // Browsing stored records sets the type box; the vehicle is measured as it was started.
+        EXPECT_EQ(r.measureType, vehicles[v].measureType) << "vehicle " << v;
         // On a loaded machine the simulator can fall behind and a short car then reads faster
         // than it drove; a refusal for speed is still this vehicle's one result.
         EXPECT_NE(r.status, engine::MeasurementStatus::FileReadFailed)
@@ -160,9 +185,11 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
         // Its records intact: every scan line written was read back into the result.
         ASSERT_TRUE(r.passage);
         EXPECT_EQ(static_cast<int>(r.passage->leftProfiles.size()),
-                  lineCount(r.passageBase + engine::kLeftRecordSuffix) - 2) << r.passageBase;
+                  lineCount(r.passageBase + engine::kLeftRecordSuffix) - 2)
+            << comparedEnds(r.passage->leftProfiles, r.passageBase + engine::kLeftRecordSuffix);
         EXPECT_EQ(static_cast<int>(r.passage->rightProfiles.size()),
-                  lineCount(r.passageBase + engine::kRightRecordSuffix) - 2) << r.passageBase;
+                  lineCount(r.passageBase + engine::kRightRecordSuffix) - 2)
+            << comparedEnds(r.passage->rightProfiles, r.passageBase + engine::kRightRecordSuffix);
         // The window shows this vehicle's result.
         if (r.measured()) {
             EXPECT_EQ(field("le_length_m").toInt(), engine::scanCompleteValues(r).length);
