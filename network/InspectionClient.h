@@ -1,0 +1,44 @@
+#pragma once
+
+// The station's exchanges with the inspection service, one complete request and reply each,
+// over any ServiceCall: the clock query, the vehicle query and the four writes with the texts
+// the operator sees when they fail. Synchronous: the caller decides which thread waits.
+
+#include "network/InspectionMessages.h"
+#include "network/InspectionNetwork.h"
+#include "network/InspectionReply.h"
+#include "network/ServiceCall.h"
+
+#include <optional>
+
+namespace network {
+
+// The "18R03" answer: the record as the service sent it, and whether it names the item "M1".
+struct VehicleQuery {
+    bool answered = false; // code "1": the record below is the vehicle's
+    bool hasItem = false;  // its jyxm names "M1"
+    ServiceReply reply;
+
+    bool found() const { return answered && hasItem; }
+};
+
+class InspectionClient {
+public:
+    explicit InspectionClient(ServiceCall& call) : call_(call) {}
+
+    // The service time of "18C50"; nullopt when the call failed, empty when the reply was unusable.
+    std::optional<QString> queryServerTime(const QString& requester);
+    VehicleQuery queryVehicleData(const InspectionIdentity& id);
+    Reply sendItemStart(const InspectionIdentity& id);
+    Reply sendResults(const InspectionIdentity& id, const ResultValues& values);
+    Reply sendPhoto(const InspectionIdentity& id, const QByteArray& pictureBase64, const QString& sentAt);
+    Reply sendItemEnd(const InspectionIdentity& id);
+
+private:
+    std::optional<QString> serviceTime();
+    Reply write(const char* jkid, const QByteArray& document, const char* logTag);
+
+    ServiceCall& call_;
+};
+
+} // namespace network
