@@ -43,6 +43,7 @@ VehicleQuery InspectionClient::queryVehicleData(const InspectionIdentity& id) {
     const CallOutcome out = call_.queryObjectOut("18R03", vehicleQuery(id));
     if (out.status != 0 || !out.result)
         return query;
+    query.reached = true;
     query.reply = parseReply(*out.result);
     query.answered = query.reply.succeeded();
     query.hasItem = query.answered && query.reply.field(QStringLiteral("jyxm")).contains(QLatin1String(kItemCode));

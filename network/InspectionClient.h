@@ -15,6 +15,7 @@ namespace network {
 
 // The "18R03" answer: the record as the service sent it, and whether it names the item "M1".
 struct VehicleQuery {
+    bool reached = false;  // the call went through and a reply came back
     bool answered = false; // code "1": the record below is the vehicle's
     bool hasItem = false;  // its jyxm names "M1"
     ServiceReply reply;
