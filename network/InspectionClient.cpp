@@ -38,7 +38,7 @@ std::optional<QString> InspectionClient::queryServerTime(const QString& requeste
     return reply.field(QStringLiteral("sj"));
 }
 
-VehicleQuery InspectionClient::queryVehicleData(const InspectionIdentity& id) {
+VehicleQuery InspectionClient::queryVehicleData(const InspectionKeys& id) {
     VehicleQuery query;
     const CallOutcome out = call_.queryObjectOut("18R03", vehicleQuery(id));
     if (out.status != 0 || !out.result)
@@ -66,22 +66,22 @@ Reply InspectionClient::write(const char* jkid, const QByteArray& document, cons
     return fromReplyText(out.result);
 }
 
-Reply InspectionClient::sendItemStart(const InspectionIdentity& id) {
+Reply InspectionClient::sendItemStart(const InspectionKeys& id) {
     const auto time = serviceTime();
     if (!time)
         return {Reply::Outcome::NoServiceTime, {}};
     return write("18C55", itemStartDocument(id, *time), "Error code:");
 }
 
-Reply InspectionClient::sendResults(const InspectionIdentity& id, const ResultValues& values) {
+Reply InspectionClient::sendResults(const InspectionKeys& id, const ResultValues& values) {
     return write("18C81", resultDocument(id, values), "Error code:");
 }
 
-Reply InspectionClient::sendPhoto(const InspectionIdentity& id, const QByteArray& pictureBase64, const QString& sentAt) {
+Reply InspectionClient::sendPhoto(const InspectionKeys& id, const QByteArray& pictureBase64, const QString& sentAt) {
     return write("18C63", pictureDocument(id, pictureBase64, sentAt), "updataimg:");
 }
 
-Reply InspectionClient::sendItemEnd(const InspectionIdentity& id) {
+Reply InspectionClient::sendItemEnd(const InspectionKeys& id) {
     const auto time = serviceTime();
     if (!time)
         return {Reply::Outcome::NoServiceTime, {}};

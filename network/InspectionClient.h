@@ -29,11 +29,11 @@ public:
 
     // The service time of "18C50"; nullopt when the call failed, empty when the reply was unusable.
     std::optional<QString> queryServerTime(const QString& requester);
-    VehicleQuery queryVehicleData(const InspectionIdentity& id);
-    Reply sendItemStart(const InspectionIdentity& id);
-    Reply sendResults(const InspectionIdentity& id, const ResultValues& values);
-    Reply sendPhoto(const InspectionIdentity& id, const QByteArray& pictureBase64, const QString& sentAt);
-    Reply sendItemEnd(const InspectionIdentity& id);
+    VehicleQuery queryVehicleData(const InspectionKeys& id);
+    Reply sendItemStart(const InspectionKeys& id);
+    Reply sendResults(const InspectionKeys& id, const ResultValues& values);
+    Reply sendPhoto(const InspectionKeys& id, const QByteArray& pictureBase64, const QString& sentAt);
+    Reply sendItemEnd(const InspectionKeys& id);
 
 private:
     std::optional<QString> serviceTime();

@@ -63,7 +63,7 @@ QByteArray serverTimeQuery(const QString& requester) {
     return document(true, {{"babh", QStringLiteral("7167104066"), raw}, {"sqip", requester, raw}});
 }
 
-QByteArray vehicleQuery(const InspectionIdentity& id) {
+QByteArray vehicleQuery(const InspectionKeys& id) {
     return document(true, {{"jyjgbh", id.organisation, raw},
                            {"jylsh", id.serialNumber, raw},
                            {"hphm", id.plateNumber, enc},
@@ -72,7 +72,7 @@ QByteArray vehicleQuery(const InspectionIdentity& id) {
                            {"sqip", id.requester, raw}});
 }
 
-QByteArray itemStartDocument(const InspectionIdentity& id, const QString& serviceTime) {
+QByteArray itemStartDocument(const InspectionKeys& id, const QString& serviceTime) {
     return document(false, {{"jylsh", id.serialNumber, enc},
                             {"jyjgbh", id.organisation, enc},
                             {"jcxdh", id.lineCode, enc},
@@ -86,7 +86,7 @@ QByteArray itemStartDocument(const InspectionIdentity& id, const QString& servic
                             {"sqip", id.requester, enc}});
 }
 
-QByteArray itemEndDocument(const InspectionIdentity& id, const QString& serviceTime) {
+QByteArray itemEndDocument(const InspectionKeys& id, const QString& serviceTime) {
     return document(false, {{"jylsh", id.serialNumber, enc},
                             {"jyjgbh", id.organisation, enc},
                             {"jcxdh", id.lineCode, enc},
@@ -100,7 +100,7 @@ QByteArray itemEndDocument(const InspectionIdentity& id, const QString& serviceT
                             {"sqip", id.requester, enc}});
 }
 
-QByteArray pictureDocument(const InspectionIdentity& id, const QByteArray& pictureBase64, const QString& sentAt) {
+QByteArray pictureDocument(const InspectionKeys& id, const QByteArray& pictureBase64, const QString& sentAt) {
     return document(false, {{"jylsh", id.serialNumber, enc},
                             {"jyjgbh", id.organisation, enc},
                             {"jcxdh", id.lineCode, enc},
@@ -115,7 +115,7 @@ QByteArray pictureDocument(const InspectionIdentity& id, const QByteArray& pictu
                             {"sqip", id.requester, raw}});
 }
 
-QByteArray resultDocument(const InspectionIdentity& id, const ResultValues& v) {
+QByteArray resultDocument(const InspectionKeys& id, const ResultValues& v) {
     return document(false, {{"jylsh", id.serialNumber, enc},
                             {"jyjgbh", id.organisation, enc},
                             {"jcxdh", id.lineCode, enc},

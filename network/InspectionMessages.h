@@ -18,8 +18,8 @@ QByteArray xmlEscaped(const QString& value);
 inline constexpr char kItemCode[] = "M1";     // outline dimensions, the station's only item
 inline constexpr char kPictureKind[] = "0359"; // zpzl of the outline picture
 
-// The values that name one inspection.
-struct InspectionIdentity {
+// The values that name one inspection in every message.
+struct InspectionKeys {
     QString serialNumber; // jylsh
     QString organisation; // jyjgbh
     QString lineCode;     // jcxdh
@@ -34,13 +34,13 @@ struct InspectionIdentity {
 // "18C50": the service's clock.
 QByteArray serverTimeQuery(const QString& requester);
 // "18R03": the registered vehicle and its inspection serial number.
-QByteArray vehicleQuery(const InspectionIdentity& id);
+QByteArray vehicleQuery(const InspectionKeys& id);
 // "18C55": the item starts; serviceTime is the service's clock ("kssj").
-QByteArray itemStartDocument(const InspectionIdentity& id, const QString& serviceTime);
+QByteArray itemStartDocument(const InspectionKeys& id, const QString& serviceTime);
 // "18C58": the item ends; serviceTime is the service's clock ("jssj").
-QByteArray itemEndDocument(const InspectionIdentity& id, const QString& serviceTime);
+QByteArray itemEndDocument(const InspectionKeys& id, const QString& serviceTime);
 // "18C63": the outline picture, its bytes in Base64; sentAt "yyyy-MM-dd HH:mm:ss" (pssj).
-QByteArray pictureDocument(const InspectionIdentity& id, const QByteArray& pictureBase64, const QString& sentAt);
+QByteArray pictureDocument(const InspectionKeys& id, const QByteArray& pictureBase64, const QString& sentAt);
 
 // "18C81": the measured outline against the registered one, as the window shows them (mm, kg).
 struct ResultValues {
@@ -53,7 +53,7 @@ struct ResultValues {
     QString inspector;                                     // wjr
     QString leftGuardHeight;                               // hxnbgd: empty unless guards are measured
 };
-QByteArray resultDocument(const InspectionIdentity& id, const ResultValues& values);
+QByteArray resultDocument(const InspectionKeys& id, const ResultValues& values);
 
 // The upload's verdicts: tolerance 1 % or 50 mm for a new vehicle, else 2 % or 100 mm; the
 // dimensions are judged in the order length, width, height and the first that fails ends the

@@ -5,25 +5,14 @@
 // thread, within the link's time-outs, so the window never waits on the network; a station
 // without the service gets "cannot connect".
 
+#include "network/InspectionMessages.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace network {
-
-// The values that name one inspection in every message.
-struct InspectionKeys {
-    QString serialNumber;  // jylsh
-    QString organisation;  // jyjgbh
-    QString lineCode;      // jcxdh
-    QString checkCount;    // jycs
-    QString plateNumber;   // hphm
-    QString plateType;     // hpzl
-    QString vin;           // clsbdh
-    QString deviceNumber;  // gwjysbbh
-    QString requester;     // sqip: the station's own address
-};
 
 // The answer to a write: the service's code, or why there is none.
 struct Reply {

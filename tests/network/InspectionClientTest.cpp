@@ -3,53 +3,18 @@
 
 #include "network/InspectionClient.h"
 
+#include "ScriptedService.h"
+
 #include <gtest/gtest.h>
 
-#include <deque>
 
 using namespace network;
+using namespace network::fakes;
 
 namespace {
 
-class ScriptedService : public ServiceCall {
-public:
-    struct Sent {
-        QByteArray operation, jkid, document;
-    };
-    std::vector<Sent> sent;
-    std::deque<CallOutcome> answers;
-
-    CallOutcome queryObjectOut(const QByteArray& jkid, const QByteArray& doc) override {
-        return answer("query", jkid, doc);
-    }
-    CallOutcome writeObjectOut(const QByteArray& jkid, const QByteArray& doc) override {
-        return answer("write", jkid, doc);
-    }
-    CallOutcome getSerTime() override { return answer("time", {}, {}); }
-
-private:
-    CallOutcome answer(const char* operation, const QByteArray& jkid, const QByteArray& doc) {
-        sent.push_back({operation, jkid, doc});
-        if (answers.empty())
-            return {28, std::nullopt}; // nothing scripted: the connection failed
-        CallOutcome a;
-        a.status = answers.front().status;
-        if (answers.front().result)
-            a.result.emplace(*answers.front().result);
-        answers.pop_front();
-        return a;
-    }
-};
-
-CallOutcome replying(const QByteArray& body) {
-    return {0, body};
-}
-CallOutcome code(const char* c) {
-    return replying(QByteArray("<root><head><code>") + c + "</code></head></root>");
-}
-
-InspectionIdentity identity() {
-    InspectionIdentity id;
+InspectionKeys identity() {
+    InspectionKeys id;
     id.serialNumber = "11202612130001";
     id.plateNumber = QStringLiteral("京A12345");
     id.plateType = "02";

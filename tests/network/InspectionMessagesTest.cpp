@@ -8,8 +8,8 @@ using namespace network;
 
 namespace {
 
-InspectionIdentity identity() {
-    InspectionIdentity id;
+InspectionKeys identity() {
+    InspectionKeys id;
     id.serialNumber = QStringLiteral("11202612130001");
     id.organisation = QStringLiteral("9900000375");
     id.lineCode = QStringLiteral("1");
@@ -83,7 +83,7 @@ TEST(InspectionDocuments, resultHasItsTwentyThreeElementsAndNoPlate) {
 }
 
 TEST(InspectionDocuments, rawValuesCannotBreakOrChangeTheDocument) {
-    InspectionIdentity id = identity();
+    InspectionKeys id = identity();
     id.vin = QStringLiteral("A<B>&C");
     id.requester = QStringLiteral("</sqip><jylsh>x");
     const QByteArray doc = vehicleQuery(id);

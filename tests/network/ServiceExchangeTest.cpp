@@ -74,8 +74,8 @@ ServiceEndpoint endpoint(const QByteArray& url, int timeoutSeconds = 3) {
     return e;
 }
 
-InspectionIdentity registeredCar() {
-    InspectionIdentity id;
+InspectionKeys registeredCar() {
+    InspectionKeys id;
     id.organisation = "9900000375";
     id.plateNumber = QStringLiteral("京B 54321");
     id.plateType = "02";
