@@ -5,8 +5,8 @@
 // the operator sees when they fail. Synchronous: the caller decides which thread waits.
 
 #include "network/InspectionMessages.h"
-#include "network/InspectionNetwork.h"
 #include "network/InspectionReply.h"
+#include "network/Reply.h"
 #include "network/ServiceCall.h"
 
 #include <optional>

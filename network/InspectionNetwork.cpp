@@ -2,22 +2,6 @@
 
 namespace network {
 
-QString Reply::text() const {
-    switch (outcome) {
-    case Outcome::Answered:
-        return code;
-    case Outcome::Unreachable:
-        return QStringLiteral("不能连接服务器");
-    case Outcome::Unparseable:
-        return QStringLiteral("无法解析数据");
-    case Outcome::Empty:
-        return QStringLiteral("无返回数据");
-    case Outcome::NoServiceTime:
-        return QStringLiteral("无法获取服务器时间");
-    }
-    return {};
-}
-
 void UnreachableInspectionNetwork::queryServerTime(const QString&, std::function<void(std::optional<QString>)> done) {
     ++calls_;
     done(std::nullopt);
@@ -26,6 +10,16 @@ void UnreachableInspectionNetwork::queryServerTime(const QString&, std::function
 void UnreachableInspectionNetwork::announceItemStart(const InspectionKeys&, std::function<void(const Reply&)> done) {
     ++calls_;
     done(Reply{Reply::Outcome::Unreachable, {}});
+}
+
+void UnreachableInspectionNetwork::queryVehicle(const InspectionKeys&, std::function<void(const VehicleQuery&)> done) {
+    ++calls_;
+    done(VehicleQuery{});
+}
+
+void UnreachableInspectionNetwork::uploadResult(const UploadPayload&, std::function<void(const UploadOutcome&)> done) {
+    ++calls_;
+    done(UploadOutcome{});
 }
 
 } // namespace network

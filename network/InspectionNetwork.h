@@ -6,6 +6,8 @@
 // without the service gets "cannot connect".
 
 #include "network/InspectionMessages.h"
+#include "network/Reply.h"
+#include "network/ResultUpload.h"
 
 #include <QString>
 
@@ -13,23 +15,6 @@
 #include <optional>
 
 namespace network {
-
-// The answer to a write: the service's code, or why there is none.
-struct Reply {
-    enum class Outcome {
-        Answered,      // code holds the service's code ("1": accepted)
-        Unreachable,   // "不能连接服务器"
-        Unparseable,   // "无法解析数据"
-        Empty,         // "无返回数据"
-        NoServiceTime, // "无法获取服务器时间"
-    };
-    Outcome outcome = Outcome::Unreachable;
-    QString code;
-
-    bool accepted() const { return outcome == Outcome::Answered && code == QLatin1String("1"); }
-    // The code, or the operator text of the failure.
-    QString text() const;
-};
 
 class InspectionNetwork {
 public:
@@ -40,6 +25,10 @@ public:
     virtual void queryServerTime(const QString& requester,
                                  std::function<void(std::optional<QString> time)> done) = 0;
     virtual void announceItemStart(const InspectionKeys& keys, std::function<void(const Reply&)> done) = 0;
+    // "18R03": the registered vehicle and whether it has the item "M1".
+    virtual void queryVehicle(const InspectionKeys& keys, std::function<void(const VehicleQuery&)> done) = 0;
+    // The save-time upload: result, picture and end of the item.
+    virtual void uploadResult(const UploadPayload& payload, std::function<void(const UploadOutcome&)> done) = 0;
 };
 
 // A station without the service: every call answers at once as if the service could not be
@@ -48,6 +37,8 @@ class UnreachableInspectionNetwork : public InspectionNetwork {
 public:
     void queryServerTime(const QString& requester, std::function<void(std::optional<QString>)> done) override;
     void announceItemStart(const InspectionKeys& keys, std::function<void(const Reply&)> done) override;
+    void queryVehicle(const InspectionKeys& keys, std::function<void(const VehicleQuery&)> done) override;
+    void uploadResult(const UploadPayload& payload, std::function<void(const UploadOutcome&)> done) override;
 
     int calls() const { return calls_; }
 
