@@ -89,3 +89,33 @@ TEST(AxleLetters, keepsEveryEventLetterInOrder) {
 }
 
 } // namespace
+
+#include "devices/instruments/WeightFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(WeightFile, firstLineOrTheReasonItIsMissing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Weight.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1500\r\n1600\r\n");
+    }
+    const WeightFromFile read = readWeightFile(path);
+    EXPECT_EQ(read.status, WeightFileStatus::Read);
+    EXPECT_EQ(read.firstLine, QStringLiteral("1500"));
+
+    EXPECT_EQ(readWeightFile(dir.filePath("none.txt")).status, WeightFileStatus::Missing);
+    EXPECT_EQ(weightFileStatusText(WeightFileStatus::Missing), QStringLiteral("整备质量数据文件不存在！"));
+    // A directory exists but is no file to read.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_EQ(readWeightFile(dir.filePath("sub")).status, WeightFileStatus::Unreadable);
+    EXPECT_EQ(weightFileStatusText(WeightFileStatus::Unreadable), QStringLiteral("无法读取整备质量数据！"));
+}
+
+} // namespace
