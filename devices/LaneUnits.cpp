@@ -1,5 +1,6 @@
 #include "devices/LaneUnits.h"
 
+#include "devices/instruments/PinSensorReader.h"
 #include "devices/rod4/ROD4Scanner.h"
 #include "devices/rod4/ROD4ScannerFront.h"
 #include "engine/DisconnectedDevices.h"
@@ -35,9 +36,9 @@ engine::EngineUnits makeLaneUnits(const engine::StationConfig& config, link::Con
     u.left = std::make_unique<ROD4Scanner>(factory);
     u.right = std::make_unique<ROD4Scanner>(factory);
     u.front = makeFrontUnit(config, factory);
-    // The pin-position sensor's serial reader comes with the instruments; until then the
-    // fallback to it finds no sensor.
-    u.pinSensor = std::make_unique<engine::DisconnectedPinSensor>();
+    // The engine starts the pin-position sensor only when no front scanner works.
+    u.pinSensor = std::make_unique<instruments::PinSensorReader>(config.pinSensor,
+                                                                 link::iniPortPaths(config.iniPath));
     return u;
 }
 

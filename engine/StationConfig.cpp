@@ -32,6 +32,9 @@ StationConfig StationConfig::load(const std::string& iniPath) {
     c.front = link(ini, "IPFront", "192.168.60.5", "FrontPort", 2111, "ComPortFront", "COM15");
     c.sideProtocol = ini.readString("Connection", "Protocol", "BINARY");
     c.frontModel = ini.readInt("LidarType", "Front", 0);
+    c.pinSensor = {ini.readInt("ODS", "ComPort", 2), ini.readInt("ODS", "Baudrate", 115200)};
+    c.lightCurtain = {ini.readInt("CML", "ComPort", 7), 9600};
+    c.curtainRayBytes = ini.readInt("CML", "NumberOfRay", 12);
     // The limit is a real number; the Qt ini reader takes it as written ("1389.5").
     const QSettings qtIni(QString::fromStdString(iniPath), QSettings::IniFormat);
     c.speedLimit = qtIni.value("LED/LimitVelocity", "1389").toString().toFloat();

@@ -24,6 +24,12 @@ struct ScannerLinkConfig {
     int baudRate = 57600;       // section Serial, Baudrate
 };
 
+// A serial instrument's port number (mapped to a device in section SerialDevices) and speed.
+struct InstrumentPortConfig {
+    int port = 1;
+    int baudRate = 9600;
+};
+
 struct StationConfig {
     std::string iniPath = kStationIniFile;
 
@@ -42,12 +48,18 @@ struct StationConfig {
 
     float speedLimit = 1389; // mm/s, LED/LimitVelocity (5 km/h)
 
+    // The pin-position distance sensor (section ODS) and the light curtain (section CML).
+    InstrumentPortConfig pinSensor{2, 115200};
+    InstrumentPortConfig lightCurtain{7, 9600};
+    int curtainRayBytes = 12; // CML NumberOfRay: bytes of beam data per curtain frame
+
     // From the station's settings store ("V1.0/..."); the defaults apply without one.
     std::string localAddress = "127.0.0.1"; // LocalIP, the station's own address
     std::string pictureDirectory = "VMTemp"; // ImagePath: model and camera pictures
     std::string archiveDirectory = "DataImages"; // ArchivePath: saved pictures
 
-    // Reads the ini file's sections Calibration, TCP, Serial, Connection, LidarType and LED;
+    // Reads the ini file's sections Calibration, TCP, Serial, Connection, LidarType, LED, ODS and
+    // CML;
     // a missing file gives the defaults throughout.
     static StationConfig load(const std::string& iniPath = kStationIniFile);
 

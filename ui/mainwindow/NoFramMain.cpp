@@ -33,7 +33,9 @@
 #include "ui/records/RecordsController.h"
 #include "ui/records/ReportController.h"
 #include "devices/cameras/LaneCamera.h"
+#include "devices/instruments/LightCurtainReader.h"
 #include "devices/led/RecordingLedBoard.h"
+#include "devices/led/SerialLedBoard.h"
 #include "network/InspectionNetwork.h"
 
 #include <QApplication>
@@ -119,6 +121,10 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     // scanner until the devices are switched on.
     const engine::StationConfig config = ui::settings::stationConfig(*settings_);
     engine_ = std::make_unique<engine::Profilon>(config, devices::makeLaneUnits(config));
+    // The engine uses the curtain only while pin-position measurement is on.
+    lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
+        config.lightCurtain, config.curtainRayBytes, devices::link::iniPortPaths(config.iniPath));
+    engine_->setLightCurtain(lightCurtain_.get());
     exit_ = std::make_unique<ExitSequence>(
         *engine_, [this] { return state_.remoteControlMode(); },
         ExitSequence::Hooks{[this] {
@@ -178,10 +184,15 @@ void NoFramMain::buildWorkflow() {
         });
 
     measuringPage_ = std::make_unique<MeasuringPage>(MeasuringPage::find(this));
-    // The board and the cameras are reached through their device interfaces; until their
-    // links are attached, stand-ins note what they were asked.
-    ledBoard_ = std::make_unique<devices::RecordingLedBoard>(
-        devices::ledKindOfType(settings_->number(SettingId::LedType)));
+    // The serial board is spoken to directly; the SDK board and the cameras are stand-ins
+    // that note what they were asked until their links are attached.
+    const auto ledKind = devices::ledKindOfType(settings_->number(SettingId::LedType));
+    if (ledKind == devices::LedBoard::Kind::Serial)
+        ledBoard_ = std::make_unique<devices::SerialLedBoard>(
+            settings_->number(SettingId::LedPort), settings_->number(SettingId::LedBaudrate),
+            devices::link::iniPortPaths(engine_->config().iniPath));
+    else
+        ledBoard_ = std::make_unique<devices::RecordingLedBoard>(ledKind);
     auto* ledSteps = new DelayedSteps(this);
     led_ = std::make_unique<LedAnnouncer>(ledBoard_.get(), *ledSteps);
     cameras_[0] = std::make_unique<devices::RecordingCamera>();

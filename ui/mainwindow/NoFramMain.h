@@ -18,6 +18,7 @@ class NoFramMain;
 
 namespace engine {
 class Profilon;
+class LightCurtain;
 struct PassageData;
 } // namespace engine
 
@@ -151,6 +152,8 @@ private:
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
+    // Before the engine, which keeps a pointer to it: destroyed after it.
+    std::unique_ptr<engine::LightCurtain> lightCurtain_;
     std::unique_ptr<engine::Profilon> engine_;
     std::unique_ptr<QSettings> ownUserStore_;
     QSettings* userStore_ = nullptr;

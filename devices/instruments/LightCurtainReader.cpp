@@ -1,0 +1,165 @@
+#include "devices/instruments/LightCurtainReader.h"
+
+#include "platform/Logging.h"
+#include "platform/ProcessClock.h"
+
+#include <thread>
+
+namespace devices::instruments {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kReadWaitMs = 20;
+constexpr int kReadBytes = 4096; // 4095 and the terminating zero
+
+} // namespace
+
+LightCurtainReader::LightCurtainReader(engine::InstrumentPortConfig port, int rayBytes,
+                                       link::PortPathResolver paths, Pause pause)
+    : config_(port), rayBytes_(rayBytes), paths_(std::move(paths)), pause_(std::move(pause)) {
+    if (!pause_)
+        pause_ = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+}
+
+LightCurtainReader::~LightCurtainReader() {
+    stop();
+    closePort();
+}
+
+engine::LightCurtainStart LightCurtainReader::start(engine::PositionSource* source) {
+    stop();
+    source_ = source;
+    return selfTest();
+}
+
+bool LightCurtainReader::openPort() {
+    port_ = std::make_unique<link::cnComm>(true, paths_);
+    if (!port_->open(config_.port, "9600,8,n,1")) {
+        qCWarning(lcLink, "light curtain: port %d (%s) could not be opened", config_.port,
+                  port_->portName().c_str());
+        return false;
+    }
+    port_->setBufferSize(10240, 4800);
+    return true;
+}
+
+void LightCurtainReader::sendFrame(const Bytes& frame) {
+    port_->write(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
+}
+
+engine::LightCurtainStart LightCurtainReader::selfTest() {
+    stop();
+    closePort();
+    if (!openPort())
+        return engine::LightCurtainStart::PortNotOpened;
+
+    const CurtainSetup setup = curtainSetupFrames();
+    sendFrame(setup.registers48);
+    pause_(200ms);
+    sendFrame(setup.registers84);
+    pause_(200ms);
+    for (int i = 0; i < 5; ++i) {
+        sendFrame(setup.coilOn);
+        pause_(100ms);
+    }
+    pause_(200ms);
+
+    {
+        std::lock_guard lock(mutex_);
+        pattern_.clear();
+    }
+    startReading();
+    if (!thread_.isRunning())
+        return engine::LightCurtainStart::ThreadNotStarted;
+    pause_(2000ms);
+    stop();
+    return pattern().size() < 2 ? engine::LightCurtainStart::NoData : engine::LightCurtainStart::Ok;
+}
+
+void LightCurtainReader::startReading() {
+    if (!port_ || !port_->isOpen())
+        openPort();
+    thread_.start([this] { readLoop(); });
+}
+
+void LightCurtainReader::stop() { thread_.stop(); }
+
+void LightCurtainReader::closePort() {
+    stop();
+    if (port_)
+        port_->close();
+    port_.reset();
+}
+
+void LightCurtainReader::openRecord(const std::string& base) {
+    std::lock_guard lock(mutex_);
+    record_.close();
+    recordOpen_ = record_.open(base + engine::kPinRecordSuffix);
+    if (!recordOpen_)
+        qCWarning(lcLink, "light curtain: could not open %s%s", base.c_str(), engine::kPinRecordSuffix);
+}
+
+void LightCurtainReader::closeRecord() {
+    std::lock_guard lock(mutex_);
+    record_.close();
+    recordOpen_ = false;
+}
+
+void LightCurtainReader::sendEndOfTransmission() {
+    const char eot = static_cast<char>(kCurtainEndOfTransmission);
+    for (int i = 0; i < 10; ++i) {
+        if (port_)
+            port_->write(&eot, 1);
+        pause_(100ms);
+    }
+}
+
+std::string LightCurtainReader::pattern() const {
+    std::lock_guard lock(mutex_);
+    return pattern_;
+}
+
+void LightCurtainReader::readLoop() {
+    CurtainFrameCutter cutter(rayBytes_);
+    std::string buffer(kReadBytes, '\0');
+    int overflowsTold = 0;
+    while (thread_.isRunning()) {
+        if (!port_ || !port_->isOpen()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReadWaitMs));
+            continue;
+        }
+        if (!port_->waitForData(kReadWaitMs))
+            continue;
+        const int n = port_->read(buffer.data(), kReadBytes, kReadWaitMs);
+        if (n <= 0)
+            continue;
+        if (source_ != nullptr && source_->isActive()) {
+            previousLanePosition_ = lanePosition_;
+            lanePosition_ = source_->distance();
+            timeStamp_ = platform::processSeconds();
+        }
+        const auto beams = cutter.append(reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                         static_cast<std::size_t>(n));
+        if (cutter.overflows() != overflowsTold) {
+            overflowsTold = cutter.overflows();
+            qCWarning(lcLink, "light curtain: no frames in the stream; %d KiB dropped so far",
+                      overflowsTold * static_cast<int>(CurtainFrameCutter::kDefaultMaxBuffered / 1024));
+        }
+        if (beams.empty())
+            continue;
+        ++frames_;
+        const std::string pattern = curtainPattern(beams.data(), beams.size());
+        qCDebug(lcLink, "light curtain: %s", pattern.c_str());
+        std::lock_guard lock(mutex_);
+        pattern_ = pattern;
+        if (recordOpen_)
+            record_.writeLine(engine::formatPinLine(timeStamp_, lanePosition_, beams));
+    }
+    std::lock_guard lock(mutex_);
+    record_.close();
+    recordOpen_ = false;
+}
+
+} // namespace devices::instruments
