@@ -47,6 +47,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QPainter>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -288,11 +291,19 @@ void NoFramMain::buildWorkflow() {
         QMessageBox::information(this, title, text, QMessageBox::Ok);
     };
     net.status = [this](const QString& text) { form_->lb_InfoLabel->setText(text); };
+    net.currentStatus = [this] { return form_->lb_InfoLabel->text(); };
     net.inspectionKeys = [this] { return inspectionKeys(); };
     net.inspector = [this] { return state_.user().name; };
     net.guardsMeasured = [this] { return settings_->flag(SettingId::MeasureFender); };
     net.setVehicleInfoRetrieved = [this](bool retrieved) { workflow_->setVehicleInfoRetrieved(retrieved); };
     networkFlow_ = new InspectionNetworkFlow(*measuringPage_, *network_, *outbox_, std::move(net), this);
+    connect(networkFlow_, &InspectionNetworkFlow::uploadFinished, this, [this] {
+        showPendingUploads();
+        // The query page's upload marks follow.
+        if (records_->queryModel()->query().isActive())
+            records_->Query();
+    });
+    showPendingUploads();
 }
 
 network::InspectionKeys NoFramMain::inspectionKeys() const {
@@ -312,6 +323,26 @@ network::InspectionKeys NoFramMain::inspectionKeys() const {
 
 void NoFramMain::QueryVehicleInfo() {
     networkFlow_->QueryVehicleInfo();
+}
+
+void NoFramMain::resendUploads() {
+    // The selected record, or every record the service does not have yet.
+    QStringList ids;
+    const QModelIndex current = form_->tableView->currentIndex();
+    if (current.isValid())
+        ids << records_->queryModel()->record(current.row()).value(0).toString();
+    else
+        ids = outbox_->pending();
+    if (ids.isEmpty())
+        form_->lb_UploadPending->setText(QStringLiteral("没有待上传的记录"));
+    for (const QString& id : ids)
+        if (!networkFlow_->resend(id))
+            form_->lb_UploadPending->setText(QStringLiteral("记录%1没有可上传的数据").arg(id));
+}
+
+void NoFramMain::showPendingUploads() {
+    const int pending = static_cast<int>(outbox_->pending().size());
+    form_->lb_UploadPending->setText(pending == 0 ? QString() : QStringLiteral("未上传的记录：%1 条").arg(pending));
 }
 
 void NoFramMain::buildRecords() {
@@ -380,6 +411,7 @@ void NoFramMain::connectWorkflow() {
             &NoFramMain::widget3DLeftView);
     connect(form_->tb_save, &QToolButton::clicked, this, &NoFramMain::savedata);
     connect(form_->tb_QueryVehicleInfo, &QToolButton::clicked, this, &NoFramMain::QueryVehicleInfo);
+    connect(form_->pb_Resend, &QPushButton::clicked, this, &NoFramMain::resendUploads);
     connect(form_->tb_back, &QToolButton::clicked, this, &NoFramMain::goback);
     connect(form_->tb_gonext, &QToolButton::clicked, this, &NoFramMain::gonext);
     connect(form_->tb_print, &QToolButton::clicked, this, &NoFramMain::printHtml);

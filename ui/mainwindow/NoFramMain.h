@@ -119,6 +119,8 @@ public slots:
     void savedata();
     // "获取信息": the registered vehicle from the inspection network.
     void QueryVehicleInfo();
+    // "重新上传" on the query page: the selected record, or all that are not uploaded.
+    void resendUploads();
     void goback();
     void gonext();
     void printHtml();
@@ -155,6 +157,7 @@ private:
     bool recordShown() const;
     // The values that name the inspection in every message, from the fields and settings.
     network::InspectionKeys inspectionKeys() const;
+    void showPendingUploads();
     void onUserChanged(const QString& name);
 
     std::unique_ptr<Ui::NoFramMain> form_;

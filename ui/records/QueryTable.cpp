@@ -16,11 +16,13 @@ struct ShownColumn {
 const ShownColumn kShownColumns[] = {
     {0, "流水号", 120}, {1, "车牌号", 80},    {2, "车型", 50},  {3, "长", 50},        {4, "宽", 50},
     {5, "高", 60},      {6, "识别代码", 130}, {7, "时间", 110}, {9, "所属单位", 200},
+    {12, "已上传", 60},
 };
 
-// worker, and linecode up to the measured cargo-box width; CapImg3 onwards stay visible.
+// worker, and linecode up to the measured cargo-box width; CapImg3 onwards stay visible. The
+// upload mark shows which records the inspection service does not have yet.
 bool hiddenColumn(int column) {
-    return column == 8 || (column >= 10 && column <= 25);
+    return column == 8 || (column >= 10 && column <= 25 && column != 12);
 }
 
 } // namespace

@@ -45,12 +45,17 @@ void InspectionNetworkFlow::inform(const QString& title, const QString& text) co
 }
 
 void InspectionNetworkFlow::began() {
-    if (++waiting_ == 1 && hooks_.status)
+    if (++waiting_ == 1 && hooks_.status) {
+        statusBefore_ = hooks_.currentStatus ? hooks_.currentStatus() : QString();
         hooks_.status(u(text::kWaitingForService));
+    }
 }
 
 void InspectionNetworkFlow::ended() {
-    --waiting_;
+    // The waiting text goes with the last exchange, unless something else was said meanwhile.
+    if (--waiting_ == 0 && hooks_.status && hooks_.currentStatus &&
+        hooks_.currentStatus() == u(text::kWaitingForService))
+        hooks_.status(statusBefore_);
 }
 
 // ---- the registered vehicle ----
@@ -164,6 +169,8 @@ void InspectionNetworkFlow::send(const QString& serialNumber, const network::Upl
         if (!self)
             return;
         self->ended();
+        if (self->hooks_.status)
+            self->hooks_.status(u(out.result.accepted() ? kUploaded : kUploadFailed));
         self->outbox_.record(serialNumber, out, QDateTime::currentDateTime());
         if (!out.complete())
             qCWarning(lcWorkflow).noquote() << "upload of" << serialNumber << "kept for later:" << out.failure();

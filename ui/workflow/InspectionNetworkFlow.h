@@ -25,6 +25,7 @@ public:
         // An information box; shown only in local control mode (the flow checks).
         std::function<void(const QString& title, const QString& text)> inform;
         std::function<void(const QString& text)> status;
+        std::function<QString()> currentStatus;
         std::function<network::InspectionKeys()> inspectionKeys;
         std::function<QString()> inspector;          // the logged-in user
         std::function<bool()> guardsMeasured;        // "V1.0/MeasureFender"
@@ -65,6 +66,7 @@ private:
     network::UploadOutbox& outbox_;
     Hooks hooks_;
     int waiting_ = 0;
+    QString statusBefore_; // the status line before the first exchange began
 };
 
 } // namespace ui::workflow

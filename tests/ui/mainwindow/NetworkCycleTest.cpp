@@ -110,6 +110,7 @@ TEST_F(NetworkCycle, fetchStartMeasureSave_theServiceHearsEveryStepInOrder) {
     child<QToolButton>("tb_save")->click();
     ASSERT_TRUE(uploadAttempted(1)) << servicesJkids().join(",").toStdString();
     EXPECT_EQ(servicesJkids(), (QStringList{"18C50", "18R03", "18C55", "18C81", "18C63", "18C58"}));
+
     EXPECT_TRUE(answerer.asked().contains(u("上传数据|数据成功上传到服务器！"))) << answerer.asked().join("\n").toStdString();
     EXPECT_TRUE(answerer.asked().contains(u("上传外廓尺寸图片数据|第一外廓尺寸图片数据成功上传到服务器！")));
     EXPECT_TRUE(answerer.asked().contains(u("上传数据|通知服务器完成测量！")));

@@ -205,10 +205,11 @@ TEST_F(RecordsControllerTest, query_filtersWithBoundTextAndSetsUpTheTable) {
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("流水号"));
     EXPECT_EQ(model->headerData(9, Qt::Horizontal).toString(), QStringLiteral("所属单位"));
     EXPECT_EQ(model->headerData(26, Qt::Horizontal).toString(), QStringLiteral("CapImg3"));
+    EXPECT_EQ(model->headerData(12, Qt::Horizontal).toString(), QStringLiteral("已上传")) << "the upload mark is shown";
     EXPECT_EQ(table->columnWidth(6), 130);
     EXPECT_EQ(table->columnWidth(9), 200);
     for (int column = 0; column < 41; ++column)
-        EXPECT_EQ(table->isColumnHidden(column), column == 8 || (column >= 10 && column <= 25))
+        EXPECT_EQ(table->isColumnHidden(column), column == 8 || (column >= 10 && column <= 25 && column != 12))
             << column;
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
