@@ -3,6 +3,7 @@
 
 #include "network/GsoapServiceCall.h"
 #include "network/InspectionClient.h"
+#include "network/UploadOutbox.h"
 #include "tools/inspection-service/StandInRegistry.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -200,6 +203,46 @@ TEST(ProfilonNet, commandsAnswerWithTheServicesValuesAndExitStatus) {
     const CommandRun nobody = profilonNet({"--endpoint", QStringLiteral("http://127.0.0.1:%1/x").arg(freePort()), "time"});
     EXPECT_EQ(nobody.exitCode, 1);
     EXPECT_TRUE(nobody.err.contains(QStringLiteral("不能连接服务器"))) << nobody.err.toStdString();
+}
+
+TEST(ProfilonNet, uploadSendsAKeptRecordAgainAndMarksIt) {
+    StandIn service;
+    ASSERT_TRUE(service.started());
+    QTemporaryDir dir;
+    const QString database = dir.filePath("database.db");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "station");
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("create table MEASURE (id varchar(20) primary key, isupload varchar(10))");
+        QSqlQuery(db).exec("insert into MEASURE values ('11202612130000002', '否')");
+        UploadPayload payload;
+        payload.keys = registeredCar();
+        payload.values.length = "4598";
+        UploadOutbox outbox("station");
+        ASSERT_TRUE(outbox.put("11202612130000002", payload));
+    }
+    QSqlDatabase::removeDatabase("station");
+    const QString url = QString::fromLatin1(service.url());
+
+    const CommandRun unknown = profilonNet({"--endpoint", url, "upload", "--id", "nothing", "--database", database});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains("no upload")) << unknown.err.toStdString();
+
+    const CommandRun sent = profilonNet({"--endpoint", url, "upload", "--id", "11202612130000002", "--database", database});
+    EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+    std::vector<QString> order;
+    for (const auto& line : service.received())
+        order.push_back(line["jkid"].toString());
+    EXPECT_EQ(order, (std::vector<QString>{"18C81", "18C58"})) << "no picture was kept with this record";
+
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+    db.setDatabaseName(database);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    q.exec("select isupload from MEASURE");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("是"));
 }
 
 } // namespace

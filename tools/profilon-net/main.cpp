@@ -6,14 +6,21 @@
 //     vehicle --plate P --plate-type T [--serial S] [--vin V]
 //                                            the "18R03" record as JSON; exit 0 when found
 //                                            with the item "M1"
+//     upload --id SERIAL [--database PATH]   sends a saved record's upload again from the
+//                                            station's outbox (default database:
+//                                            ../database/database.db, as the station finds it)
 // Exit status: 0 success, 1 the service failed or refused (its text on stderr), 2 bad usage.
 
 #include "app/StationSettings.h"
 #include "network/GsoapServiceCall.h"
 #include "network/InspectionClient.h"
+#include "network/UploadOutbox.h"
 #include "ui/settings/SettingKeys.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -32,6 +39,8 @@ struct Options {
     int timeoutSeconds = 5;
     QString command;
     QString plate, plateType, serial, vin;
+    QString id;
+    QString database = QStringLiteral("../database/database.db");
 };
 
 int usage(const char* problem) {
@@ -39,7 +48,8 @@ int usage(const char* problem) {
     std::fprintf(stderr,
                  "usage: profilon-net [--endpoint URL] [--settings PATH] [--timeout SECONDS] COMMAND\n"
                  "  time\n"
-                 "  vehicle --plate P --plate-type T [--serial S] [--vin V]\n");
+                 "  vehicle --plate P --plate-type T [--serial S] [--vin V]\n"
+                 "  upload --id SERIAL [--database PATH]\n");
     return 2;
 }
 
@@ -97,6 +107,10 @@ int main(int argc, char* argv[]) {
             ok = next(o.serial);
         else if (a == "--vin")
             ok = next(o.vin);
+        else if (a == "--id")
+            ok = next(o.id);
+        else if (a == "--database")
+            ok = next(o.database);
         else if (!a.startsWith("--") && o.command.isEmpty())
             o.command = a;
         else
@@ -156,6 +170,35 @@ int main(int argc, char* argv[]) {
             fail(QStringLiteral("无法正常查询车辆登录信息，或不存在外廓尺寸检测项目！"));
             return 1;
         }
+        return 0;
+    }
+    if (o.command == "upload") {
+        if (o.id.isEmpty())
+            return usage("upload needs --id SERIAL");
+        if (!QFile::exists(o.database)) {
+            fail(QStringLiteral("no station database at ") + o.database);
+            return 2;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(o.database);
+        if (!db.open()) {
+            fail(QStringLiteral("cannot open ") + o.database);
+            return 2;
+        }
+        network::UploadOutbox outbox;
+        const auto entry = outbox.entry(o.id);
+        if (!entry) {
+            fail(QStringLiteral("record %1 has no upload in the outbox").arg(o.id));
+            return 1;
+        }
+        const network::UploadOutcome out = network::uploadResult(
+            client, entry->payload, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        outbox.record(o.id, out, QDateTime::currentDateTime());
+        if (!out.complete()) {
+            fail(out.failure());
+            return 1;
+        }
+        print(QStringLiteral("%1 uploaded").arg(o.id));
         return 0;
     }
     return usage(qPrintable("unknown command " + o.command));
