@@ -1,6 +1,7 @@
 // The type analyses on small hand-made profile sets, at their worked limits: the profile count
 // the board analysis needs, its 0.2 slope, a cargo floor at one height, where a trailer body
-// may begin, and the pin search's frame count and its 70 / 85 thresholds.
+// may begin, the flatbed deck's 0.1 slope, and the pin search's frame count and its 70 / 85
+// thresholds.
 
 #include "engine/CargoAnalysis.h"
 #include "engine/PinSearch.h"
@@ -101,6 +102,26 @@ TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
             EXPECT_FALSE(p.leftProfiles[c.start - 1].valid);
         }
         EXPECT_TRUE(p.leftProfiles[c.start].valid);
+    }
+}
+
+TEST(Flatbed, aDeckIsFlatBelowASlopeOfOneTenth) {
+    // The deck's top falls by r mm per profile (40 mm of travel). A slope sample spans the
+    // first profile more than 300 mm on, 8 profiles or 320 mm: its slope is r / 40, so 3 mm
+    // (0.075) is a flat deck and 4 mm (0.1, not below the limit) is not. The run must cover
+    // more than 800 mm (flatbed) or 500 mm (container semitrailer) of eligible travel.
+    const struct {
+        int fall;
+        int minimumRun;
+        bool found;
+    } cases[] = {{0, 800, true}, {3, 800, true}, {4, 800, false}, {3, 500, true}, {4, 500, false}};
+    for (const auto& c : cases) {
+        PassageData p;
+        auto height = [&](int i) { return 3000 - c.fall * i; };
+        p.leftProfiles = side(true, 200, height);
+        p.rightProfiles = side(false, 200, height);
+        p.length = 7960;
+        EXPECT_EQ(analyseFlatbed(p, 20, c.minimumRun), c.found) << "fall " << c.fall << ", run " << c.minimumRun;
     }
 }
 
