@@ -1,7 +1,7 @@
 // The type analyses on small hand-made profile sets, at their worked limits: the profile count
 // the board analysis needs, its 0.2 slope, a cargo floor at one height, where a trailer body
-// may begin, the flatbed deck's 0.1 slope, and the pin search's frame count and its 70 / 85
-// thresholds.
+// may begin, the flatbed deck's 0.1 slope, the stake trailer floor's 0.5 slope, and
+// the pin search's frame count and its 70 / 85 thresholds.
 
 #include "engine/CargoAnalysis.h"
 #include "engine/PinSearch.h"
@@ -122,6 +122,35 @@ TEST(Flatbed, aDeckIsFlatBelowASlopeOfOneTenth) {
         p.rightProfiles = side(false, 200, height);
         p.length = 7960;
         EXPECT_EQ(analyseFlatbed(p, 20, c.minimumRun), c.found) << "fall " << c.fall << ", run " << c.minimumRun;
+    }
+}
+
+TEST(StakeTrailer, theFloorRunsLevelBelowASlopeOfOneHalf) {
+    // Walls at +-1000 mm, the floor seen between them at x 0. It rises by r mm per profile up to
+    // profile 70 and is level at 1000 mm behind it. A slope sample spans 7 profiles (280 mm,
+    // to the first profile beyond 250 mm), so its slope is r / 40: 19 mm (0.475) is still level
+    // and the body begins at the first eligible profile (38); 20 mm (0.5) is not, and the body
+    // begins at profile 64, whose sample reaches one profile into the level floor (6 x 20 mm
+    // over 280 mm: 0.43).
+    const struct {
+        int rise;
+        int start;
+    } cases[] = {{0, 38}, {19, 38}, {20, 64}};
+    for (const auto& c : cases) {
+        PassageData p;
+        for (int i = 0; i < 200; ++i) {
+            const int floor = 1000 - c.rise * std::max(0, 70 - i);
+            for (bool isLeft : {true, false}) {
+                const int wall = isLeft ? 1000 : -1000;
+                p.profiles(isLeft).push_back(fixture::profile(
+                    isLeft, 20000 - 40 * i, {{wall, 500}, {wall, 2500}, {-300, floor}, {0, floor}, {300, floor}}));
+            }
+        }
+        p.length = 7960;
+        ASSERT_TRUE(analyseStakeTrailer(p)) << c.rise;
+        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040 + 80) << "rise " << c.rise;
+        EXPECT_TRUE(p.leftProfiles[c.start].valid) << "rise " << c.rise;
+        EXPECT_FALSE(p.leftProfiles[c.start - 1].valid) << "rise " << c.rise;
     }
 }
 
