@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -63,7 +64,7 @@ protected:
     QString savedDirectory = QDir::currentPath();
 
     void SetUp() override {
-        for (const char* d : {"Background", "VMTemp", "Datas/3"})
+        for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/3"})
             QDir(station.path()).mkpath(d);
         const int port = freePort();
         std::ifstream in(lanesim::defaultLaneIniPath());
@@ -86,6 +87,34 @@ protected:
             lane.waitForFinished(5000);
         }
     }
+    // Starts the lane with its instruments and names their pseudo-terminals in the station's
+    // ini: COM7 light curtain, COM3 axle treadle, COM2 distance sensor.
+    QJsonObject startLane(const char* vehicle, const std::string& moreIni = {}) {
+        lane.start(LANESIM, {"serve", "--ini", ini, "--instruments", "--vehicle", vehicle,
+                             "--speed", "1000", "--after", "20", "--count", "1"});
+        if (!until([&] { return event("listening").has_value(); }, 15000))
+            return {};
+        const QJsonObject paths = (*event("listening"))["instruments"].toObject();
+        std::ofstream out(ini.toStdString(), std::ios::app);
+        out << "\n[SerialDevices]\nCOM7=" << paths["lightCurtain"].toString().toStdString()
+            << "\nCOM3=" << paths["axleDistance"].toString().toStdString()
+            << "\nCOM2=" << paths["pinSensor"].toString().toStdString()
+            << "\n\n[CML]\nComPort=7\nNumberOfRay=12\n\n[ODS]\nComPort=2\nBaudrate=115200\n"
+            << moreIni;
+        return paths;
+    }
+    // Builds the background and arms the engine; false when the lane did not come up.
+    static bool arm(engine::Profilon& engine) {
+        if (!engine.initialise())
+            return false;
+        engine.buildBackground();
+        if (!until([&] { return engine.systemState() == engine::EngineState::BackgroundReady; },
+                   40000))
+            return false;
+        engine.stopMeasure();
+        engine.resetPassage();
+        return engine.startMeasure();
+    }
     std::optional<QJsonObject> event(const QString& name) const {
         for (const QJsonObject& e : events)
             if (e["event"].toString() == name)
@@ -95,16 +124,7 @@ protected:
 };
 
 TEST_F(InstrumentPassage, semitrailer_pinPositionAndAxleDistancesMatchTheTruth) {
-    lane.start(LANESIM, {"serve", "--ini", ini, "--instruments", "--vehicle", "B18", "--speed",
-                         "1000", "--after", "20", "--count", "1"});
-    ASSERT_TRUE(until([&] { return event("listening").has_value(); }, 15000));
-    const QJsonObject instruments = (*event("listening"))["instruments"].toObject();
-    {
-        std::ofstream out(ini.toStdString(), std::ios::app);
-        out << "\n[SerialDevices]\nCOM7=" << instruments["lightCurtain"].toString().toStdString()
-            << "\nCOM3=" << instruments["axleDistance"].toString().toStdString()
-            << "\n\n[CML]\nComPort=7\nNumberOfRay=12\n";
-    }
+    ASSERT_FALSE(startLane("B18").isEmpty()) << "the simulator did not announce its instruments";
 
     const engine::StationConfig config = engine::StationConfig::load(ini.toStdString());
     engine::Profilon engine(config, devices::makeLaneUnits(config));
@@ -120,13 +140,7 @@ TEST_F(InstrumentPassage, semitrailer_pinPositionAndAxleDistancesMatchTheTruth) 
     QObject::connect(&engine, &engine::Profilon::Evaluated, &engine,
                      [&](const engine::MeasurementResult& r) { result = r; });
 
-    ASSERT_TRUE(engine.initialise());
-    engine.buildBackground();
-    ASSERT_TRUE(until([&] { return engine.systemState() == engine::EngineState::BackgroundReady; },
-                      40000));
-    engine.stopMeasure();
-    engine.resetPassage();
-    ASSERT_TRUE(engine.startMeasure());
+    ASSERT_TRUE(arm(engine));
     axles.start();
     ASSERT_TRUE(until([&] { return result.has_value(); }, 90000)) << "no result";
     axles.stop();
@@ -171,6 +185,38 @@ TEST_F(InstrumentPassage, semitrailer_pinPositionAndAxleDistancesMatchTheTruth) 
     EXPECT_NEAR(*distances.fields[0], truthAxles[2].toInt() - pinOffset, 110);
     EXPECT_NEAR(*distances.fields[1], truthAxles[3].toInt() - truthAxles[2].toInt(), 100);
     EXPECT_NEAR(*distances.fields[2], truthAxles[4].toInt() - truthAxles[3].toInt(), 100);
+}
+
+TEST_F(InstrumentPassage, withoutFrontScanner_theDistanceSensorIsThePositionSource) {
+    // A serial front scanner has no link in this build, so the front does not come up and the
+    // engine starts the distance sensor instead: device mask 7.
+    {
+        std::ifstream in(ini.toStdString());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string shipped = "[LidarType]\nFront=0";
+        ASSERT_NE(text.find(shipped), std::string::npos);
+        text.replace(text.find(shipped), shipped.size(), "[LidarType]\nFront=1");
+        std::ofstream(ini.toStdString()) << text;
+    }
+    ASSERT_FALSE(startLane("H11").isEmpty());
+    const engine::StationConfig config = engine::StationConfig::load(ini.toStdString());
+    engine::Profilon engine(config, devices::makeLaneUnits(config));
+    engine.setMeasureType(0);
+    std::optional<engine::MeasurementResult> result;
+    QObject::connect(&engine, &engine::Profilon::Evaluated, &engine,
+                     [&](const engine::MeasurementResult& r) { result = r; });
+    ASSERT_TRUE(arm(engine));
+    EXPECT_FALSE(engine.frontOK());
+    EXPECT_TRUE(engine.pinSensorOK());
+    EXPECT_EQ(engine.deviceMask(), engine::DeviceMask::ScannersAndPinSensor);
+    ASSERT_TRUE(until([&] { return result.has_value(); }, 90000)) << "no result";
+    engine.shutdown();
+    ASSERT_TRUE(result->measured()) << engine::statusName(result->status);
+    // The sensor reads the front face to the millimetre, one reading per scan; a side scan takes
+    // the last reading, up to one scan's travel (40 mm) old, at either end of the vehicle, and
+    // the vehicle's ends are found to one scan each: 100 mm.
+    const int truthLength = (*event("vehicle"))["truth"].toObject()["length"].toInt();
+    EXPECT_NEAR(result->outline.length, truthLength, 100);
 }
 
 } // namespace
