@@ -134,7 +134,7 @@ int main(int argc, char* argv[]) {
             fail(QStringLiteral("号牌号码和号牌类型或检测流水号，必须输入其中一种查询条件！"));
             return 2;
         }
-        network::InspectionIdentity id;
+        network::InspectionKeys id;
         id.organisation = station.text(SettingId::Jyjgbh);
         id.plateNumber = o.plate;
         id.plateType = o.plateType;

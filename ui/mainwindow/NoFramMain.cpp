@@ -36,7 +36,10 @@
 #include "devices/instruments/LightCurtainReader.h"
 #include "devices/led/RecordingLedBoard.h"
 #include "devices/led/SerialLedBoard.h"
-#include "network/InspectionNetwork.h"
+#include "network/SoapInspectionNetwork.h"
+#include "network/UploadOutbox.h"
+#include "platform/SystemClock.h"
+#include "ui/workflow/InspectionNetworkFlow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -242,26 +245,73 @@ void NoFramMain::buildWorkflow() {
         userStore_->sync();
     };
     hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
-    hooks.inspectionKeys = [this] {
-        network::InspectionKeys k;
-        k.serialNumber = form_->le_Serialnumber->text();
-        k.organisation = settings_->text(SettingId::Jyjgbh);
-        k.lineCode = settings_->text(SettingId::LineCode);
-        k.checkCount = form_->le_CheckNo->text();
-        k.plateNumber = form_->le_plateNo->text();
-        k.plateType = form_->cb_PlateNoType->currentText();
-        k.vin = form_->le_VIN->text();
-        k.deviceNumber = settings_->text(SettingId::Gwjysbbh);
-        k.requester = settings_->text(SettingId::LocalIP);
-        return k;
+    hooks.inspectionKeys = [this] { return inspectionKeys(); };
+    network::ServiceEndpoint endpoint;
+    endpoint.url = settings_->text(SettingId::Endpoint).toLatin1();
+    endpoint.jkxlh = settings_->text(SettingId::Jkxlh).toLatin1();
+    endpoint.connectTimeoutSeconds = endpoint.sendTimeoutSeconds = endpoint.receiveTimeoutSeconds =
+        std::max(1, settings_->number(SettingId::NetworkTimeout));
+    network_ = std::make_unique<network::SoapInspectionNetwork>(endpoint);
+    hooks.setClockFromText = [](const QString& text) {
+        const auto time = platform::timeFromText(text);
+        if (!time)
+            return false;
+        switch (platform::setSystemClock(*time)) {
+        case platform::ClockSetting::Set:
+            qCInfo(lcMainWindow).noquote() << "computer clock set from the inspection service:" << text;
+            return true;
+        case platform::ClockSetting::AlreadyRight:
+            return true;
+        case platform::ClockSetting::NotPermitted: {
+            static bool told = false;
+            if (!told)
+                qCWarning(lcMainWindow) << "the computer clock cannot be set: this user lacks the right (CAP_SYS_TIME)";
+            told = true;
+            return false;
+        }
+        case platform::ClockSetting::Failed:
+            break;
+        }
+        return false;
     };
-    // Until the inspection network's client is attached, the service cannot be reached.
-    network_ = std::make_unique<network::UnreachableInspectionNetwork>();
     workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,
                                         {led_.get(), cameraPictures_.get(), network_.get()},
                                         std::move(hooks), this);
     workflow_->setSerialSource(settings_->identityAtStart().lineCode, 1);
     led_->greet();
+
+    outbox_ = std::make_unique<network::UploadOutbox>();
+    outbox_->ensureTable();
+    InspectionNetworkFlow::Hooks net;
+    net.remoteControlMode = [this] { return state_.remoteControlMode(); };
+    net.inform = [this](const QString& title, const QString& text) {
+        QMessageBox::information(this, title, text, QMessageBox::Ok);
+    };
+    net.status = [this](const QString& text) { form_->lb_InfoLabel->setText(text); };
+    net.inspectionKeys = [this] { return inspectionKeys(); };
+    net.inspector = [this] { return state_.user().name; };
+    net.guardsMeasured = [this] { return settings_->flag(SettingId::MeasureFender); };
+    net.setVehicleInfoRetrieved = [this](bool retrieved) { workflow_->setVehicleInfoRetrieved(retrieved); };
+    networkFlow_ = new InspectionNetworkFlow(*measuringPage_, *network_, *outbox_, std::move(net), this);
+}
+
+network::InspectionKeys NoFramMain::inspectionKeys() const {
+    using ui::settings::SettingId;
+    network::InspectionKeys k;
+    k.serialNumber = form_->le_Serialnumber->text();
+    k.organisation = settings_->text(SettingId::Jyjgbh);
+    k.lineCode = settings_->text(SettingId::LineCode);
+    k.checkCount = form_->le_CheckNo->text();
+    k.plateNumber = form_->le_plateNo->text();
+    k.plateType = form_->cb_PlateNoType->currentText();
+    k.vin = form_->le_VIN->text();
+    k.deviceNumber = settings_->text(SettingId::Gwjysbbh);
+    k.requester = settings_->text(SettingId::LocalIP);
+    return k;
+}
+
+void NoFramMain::QueryVehicleInfo() {
+    networkFlow_->QueryVehicleInfo();
 }
 
 void NoFramMain::buildRecords() {
@@ -284,6 +334,11 @@ void NoFramMain::buildRecords() {
     c.cargoBoxEnabled = [this] { return settings_->flag(SettingId::MeasureCargobox); };
     c.imageDir = [this] { return settings_->effective(SettingId::ImagePath).toString(); };
     c.archiveDir = [this] { return settings_->effective(SettingId::ArchivePath).toString(); };
+    c.saved = [this](const QString& serialNumber, const QString& cameraPicture) {
+        // In inspection-network mode the saved record goes to the service, through the outbox.
+        if (settings_->flag(SettingId::ConnectNetmode))
+            networkFlow_->uploadSaved(serialNumber, cameraPicture);
+    };
     c = ui::records::withDefaults(std::move(c), this);
     records_ = new ui::records::RecordsController(this, c, this);
     report_ = new ui::records::ReportController(this, c, *records_, this);
@@ -324,6 +379,7 @@ void NoFramMain::connectWorkflow() {
     connect(form_->pb_widget_3DMaxLeftView, &QPushButton::clicked, this,
             &NoFramMain::widget3DLeftView);
     connect(form_->tb_save, &QToolButton::clicked, this, &NoFramMain::savedata);
+    connect(form_->tb_QueryVehicleInfo, &QToolButton::clicked, this, &NoFramMain::QueryVehicleInfo);
     connect(form_->tb_back, &QToolButton::clicked, this, &NoFramMain::goback);
     connect(form_->tb_gonext, &QToolButton::clicked, this, &NoFramMain::gonext);
     connect(form_->tb_print, &QToolButton::clicked, this, &NoFramMain::printHtml);

@@ -24,6 +24,8 @@ struct PassageData;
 
 namespace network {
 class InspectionNetwork;
+class UploadOutbox;
+struct InspectionKeys;
 }
 
 namespace ui::settings {
@@ -37,6 +39,7 @@ class UsersPage;
 
 namespace ui::workflow {
 class CameraPictures;
+class InspectionNetworkFlow;
 class LedAnnouncer;
 class MeasurementWorkflow;
 class VehicleTypeSelector;
@@ -114,6 +117,8 @@ public slots:
     void widget3DLeftView();
     // Records and report (the query page's slots live on the records controller).
     void savedata();
+    // "获取信息": the registered vehicle from the inspection network.
+    void QueryVehicleInfo();
     void goback();
     void gonext();
     void printHtml();
@@ -148,6 +153,8 @@ private:
     void presetView(view3d::PresetView view);
     void buildRecords();
     bool recordShown() const;
+    // The values that name the inspection in every message, from the fields and settings.
+    network::InspectionKeys inspectionKeys() const;
     void onUserChanged(const QString& name);
 
     std::unique_ptr<Ui::NoFramMain> form_;
@@ -176,6 +183,8 @@ private:
     ui::records::RecordsController* records_ = nullptr;
     ui::records::ReportController* report_ = nullptr;
     std::unique_ptr<network::InspectionNetwork> network_;
+    std::unique_ptr<network::UploadOutbox> outbox_;
+    ui::workflow::InspectionNetworkFlow* networkFlow_ = nullptr;
     // The passage the 3D view shows (a result or a stored record); its size places the views.
     std::shared_ptr<const engine::PassageData> shownPassage_;
     std::function<QString()> offlineFileChooser_;

@@ -46,6 +46,9 @@ struct RecordsContext {
     std::function<void(const QString& title, const QString& text)> inform; // default: box
     std::function<bool(const QString& title, const QString& text)> ask;    // default: box
     std::function<QDateTime()> now;                                        // default: local clock
+    // After a record was stored: its serial number and camera 2's archived picture (or where
+    // the camera left it). Default: nothing more.
+    std::function<void(const QString& serialNumber, const QString& cameraPicture)> saved;
     // The print dialog; true when the operator accepts. Default: QPrintDialog titled
     // "打印测量结果".
     std::function<bool(QPrinter&)> confirmPrint;

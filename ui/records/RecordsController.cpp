@@ -9,6 +9,8 @@
 #include "platform/Logging.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSqlError>
@@ -93,6 +95,12 @@ void RecordsController::savedata() {
     recordPictures_ = result.pictures;
     context_.setStatusCode(kStatusSaved);
     message(false, QStringLiteral("提示"), QStringLiteral("测量记录保存成功"));
+    if (context_.saved) {
+        const QString archived = result.pictures.at(1);
+        const QString camera = QDir(request.imageDir).filePath(QStringLiteral("2.jpg"));
+        context_.saved(request.fields.serialNumber,
+                       QFile::exists(archived) ? archived : camera);
+    }
 }
 
 void RecordsController::Query() {

@@ -104,6 +104,10 @@ constexpr std::array kTable{
     // echoes would keep it from ever completing). No control: an integrator's setting.
     key(Id::BackgroundTimeout, Store::UserStore, "V1.0/BackgroundTimeout", T::Int, "30", C::None, "", "",
         E::EachUse),
+    // Seconds each exchange with the inspection service may take to connect, to send and to
+    // receive; an unreachable or silent service then ends the exchange with its text.
+    key(Id::NetworkTimeout, Store::UserStore, "V1.0/NetworkTimeout", T::Int, "5", C::None, "", "",
+        E::NextStart),
     user(Id::Endpoint, "V1.0/Endpoint", T::Text,
          "http://127.0.0.1:8080/jcjklw/services/jcjkService?wsdl", C::TextField, "leendpoint",
          "web服务endpoint", E::NextStart),

@@ -41,6 +41,7 @@ enum class SettingId {
     ImagePath,
     ArchivePath,
     BackgroundTimeout,
+    NetworkTimeout,
     Endpoint,
     SoapAction,
     SoapActionW,

@@ -1,6 +1,7 @@
 #include "ui/workflow/MeasurementWorkflow.h"
 
 #include "engine/Profilon.h"
+#include "platform/SystemClock.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/CameraPictures.h"
 #include "ui/workflow/DelayedSteps.h"
@@ -16,12 +17,16 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <cstdlib>
 
 namespace ui::workflow {
 
@@ -127,20 +132,34 @@ void MeasurementWorkflow::showStarted(bool started) {
 // ---- devices on and off ----
 
 void MeasurementWorkflow::VSSystemInit() {
-    if (!devices_.network) {
-        startDevices();
+    // Switching on takes the inspection service's clock as the computer's. The devices do not
+    // wait for it: the answer may take the network's time-outs, and the clock is set when it
+    // comes.
+    if (!systemStarted_ && devices_.network) {
+        const QString requester = hooks_.localAddress ? hooks_.localAddress() : QString();
+        QPointer<MeasurementWorkflow> self(this);
+        devices_.network->queryServerTime(requester, [self](std::optional<QString> time) {
+            if (self)
+                self->takeServiceClock(time);
+        });
+    }
+    startDevices();
+}
+
+void MeasurementWorkflow::takeServiceClock(const std::optional<QString>& time) {
+    if (!time) {
+        qCInfo(lcWorkflow) << "clock not synchronised: the inspection network did not answer";
         return;
     }
-    // The computer clock follows the inspection network's first; the devices come after the
-    // answer, whatever it is.
-    const QString requester = hooks_.localAddress ? hooks_.localAddress() : QString();
-    devices_.network->queryServerTime(requester, [this](std::optional<QString> time) {
-        if (!time)
-            qCInfo(lcWorkflow) << "clock not synchronised: the inspection network did not answer";
-        else if (!hooks_.setClockFromText || !hooks_.setClockFromText(*time))
-            qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time;
-        startDevices();
-    });
+    if (hooks_.setClockFromText && hooks_.setClockFromText(*time))
+        return;
+    qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time;
+    // Without the right to set the clock the operator at least sees how far it is off.
+    if (const auto service = platform::timeFromText(*time)) {
+        const qint64 seconds = QDateTime::currentDateTime().secsTo(*service);
+        if (std::llabs(seconds) >= 2)
+            page_.lb_InfoLabel->setText(page_.lb_InfoLabel->text() + u(text::kClockDifference).arg(seconds));
+    }
 }
 
 void MeasurementWorkflow::startDevices() {
@@ -284,6 +303,7 @@ void MeasurementWorkflow::StartMeasure() {
             const network::InspectionKeys keys = hooks_.inspectionKeys ? hooks_.inspectionKeys()
                                                                        : network::InspectionKeys{};
             page_.tb_Start->setEnabled(false);
+            status(u(text::kWaitingForService));
             devices_.network->announceItemStart(keys, [this](const network::Reply& reply) {
                 if (!reply.accepted()) {
                     qCWarning(lcWorkflow).noquote() << "start of the inspection item refused:" << reply.text();

@@ -138,6 +138,7 @@ public slots:
 
 private:
     void startDevices();
+    void takeServiceClock(const std::optional<QString>& time);
     void armEngine();
     void refusePassageInProgress();
     void linkLost(int light, const char* device, const QString& text);

@@ -29,6 +29,7 @@ MeasuringPage MeasuringPage::find(QWidget* window) {
     PAGE_WIDGET(QToolButton, tb_print);
     PAGE_WIDGET(QToolButton, tb_next);
     PAGE_WIDGET(QToolButton, tb_TestOffline);
+    PAGE_WIDGET(QToolButton, tb_QueryVehicleInfo);
     PAGE_WIDGET(QToolButton, tb_FrontScaner);
     PAGE_WIDGET(QToolButton, tb_LeftScaner);
     PAGE_WIDGET(QToolButton, tb_RightScaner);

@@ -19,6 +19,7 @@ struct MeasuringPage {
 
     QToolButton *tb_SystemInit, *tb_BuildBackground, *tb_Start, *tb_save, *tb_print, *tb_next;
     QToolButton* tb_TestOffline;
+    QToolButton* tb_QueryVehicleInfo;
     QToolButton *tb_FrontScaner, *tb_LeftScaner, *tb_RightScaner;
     QLabel* lb_InfoLabel;
     QLabel *widget_FrontImage, *widget_RearImage;

@@ -55,6 +55,10 @@ inline constexpr const char* kFrontScanner = "前方雷达";
 inline constexpr const char* kLeftScanner = "左侧雷达";
 inline constexpr const char* kRightScanner = "右侧雷达";
 inline constexpr const char* kNetworkStartFailed = "无法联网通知服务器！";
+// While an exchange with the inspection service is under way.
+inline constexpr const char* kWaitingForService = "正在等待检验监管服务应答……";
+// Appended to the status line when the clock could not be set from the service's time.
+inline constexpr const char* kClockDifference = "（本机时钟与检验监管服务相差%1秒）";
 
 inline constexpr const char* kOfflineTitle = "打开离线文件";
 inline constexpr const char* kOfflineFilter = "Datas (*.rec)";

@@ -1,0 +1,190 @@
+#include "ui/workflow/InspectionNetworkFlow.h"
+
+#include "ui/workflow/MeasuringPage.h"
+#include "ui/workflow/WorkflowLog.h"
+#include "ui/workflow/WorkflowTexts.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+
+namespace ui::workflow {
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+constexpr char kHintTitle[] = "提示";
+constexpr char kQueryConditions[] = "号牌号码和号牌类型或检测流水号，必须输入其中一种查询条件！";
+constexpr char kVehicleNotFound[] = "无法正常查询车辆登录信息，或不存在外廓尺寸检测项目！";
+constexpr char kUploadTitle[] = "上传数据";
+constexpr char kUploadFailed[] = "上传数据到服务器失败！";
+constexpr char kUploaded[] = "数据成功上传到服务器！";
+constexpr char kPictureTitle[] = "上传外廓尺寸图片数据";
+constexpr char kPictureFailedTitle[] = "上传外廓尺寸图片数据1";
+constexpr char kPictureUploaded[] = "第一外廓尺寸图片数据成功上传到服务器！";
+constexpr char kPictureMissing[] = "无法打开外廓尺寸图片请检查图片是否存在！";
+constexpr char kEndTold[] = "通知服务器完成测量！";
+constexpr char kEndFailed[] = "无法通知服务器完成测量！";
+
+} // namespace
+
+InspectionNetworkFlow::InspectionNetworkFlow(MeasuringPage& page, network::InspectionNetwork& network,
+                                             network::UploadOutbox& outbox, Hooks hooks, QObject* parent)
+    : QObject(parent), page_(page), network_(network), outbox_(outbox), hooks_(std::move(hooks)) {}
+
+void InspectionNetworkFlow::inform(const QString& title, const QString& text) const {
+    if (hooks_.remoteControlMode && hooks_.remoteControlMode())
+        return;
+    if (hooks_.inform)
+        hooks_.inform(title, text);
+}
+
+void InspectionNetworkFlow::began() {
+    if (++waiting_ == 1 && hooks_.status)
+        hooks_.status(u(text::kWaitingForService));
+}
+
+void InspectionNetworkFlow::ended() {
+    --waiting_;
+}
+
+// ---- the registered vehicle ----
+
+void InspectionNetworkFlow::QueryVehicleInfo() {
+    if (hooks_.remoteControlMode && hooks_.remoteControlMode())
+        return;
+    const bool byPlate = page_.le_plateNo->text().size() > 4 && page_.cb_PlateNoType->currentText().size() == 2;
+    const bool bySerial = page_.le_Serialnumber->text().size() == 17;
+    if (!byPlate && !bySerial) {
+        inform(u(kHintTitle), u(kQueryConditions));
+        return;
+    }
+    if (hooks_.setVehicleInfoRetrieved)
+        hooks_.setVehicleInfoRetrieved(false);
+    const network::InspectionKeys keys = hooks_.inspectionKeys ? hooks_.inspectionKeys() : network::InspectionKeys{};
+    QToolButton* button = page_.tb_QueryVehicleInfo;
+    if (button)
+        button->setEnabled(false);
+    began();
+    QPointer<InspectionNetworkFlow> self(this);
+    network_.queryVehicle(keys, [self, button](const network::VehicleQuery& query) {
+        if (!self)
+            return;
+        self->ended();
+        if (button)
+            button->setEnabled(true);
+        if (query.answered)
+            self->fillVehicle(query);
+        if (self->hooks_.setVehicleInfoRetrieved)
+            self->hooks_.setVehicleInfoRetrieved(query.found());
+        if (!query.found()) {
+            qCInfo(lcWorkflow) << "vehicle query:" << (query.reached ? "not registered or without M1" : "no answer");
+            self->inform(u(kHintTitle), u(kVehicleNotFound));
+        }
+    });
+}
+
+void InspectionNetworkFlow::fillVehicle(const network::VehicleQuery& query) {
+    const auto& r = query.reply;
+    auto field = [&r](const char* name) { return r.field(QString::fromLatin1(name)); };
+    if (page_.le_plateNo->text().size() < 5)
+        page_.le_plateNo->setText(field("hphm"));
+    page_.le_VIN->setText(field("clsbdh"));
+    page_.cb_VehicleType->setEditText(field("cllx"));
+    page_.le_VehicleOwner->setText(field("syr"));
+    page_.le_length->setText(field("cwkc"));
+    page_.le_width->setText(field("cwkk"));
+    page_.le_height->setText(field("cwkg"));
+    page_.le_Serialnumber->setText(field("jylsh"));
+    page_.le_CheckNo->setText(field("jycs"));
+    page_.le_TotalWeight->setText(field("zbzl"));
+    page_.le_AxisDis[0]->setText(field("zj"));
+    page_.le_CargoboxLength->setText(field("hxnbcd"));
+    page_.le_CargoboxWidth->setText(field("hxnbkd"));
+    // One registered height stands for the cargo box and both side guards.
+    for (QLineEdit* f : {page_.le_CargoboxHeight, page_.le_LeftFender, page_.le_RightFender})
+        f->setText(field("hxnbgd"));
+}
+
+// ---- the save-time upload ----
+
+network::ResultValues InspectionNetworkFlow::resultValues() const {
+    network::ResultValues v;
+    v.standardLength = page_.le_length->text();
+    v.standardWidth = page_.le_width->text();
+    v.standardHeight = page_.le_height->text();
+    v.standardCurbWeight = page_.le_TotalWeight->text();
+    v.length = page_.le_length_m->text();
+    v.width = page_.le_width_m->text();
+    v.height = page_.le_height_m->text();
+    v.curbWeight = page_.le_TotalWeight_m->text();
+    const int standard[3] = {v.standardLength.toInt(), v.standardWidth.toInt(), v.standardHeight.toInt()};
+    const int measured[3] = {v.length.toInt(), v.width.toInt(), v.height.toInt()};
+    const bool newVehicle = page_.cb_CheckType->currentIndex() == 1;
+    const network::UploadVerdicts verdicts = network::judgeForUpload(newVehicle, standard, measured);
+    v.lengthVerdict = verdicts.length;
+    v.widthVerdict = verdicts.width;
+    v.heightVerdict = verdicts.height;
+    v.overallVerdict = verdicts.overall;
+    v.inspector = hooks_.inspector ? hooks_.inspector() : QString();
+    if (hooks_.guardsMeasured && hooks_.guardsMeasured())
+        v.leftGuardHeight = page_.le_LeftFender_m->text();
+    return v;
+}
+
+void InspectionNetworkFlow::uploadSaved(const QString& serialNumber, const QString& picturePath) {
+    network::UploadPayload payload;
+    payload.keys = hooks_.inspectionKeys ? hooks_.inspectionKeys() : network::InspectionKeys{};
+    payload.values = resultValues();
+    payload.picturePath = picturePath;
+    // Kept before it is sent: a station switched off or a network down loses nothing.
+    if (!outbox_.put(serialNumber, payload))
+        qCWarning(lcWorkflow) << "upload of" << serialNumber << "is not kept in the outbox";
+    send(serialNumber, payload, true);
+}
+
+bool InspectionNetworkFlow::resend(const QString& serialNumber) {
+    const auto entry = outbox_.entry(serialNumber);
+    if (!entry)
+        return false;
+    send(serialNumber, entry->payload, true);
+    return true;
+}
+
+void InspectionNetworkFlow::send(const QString& serialNumber, const network::UploadPayload& payload,
+                                 bool tellOperator) {
+    began();
+    QPointer<InspectionNetworkFlow> self(this);
+    network_.uploadResult(payload, [self, serialNumber, tellOperator](const network::UploadOutcome& out) {
+        if (!self)
+            return;
+        self->ended();
+        self->outbox_.record(serialNumber, out, QDateTime::currentDateTime());
+        if (!out.complete())
+            qCWarning(lcWorkflow).noquote() << "upload of" << serialNumber << "kept for later:" << out.failure();
+        if (tellOperator) {
+            if (!out.result.accepted()) {
+                self->inform(u(kUploadTitle), u(kUploadFailed));
+            } else {
+                self->inform(u(kUploadTitle), u(kUploaded));
+                if (out.pictureMissing)
+                    self->inform(u(kPictureFailedTitle), u(kPictureMissing));
+                else if (out.picture && out.picture->accepted())
+                    self->inform(u(kPictureTitle), u(kPictureUploaded));
+                else
+                    self->inform(u(kPictureFailedTitle),
+                                 u(kUploadFailed) + (out.picture ? out.picture->text() : QString()));
+                const bool ended = out.end && out.end->accepted();
+                self->inform(u(kUploadTitle), u(ended ? kEndTold : kEndFailed));
+            }
+        }
+        emit self->uploadFinished(serialNumber, out.complete());
+    });
+}
+
+} // namespace ui::workflow

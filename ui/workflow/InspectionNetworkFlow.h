@@ -1,0 +1,70 @@
+#pragma once
+
+// The window's side of the inspection network: "获取信息" fetches the registered vehicle into the
+// fields, a save in inspection-network mode uploads the result through the outbox, and the
+// query page sends again what the service does not have. Every exchange runs off the window's
+// thread; while one is waiting its button is disabled and the status line says so.
+
+#include "network/InspectionNetwork.h"
+#include "network/UploadOutbox.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace ui::workflow {
+
+struct MeasuringPage;
+
+class InspectionNetworkFlow : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<bool()> remoteControlMode;
+        // An information box; shown only in local control mode (the flow checks).
+        std::function<void(const QString& title, const QString& text)> inform;
+        std::function<void(const QString& text)> status;
+        std::function<network::InspectionKeys()> inspectionKeys;
+        std::function<QString()> inspector;          // the logged-in user
+        std::function<bool()> guardsMeasured;        // "V1.0/MeasureFender"
+        std::function<void(bool)> setVehicleInfoRetrieved;
+    };
+
+    InspectionNetworkFlow(MeasuringPage& page, network::InspectionNetwork& network, network::UploadOutbox& outbox,
+                          Hooks hooks, QObject* parent = nullptr);
+
+    // The upload's 18C81 values from the window's fields, with the verdicts judged the way
+    // the upload judges them.
+    network::ResultValues resultValues() const;
+
+    bool waiting() const { return waiting_ > 0; }
+
+public slots:
+    // "获取信息".
+    void QueryVehicleInfo();
+    // After a record was saved in inspection-network mode: its payload goes to the outbox and
+    // is sent. picturePath: camera 2's picture as archived with the record.
+    void uploadSaved(const QString& serialNumber, const QString& picturePath);
+    // Sends the outbox entry of a stored record again; false when there is none.
+    bool resend(const QString& serialNumber);
+
+signals:
+    // An upload ended (uploaded or kept in the outbox); the query page refreshes.
+    void uploadFinished(const QString& serialNumber, bool uploaded);
+
+private:
+    void send(const QString& serialNumber, const network::UploadPayload& payload, bool tellOperator);
+    void fillVehicle(const network::VehicleQuery& query);
+    void inform(const QString& title, const QString& text) const;
+    void began();
+    void ended();
+
+    MeasuringPage& page_;
+    network::InspectionNetwork& network_;
+    network::UploadOutbox& outbox_;
+    Hooks hooks_;
+    int waiting_ = 0;
+};
+
+} // namespace ui::workflow
