@@ -83,6 +83,12 @@ bool parseVehicle(const QJsonObject& json, const QJsonObject& units, VehicleMode
     if (!measureType || !isMeasureType(*measureType))
         return fail(error, at + ": measureType must be 0 to 8 or 15");
     vehicle.measureType = *measureType;
+    if (json.contains("curbWeight")) {
+        const auto weight = wholeNumber(json.value("curbWeight"));
+        if (!weight || *weight < 0 || *weight > 999999)
+            return fail(error, at + ": curbWeight must be whole kg from 0 to 999999");
+        vehicle.curbWeight = *weight;
+    }
 
     const QJsonArray parts = json.value("parts").toArray();
     for (qsizetype p = 0; p < parts.size(); ++p) {

@@ -14,6 +14,7 @@ struct ServeOptions {
     int count = 0;                  // vehicles of --vehicle driven one after another
     std::optional<int> controlPort; // the control channel's port on 127.0.0.1; 0: any free one
     bool serial = false;            // pseudo-terminals instead of TCP servers
+    bool instruments = false;       // the serial instruments on pseudo-terminals as well
 };
 
 struct CommandLine {

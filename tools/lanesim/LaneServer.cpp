@@ -1,6 +1,7 @@
 #include "tools/lanesim/LaneServer.h"
 
 #include "tools/lanesim/ControlServer.h"
+#include "tools/lanesim/LaneInstruments.h"
 #include "tools/lanesim/PtyScannerPort.h"
 #include "tools/lanesim/ServeEvents.h"
 #include "tools/lanesim/TcpScannerPort.h"
@@ -41,19 +42,36 @@ LaneServer::~LaneServer() {
 bool LaneServer::start(QString* error) {
     if (!(setup_.serial ? openPty(error) : openTcp(error)))
         return false;
-    if (setup_.controlPort && !openControl(*setup_.controlPort, error)) {
+    auto closePorts = [this] {
         for (ScannerPort*& port : ports_) {
             delete port;
             port = nullptr;
         }
+    };
+    if (setup_.controlPort && !openControl(*setup_.controlPort, error)) {
+        closePorts();
         return false;
+    }
+    if (setup_.instruments) {
+        InstrumentLaneConfig config;
+        config.treadle.line = lane_.lane().calibration.front.front2Start;
+        instruments_ = new LaneInstruments(config, sink_, this);
+        if (!instruments_->open(error)) {
+            delete instruments_;
+            instruments_ = nullptr;
+            delete control_;
+            control_ = nullptr;
+            closePorts();
+            return false;
+        }
     }
     for (ScannerPort* port : ports_)
         watch(port);
     std::array<QString, 3> where;
     for (ScannerId id : kScanners)
         where[index(id)] = this->where(id);
-    sink_(listeningEvent(where, setup_.endpoints.format, controlPort()));
+    sink_(listeningEvent(where, setup_.endpoints.format, controlPort(),
+                         instruments_ ? instruments_->paths() : QJsonObject()));
     tick(); // scan 0 at time 0, then one every interval
     timer_.start();
     return true;
@@ -166,6 +184,8 @@ void LaneServer::tick() {
     for (ScannerId id : kScanners)
         if (ScannerPort* port = ports_[index(id)])
             port->sendScan(*ranges[index(id)]);
+    if (instruments_)
+        instruments_->scan(lane_);
 }
 
 } // namespace lanesim

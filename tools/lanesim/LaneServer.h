@@ -26,11 +26,13 @@
 namespace lanesim {
 
 class ControlServer;
+class LaneInstruments;
 class ScannerPort;
 
 struct ServeSetup {
     ServeEndpoints endpoints;
     bool serial = false;                // pseudo-terminals instead of TCP servers
+    bool instruments = false;           // the serial instruments on pseudo-terminals
     std::optional<quint16> controlPort; // none: no control channel; 0: any free port
     SensorNoise noise;
     std::uint64_t seed = 1;
@@ -73,6 +75,7 @@ private:
     ControlCommands commands_;
     std::array<ScannerPort*, 3> ports_{}; // children of this object, index = ScannerId
     ControlServer* control_ = nullptr;    // child of this object
+    LaneInstruments* instruments_ = nullptr; // child of this object, with --instruments
     QTimer timer_;
 };
 

@@ -43,6 +43,7 @@ TrafficEvent LaneTraffic::event(TrafficEvent::Kind kind, const Driven& vehicle) 
     e.measureType = vehicle.model.measureType;
     e.speed = vehicle.speed;
     e.truth = vehicle.truth;
+    e.curbWeight = vehicle.model.curbWeight;
     // The pin stands in the side plane (where the light curtain is) when the front face is
     // pinOffset short of it.
     if (vehicle.truth.pinOffset)
@@ -78,7 +79,7 @@ std::optional<LaneOccupant> LaneTraffic::occupant() const {
     if (!current_)
         return std::nullopt;
     return LaneOccupant{current_->model.code, current_->number, frontAt(*current_, time_),
-                        current_->speed};
+                        current_->speed, current_->model.curbWeight};
 }
 
 } // namespace lanesim

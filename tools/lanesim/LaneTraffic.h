@@ -39,6 +39,7 @@ struct TrafficEvent {
     double speed = 0; // mm/s
     VehicleTruth truth;
     std::optional<int> pinPosition; // mm, lane position the station reports for the coupling pin
+    int curbWeight = 0;             // kg
 };
 
 // The vehicle in the lane.
@@ -47,6 +48,7 @@ struct LaneOccupant {
     int number = 0;
     double frontPosition = 0; // mm, lane position of the front face
     double speed = 0;         // mm/s
+    int curbWeight = 0;       // kg
 };
 
 class LaneTraffic {

@@ -66,6 +66,7 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     ServeSetup setup;
     setup.endpoints = *endpoints;
     setup.serial = cl.serve.serial;
+    setup.instruments = cl.serve.instruments;
     if (cl.serve.controlPort)
         setup.controlPort = static_cast<quint16>(*cl.serve.controlPort);
     setup.noise = cl.options.noise;

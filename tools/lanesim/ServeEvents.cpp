@@ -24,12 +24,14 @@ QString protocolName(TelegramFormat format) {
 }
 
 QJsonObject listeningEvent(const std::array<QString, 3>& where, TelegramFormat format,
-                           std::optional<int> controlPort) {
+                           std::optional<int> controlPort, const QJsonObject& instruments) {
     QJsonObject json{{"event", "listening"}, {"protocol", protocolName(format)}};
     for (ScannerId id : kScanners)
         json.insert(name(id), where[static_cast<std::size_t>(id)]);
     if (controlPort)
         json.insert("control", *controlPort);
+    if (!instruments.isEmpty())
+        json.insert("instruments", instruments);
     return json;
 }
 
@@ -46,6 +48,7 @@ QJsonObject trafficEvent(const TrafficEvent& event) {
     json.insert("measureType", event.measureType);
     json.insert("speed", event.speed);
     json.insert("truth", truthToJson(event.truth));
+    json.insert("curbWeight", event.curbWeight);
     if (event.pinPosition)
         json.insert("pinPosition", *event.pinPosition);
     return json;

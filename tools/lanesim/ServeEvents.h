@@ -21,8 +21,11 @@ QByteArray jsonLine(const QJsonObject& object);
 
 // {"event":"listening","left":"127.0.0.2:9008" or "/dev/pts/7","right":...,"front":...,
 //  "protocol":"ASCII_POLAR","control":port (only with a control channel)}
+// With instruments: "instruments":{"lightCurtain":"/dev/pts/9","pinSensor":...,
+// "axleDistance":...,"weighing":...,"ledBoard":...}.
 QJsonObject listeningEvent(const std::array<QString, 3>& where, TelegramFormat format,
-                           std::optional<int> controlPort);
+                           std::optional<int> controlPort,
+                           const QJsonObject& instruments = {});
 
 // Entered: {"event":"vehicle","number":n,"vehicle":code,"name":...,"measureType":n,"speed":mm/s,
 //           "time":s,"truth":{length,width,height,...},"pinPosition":mm (coupled vehicles)}

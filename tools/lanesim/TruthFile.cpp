@@ -1,6 +1,7 @@
 #include "tools/lanesim/TruthFile.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace lanesim {
@@ -23,6 +24,12 @@ QJsonObject truthToJson(const VehicleTruth& truth) {
     for (const auto& [key, value] : optional)
         if (value)
             json.insert(key, *value);
+    if (!truth.axles.empty()) {
+        QJsonArray axles;
+        for (int z : truth.axles)
+            axles.append(z);
+        json.insert("axles", axles);
+    }
     return json;
 }
 

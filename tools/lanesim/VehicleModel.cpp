@@ -107,9 +107,14 @@ VehicleTruth computeTruth(std::span<const Box> boxes) {
             truth.sideBoardTop = std::max(truth.sideBoardTop.value_or(INT_MIN), box.y.max);
         if (box.role == BoxRole::Coupling)
             truth.pinOffset = (box.z.min + box.z.max) / 2;
+        if (box.role == BoxRole::Wheel)
+            truth.axles.push_back((box.z.min + box.z.max) / 2);
         if (box.role == BoxRole::CargoFloor)
             truth.floorHeight = std::max(truth.floorHeight.value_or(INT_MIN), box.y.max);
     }
+    // A left and a right wheel share their axle.
+    std::sort(truth.axles.begin(), truth.axles.end());
+    truth.axles.erase(std::unique(truth.axles.begin(), truth.axles.end()), truth.axles.end());
     if (all.empty)
         return truth;
     truth.length = all.z.size();

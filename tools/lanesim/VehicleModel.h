@@ -62,6 +62,7 @@ struct VehicleModel {
     std::string name;        // operator's name of the type
     std::string description; // a line for developers
     int measureType = 0;     // the station's measure type n (Datas/n/)
+    int curbWeight = 0;      // kg, what the lane's weighing indicator shows for it
     std::vector<Box> boxes;
 };
 
@@ -85,6 +86,8 @@ struct VehicleTruth {
     std::optional<int> trailerWidth; // without mirrors
     std::optional<int> trailerHeight;
     std::optional<int> pinOffset; // z of the coupling pin: the centre of the coupling box
+    // z of each axle (the centre of its wheel boxes), front to back.
+    std::vector<int> axles;
 };
 
 VehicleTruth computeTruth(std::span<const Box> boxes);
