@@ -7,47 +7,44 @@
 
 namespace lanesim {
 
-using Leuze::ROD4::Command;
+using wire::ScannerCommand;
 
-Leuze::ROD4::ROD4Point cartesianPoint(int step, std::uint16_t range) {
+wire::CartesianPoint cartesianPoint(int step, std::uint16_t range) {
     const double d = range;
     const double angle = rod4StepAngle(step);
-    return {static_cast<int>(std::lround(d * std::cos(angle))),
-            static_cast<int>(std::lround(d * std::sin(angle)))};
+    return {std::lround(d * std::cos(angle)), std::lround(d * std::sin(angle))};
 }
 
 std::string ScannerSession::receive(std::string_view bytes) {
     input_.append(bytes);
     std::string answers;
-    std::string text;
     // Each pass takes one telegram out of a bounded buffer, so the loop ends.
-    while (input_.extract(text) == Leuze::ROD4::TelegramBuffer::Result::Telegram)
-        answers += Leuze::ROD4::frameCommand(apply(Leuze::ROD4::parseCommand(text)));
+    while (const auto text = input_.next())
+        answers += wire::framed(apply(wire::readCommand(*text)));
     return answers;
 }
 
-std::string_view ScannerSession::apply(const Command& command) {
+std::string_view ScannerSession::apply(const ScannerCommand& command) {
     const auto& args = command.arguments;
     switch (command.kind) {
-    case Command::Kind::MeasurementOn:
+    case ScannerCommand::Kind::MeasurementOn:
         streaming_ = true;
         return "M+";
-    case Command::Kind::MeasurementOff:
+    case ScannerCommand::Kind::MeasurementOff:
         streaming_ = false;
         return "M-";
-    case Command::Kind::ClearSegment:
-        // The scanner's ranges are the ones the station's command builders keep to.
-        if (args.size() != 1 || !Leuze::ROD4::clearSegmentCommand(args[0]))
+    case ScannerCommand::Kind::ClearSegment:
+        if (!wire::validClear(args))
             return kRefusedAnswer;
         segments_[static_cast<std::size_t>(args[0] - 1)].reset();
         return "DS";
-    case Command::Kind::DefineSegment:
-        if (args.size() != 5 ||
-            !Leuze::ROD4::defineSegmentCommand(args[0], args[1], args[2], args[3], args[4]))
+    case ScannerCommand::Kind::DefineSegment:
+        if (!wire::validDefine(args))
             return kRefusedAnswer;
-        segments_[static_cast<std::size_t>(args[0] - 1)] = Segment{args[0], args[1], args[2]};
+        segments_[static_cast<std::size_t>(args[0] - 1)] =
+            Segment{static_cast<int>(args[0]), static_cast<int>(args[1]), static_cast<int>(args[2])};
         return "CS";
-    case Command::Kind::Unknown:
+    case ScannerCommand::Kind::Unknown:
         break;
     }
     return kRefusedAnswer;
@@ -73,15 +70,13 @@ std::string ScannerSession::measurement(std::span<const std::uint16_t> fullScan)
         std::vector<std::uint16_t> ranges(static_cast<std::size_t>(segment->count()));
         for (int i = 0; i < segment->count(); ++i)
             ranges[static_cast<std::size_t>(i)] = range(segment->first + i);
-        return Leuze::ROD4::frameCommand(
-            Leuze::ROD4::formatPolarMeasurement(scanNumber, segment->number, ranges));
+        return wire::framed(wire::polarMeasurement(scanNumber, segment->number, ranges));
     }
-    std::vector<Leuze::ROD4::ROD4Point> points(static_cast<std::size_t>(segment->count()));
+    std::vector<wire::CartesianPoint> points(static_cast<std::size_t>(segment->count()));
     for (int i = 0; i < segment->count(); ++i)
         points[static_cast<std::size_t>(i)] =
             cartesianPoint(segment->first + i, range(segment->first + i));
-    return Leuze::ROD4::frameCommand(
-        Leuze::ROD4::formatCartesianMeasurement(scanNumber, segment->number, points));
+    return wire::framed(wire::cartesianMeasurement(scanNumber, segment->number, points));
 }
 
 } // namespace lanesim

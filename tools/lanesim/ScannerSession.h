@@ -5,7 +5,7 @@
 // measurement telegram while the station has the stream switched on. No I/O; the network and
 // pseudo-terminal shells feed it.
 
-#include "devices/rod4/Telegram.h"
+#include "tools/lanesim/Rod4Wire.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@ inline constexpr std::uint16_t kNoEchoReading = 65535; // mm
 // y = d*sin(theta), rounded to whole mm. So y grows downwards, x points to step 14's side, and
 // hypot(x, y) is the polar range. A beam without echo is the point at the no-echo range along the
 // beam, so a receiver that takes the length sees more than 10000 mm, i.e. no echo, as in polar.
-Leuze::ROD4::ROD4Point cartesianPoint(int step, std::uint16_t range);
+wire::CartesianPoint cartesianPoint(int step, std::uint16_t range);
 
 struct Segment {
     int number = 0; // 1..12
@@ -66,14 +66,13 @@ public:
     // one segment per scan, and the station defines exactly one.
     std::optional<Segment> activeSegment() const;
     int scans() const { return scans_; } // scans taken so far
-    std::size_t droppedBytes() const { return input_.droppedBytes(); }
     TelegramFormat format() const { return format_; }
 
 private:
-    std::string_view apply(const Leuze::ROD4::Command& command); // the answer text
+    std::string_view apply(const wire::ScannerCommand& command); // the answer text
 
     TelegramFormat format_;
-    Leuze::ROD4::TelegramBuffer input_;
+    wire::CommandStream input_;
     std::array<std::optional<Segment>, 12> segments_; // index = segment number - 1
     bool streaming_ = false;
     int scans_ = 0;
