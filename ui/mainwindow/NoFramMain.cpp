@@ -39,6 +39,8 @@
 #include "network/SoapInspectionNetwork.h"
 #include "network/UploadOutbox.h"
 #include "platform/SystemClock.h"
+#include "devices/instruments/AxleDistancePoll.h"
+#include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/InspectionNetworkFlow.h"
 
 #include <QApplication>
@@ -277,8 +279,17 @@ void NoFramMain::buildWorkflow() {
         }
         return false;
     };
+    // The axle-distance instrument is opened once, when its measurement is on at start-up.
+    if (settings_->flag(SettingId::CheckAxisDistance)) {
+        axlePoll_ = new devices::instruments::AxleDistancePoll(
+            devices::link::iniPortPaths(engine_->config().iniPath), [this] { return engine_->frontDistance(); }, this);
+        if (!axlePoll_->open(settings_->number(SettingId::AxisDistancePort), settings_->number(SettingId::AxisDistanceBaud)))
+            qCWarning(lcMainWindow) << "axle-distance instrument: port" << settings_->number(SettingId::AxisDistancePort)
+                                    << "does not open";
+    }
+    axleStep_ = std::make_unique<AxleDistanceStep>(*measuringPage_, *settings_, axlePoll_);
     workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,
-                                        {led_.get(), cameraPictures_.get(), network_.get()},
+                                        {led_.get(), cameraPictures_.get(), network_.get(), axleStep_.get()},
                                         std::move(hooks), this);
     workflow_->setSerialSource(settings_->identityAtStart().lineCode, 1);
     led_->greet();

@@ -22,6 +22,9 @@ class LightCurtain;
 struct PassageData;
 } // namespace engine
 
+namespace devices::instruments {
+class AxleDistancePoll;
+}
 namespace network {
 class InspectionNetwork;
 class UploadOutbox;
@@ -38,6 +41,7 @@ class UsersPage;
 } // namespace ui::login
 
 namespace ui::workflow {
+class AxleDistanceStep;
 class CameraPictures;
 class InspectionNetworkFlow;
 class LedAnnouncer;
@@ -187,6 +191,8 @@ private:
     ui::records::ReportController* report_ = nullptr;
     std::unique_ptr<network::InspectionNetwork> network_;
     std::unique_ptr<network::UploadOutbox> outbox_;
+    devices::instruments::AxleDistancePoll* axlePoll_ = nullptr;
+    std::unique_ptr<ui::workflow::AxleDistanceStep> axleStep_;
     ui::workflow::InspectionNetworkFlow* networkFlow_ = nullptr;
     // The passage the 3D view shows (a result or a stored record); its size places the views.
     std::shared_ptr<const engine::PassageData> shownPassage_;

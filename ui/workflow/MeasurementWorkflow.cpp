@@ -3,6 +3,7 @@
 #include "engine/Profilon.h"
 #include "platform/SystemClock.h"
 #include "ui/settings/SettingsStore.h"
+#include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/CameraPictures.h"
 #include "ui/workflow/DelayedSteps.h"
 #include "ui/workflow/LedAnnouncer.h"
@@ -321,8 +322,8 @@ void MeasurementWorkflow::StartMeasure() {
 }
 
 void MeasurementWorkflow::armEngine() {
-    if (settings_.flag(SettingId::CheckAxisDistance))
-        qCInfo(lcWorkflow) << "axle-distance instrument not attached; no axle events are read";
+    if (devices_.axles)
+        devices_.axles->measurementStarted();
 
     if (!engine_.startMeasure()) {
         statusCode_ = status::kDevicesNotReady;
@@ -489,8 +490,9 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
                                        int rightfender, int cargoboxwidth, int cargoboxlength,
                                        std::string imagename) {
     pictureBaseName_ = QString::fromStdString(imagename);
-    if (settings_.flag(SettingId::CheckAxisDistance))
-        qCInfo(lcWorkflow) << "axle distances not evaluated: no axle-distance instrument";
+    // An axle-distance input error is told with the result's own text below, which would
+    // otherwise replace it at once.
+    const QString axleProblem = devices_.axles ? devices_.axles->evaluate(lastResult_) : QString();
 
     length = substitutedLength(length);
     page_.le_length_m->setText(QString::number(length));
@@ -542,7 +544,7 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     page_.tb_save->setEnabled(true);
     if (hooks_.show3DPassage)
         hooks_.show3DPassage(lastResult_.passage);
-    status(u(text::kMeasured));
+    status(u(text::kMeasured) + axleProblem);
     if (standardLength() > 0 && hooks_.setProgress)
         hooks_.setProgress(kProgressDone);
 }
@@ -614,6 +616,8 @@ void MeasurementWorkflow::NewMeasurement() {
 
     if (hooks_.clearRecordShown)
         hooks_.clearRecordShown();
+    if (devices_.axles)
+        devices_.axles->nextVehicle();
     engine_.resetPassage();
     lastResult_ = {};
     if (hooks_.clear3D)

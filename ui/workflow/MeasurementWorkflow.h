@@ -22,6 +22,7 @@ class SettingsStore;
 
 namespace ui::workflow {
 
+class AxleDistanceStep;
 class CameraPictures;
 class DelayedSteps;
 class LedAnnouncer;
@@ -70,6 +71,7 @@ public:
         LedAnnouncer* led = nullptr;
         CameraPictures* cameras = nullptr;
         network::InspectionNetwork* network = nullptr;
+        AxleDistanceStep* axles = nullptr;
     };
 
     MeasurementWorkflow(MeasuringPage& page, engine::Profilon& engine,

@@ -1,0 +1,92 @@
+// The window's axle distances at a result: the instrument's events are kept in the passage's
+// front record and evaluated into the measured fields; an offline test of that passage shows
+// the same distances from the record without adding a second block.
+
+#include "WindowFixture.h"
+
+#include "devices/instruments/AxleDistancePoll.h"
+#include "engine/MeasurementResult.h"
+#include "ui/workflow/MeasurementWorkflow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+class AxleDistanceWindow : public fixture::WindowTest {
+protected:
+    QTemporaryDir dir;
+    std::string base = dir.filePath("R20261214_101010$").toStdString();
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        userStore_->setValue("V1.0/ConnectNetmode", "0");
+        userStore_->setValue("V1.0/CheckAxisDisatnce", "true");
+        QFile front(QString::fromStdString(base) + "F.rec");
+        ASSERT_TRUE(front.open(QIODevice::WriteOnly));
+        front.write("front record\r\n");
+    }
+    devices::instruments::AxleDistancePoll* poll() {
+        return window().findChild<devices::instruments::AxleDistancePoll*>();
+    }
+    // Three axles crossing the instrument's line: each gives B, C, A as the lane position falls.
+    std::vector<engine::AxleEvent> threeAxles() {
+        std::vector<engine::AxleEvent> events;
+        for (int a : {10000, 6000, 4700})
+            for (auto [offset, letter] : {std::pair{60, 'B'}, {30, 'C'}, {0, 'A'}})
+                events.push_back({a + offset, letter});
+        return events;
+    }
+    engine::MeasurementResult result(engine::PassageOrigin origin) {
+        engine::MeasurementResult r;
+        r.status = engine::MeasurementStatus::Measured;
+        r.origin = origin;
+        r.passageBase = base;
+        r.outline = {9000, 2500, 3100};
+        return r;
+    }
+    QString field(const char* name) { return child<QLineEdit>(name)->text(); }
+    int blocks() {
+        QFile front(QString::fromStdString(base) + "F.rec");
+        front.open(QIODevice::ReadOnly);
+        return static_cast<int>(front.readAll().count("%\r\n")) / 2;
+    }
+};
+
+TEST_F(AxleDistanceWindow, liveEventsAreKeptWithThePassageAndReplayedFromIt) {
+    loginAsUser();
+    ASSERT_TRUE(poll()) << "axle-distance measurement is on at start-up";
+    child<QComboBox>("cb_VehicleType")->setEditText(QString::fromUtf8("H11 重型普通货车"));
+    poll()->setEvents(threeAxles());
+
+    window().workflow().Evaluated(result(engine::PassageOrigin::Live));
+    EXPECT_EQ(field("le_AxisDis1_m"), QStringLiteral("4000"));
+    EXPECT_EQ(field("le_AxisDis2_m"), QStringLiteral("1300"));
+    EXPECT_EQ(field("le_AxisDis3_m"), QString());
+    EXPECT_EQ(blocks(), 1);
+
+    // The offline test of the same passage: the events come from its front record.
+    poll()->clearEvents();
+    child<QLineEdit>("le_AxisDis1_m")->setText("1");
+    window().workflow().Evaluated(result(engine::PassageOrigin::Recording));
+    EXPECT_EQ(field("le_AxisDis1_m"), QStringLiteral("4000"));
+    EXPECT_EQ(field("le_AxisDis2_m"), QStringLiteral("1300"));
+    EXPECT_EQ(blocks(), 1) << "the replay adds no second block";
+}
+
+TEST_F(AxleDistanceWindow, trailerWithPinMeasurementRefusesAStartAxleOfTwo) {
+    userStore_->setValue("V1.0/AxisMeasurePinPos", "true");
+    loginAsUser();
+    child<QComboBox>("cb_VehicleType")->setEditText(QString::fromUtf8("B11 重型普通半挂车"));
+    child<QComboBox>("cb_StartAxis")->setCurrentText("2");
+    poll()->setEvents(threeAxles());
+    window().workflow().Evaluated(result(engine::PassageOrigin::Live));
+    EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(QString::fromUtf8("车轮定位参数输入错误，必须大于2")))
+        << child<QLabel>("lb_InfoLabel")->text().toStdString();
+    EXPECT_EQ(field("le_AxisDis1_m"), QString());
+}
+
+} // namespace
