@@ -40,6 +40,8 @@
 #include "network/UploadOutbox.h"
 #include "platform/SystemClock.h"
 #include "devices/instruments/AxleDistancePoll.h"
+#include "devices/instruments/WeightPoll.h"
+#include "ui/workflow/WeighingStep.h"
 #include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/InspectionNetworkFlow.h"
 
@@ -288,6 +290,10 @@ void NoFramMain::buildWorkflow() {
                                     << "does not open";
     }
     axleStep_ = std::make_unique<AxleDistanceStep>(*measuringPage_, *settings_, axlePoll_);
+    // The weighing indicator is read while automatic weighing is on; the box opens it later.
+    if (settings_->flag(SettingId::CheckWeight))
+        startWeighing();
+    weighing_ = std::make_unique<WeighingStep>(*measuringPage_, *settings_, weightPoll_);
     workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,
                                         {led_.get(), cameraPictures_.get(), network_.get(), axleStep_.get()},
                                         std::move(hooks), this);
@@ -334,6 +340,28 @@ network::InspectionKeys NoFramMain::inspectionKeys() const {
 
 void NoFramMain::QueryVehicleInfo() {
     networkFlow_->QueryVehicleInfo();
+}
+
+void NoFramMain::startWeighing() {
+    using ui::settings::SettingId;
+    if (!weightPoll_) {
+        weightPoll_ = new devices::instruments::WeightPoll(devices::link::iniPortPaths(engine_->config().iniPath), this);
+        connect(weightPoll_, &devices::instruments::WeightPoll::weighed, this,
+                [this](int weight) { weighing_->showLiveWeight(weight); });
+        if (weighing_)
+            weighing_ = std::make_unique<ui::workflow::WeighingStep>(*measuringPage_, *settings_, weightPoll_);
+    }
+    if (!weightPoll_->open(settings_->number(SettingId::WeightComPort), settings_->number(SettingId::WeightBaud)))
+        qCWarning(lcMainWindow) << "weighing indicator: port" << settings_->number(SettingId::WeightComPort)
+                                << "does not open";
+    weightPoll_->start();
+}
+
+bool NoFramMain::GetWeight() {
+    const bool got = weighing_->GetWeight();
+    if (!got)
+        form_->lb_InfoLabel->setText(weighing_->statusText());
+    return got;
 }
 
 void NoFramMain::resendUploads() {
@@ -423,6 +451,17 @@ void NoFramMain::connectWorkflow() {
     connect(form_->tb_save, &QToolButton::clicked, this, &NoFramMain::savedata);
     connect(form_->tb_QueryVehicleInfo, &QToolButton::clicked, this, &NoFramMain::QueryVehicleInfo);
     connect(form_->pb_Resend, &QPushButton::clicked, this, &NoFramMain::resendUploads);
+    connect(form_->tb_GetWeight, &QToolButton::clicked, this, &NoFramMain::GetWeight);
+    // Automatic weighing switched on or off reads the indicator or stops reading it.
+    connect(settings_.get(), &ui::settings::SettingsStore::applied, this,
+            [this](ui::settings::SettingId id, const QVariant& value) {
+                if (id != ui::settings::SettingId::CheckWeight)
+                    return;
+                if (value.toBool())
+                    startWeighing();
+                else if (weightPoll_)
+                    weightPoll_->stop();
+            });
     connect(form_->tb_back, &QToolButton::clicked, this, &NoFramMain::goback);
     connect(form_->tb_gonext, &QToolButton::clicked, this, &NoFramMain::gonext);
     connect(form_->tb_print, &QToolButton::clicked, this, &NoFramMain::printHtml);

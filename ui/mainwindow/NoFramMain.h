@@ -24,6 +24,7 @@ struct PassageData;
 
 namespace devices::instruments {
 class AxleDistancePoll;
+class WeightPoll;
 }
 namespace network {
 class InspectionNetwork;
@@ -43,6 +44,7 @@ class UsersPage;
 namespace ui::workflow {
 class AxleDistanceStep;
 class CameraPictures;
+class WeighingStep;
 class InspectionNetworkFlow;
 class LedAnnouncer;
 class MeasurementWorkflow;
@@ -125,6 +127,8 @@ public slots:
     void QueryVehicleInfo();
     // "重新上传" on the query page: the selected record, or all that are not uploaded.
     void resendUploads();
+    // "读取质量": the indicator's live weight or the weight file's into the measured field.
+    bool GetWeight();
     void goback();
     void gonext();
     void printHtml();
@@ -162,6 +166,7 @@ private:
     // The values that name the inspection in every message, from the fields and settings.
     network::InspectionKeys inspectionKeys() const;
     void showPendingUploads();
+    void startWeighing();
     void onUserChanged(const QString& name);
 
     std::unique_ptr<Ui::NoFramMain> form_;
@@ -193,6 +198,8 @@ private:
     std::unique_ptr<network::UploadOutbox> outbox_;
     devices::instruments::AxleDistancePoll* axlePoll_ = nullptr;
     std::unique_ptr<ui::workflow::AxleDistanceStep> axleStep_;
+    devices::instruments::WeightPoll* weightPoll_ = nullptr;
+    std::unique_ptr<ui::workflow::WeighingStep> weighing_;
     ui::workflow::InspectionNetworkFlow* networkFlow_ = nullptr;
     // The passage the 3D view shows (a result or a stored record); its size places the views.
     std::shared_ptr<const engine::PassageData> shownPassage_;

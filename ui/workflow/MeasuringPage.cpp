@@ -65,6 +65,7 @@ MeasuringPage MeasuringPage::find(QWidget* window) {
     PAGE_WIDGET(QLineEdit, le_TotalWeight);
     PAGE_WIDGET(QLineEdit, le_TotalWeight_m);
     PAGE_WIDGET(QToolButton, tb_GetWeight);
+    PAGE_WIDGET(QLineEdit, edit_Weight);
 #undef PAGE_WIDGET
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "le_AxisDis" + QByteArray::number(i + 1);
@@ -79,7 +80,7 @@ MeasuringPage MeasuringPage::find(QWidget* window) {
     p.cargoGroup = {p.le_CargoboxWidth,    p.le_CargoboxLength,   p.le_CargoboxHeight,
                     p.le_CargoboxWidth_m,  p.le_CargoboxLength_m, p.le_CargoboxHeight_m,
                     caption(16),           caption(17),           caption(18)};
-    p.weightGroup = {p.le_TotalWeight, p.le_TotalWeight_m, p.tb_GetWeight, caption(19)};
+    p.weightGroup = {p.le_TotalWeight, p.le_TotalWeight_m, p.tb_GetWeight, p.edit_Weight, caption(19)};
     for (int i = 0; i < 4; ++i)
         p.axleGroup << p.le_AxisDis[i] << p.le_AxisDis_m[i] << caption(20 + i);
     return p;

@@ -37,6 +37,7 @@ struct MeasuringPage {
     QLineEdit *le_TotalWeight, *le_TotalWeight_m;
     QLineEdit *le_AxisDis[4], *le_AxisDis_m[4];
     QToolButton* tb_GetWeight;
+    QLineEdit* edit_Weight; // the weighing indicator's live weight
 
     // The field groups shown or hidden together: the fields and their captions.
     QList<QWidget*> guardGroup, cargoGroup, weightGroup, axleGroup;

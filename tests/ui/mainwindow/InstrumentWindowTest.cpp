@@ -1,4 +1,4 @@
-// The window's axle distances at a result: the instrument's events are kept in the passage's
+// The window's instruments. The axle distances at a result: the instrument's events are kept in the passage's
 // front record and evaluated into the measured fields; an offline test of that passage shows
 // the same distances from the record without adding a second block.
 
@@ -87,6 +87,33 @@ TEST_F(AxleDistanceWindow, trailerWithPinMeasurementRefusesAStartAxleOfTwo) {
     EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(QString::fromUtf8("车轮定位参数输入错误，必须大于2")))
         << child<QLabel>("lb_InfoLabel")->text().toStdString();
     EXPECT_EQ(field("le_AxisDis1_m"), QString());
+}
+
+} // namespace
+
+namespace {
+
+// "读取质量" without the weighing indicator: the first line of the weight file, or why not.
+class WeighingWindow : public fixture::WindowTest {};
+
+TEST_F(WeighingWindow, getWeightTakesTheWeightFilesFirstLineOrSaysWhyNot) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Weight.txt");
+    userStore_->setValue("V1.0/MeasureWeight", "true");
+    userStore_->setValue("V1.0/MeasureWeightFile", file);
+    loginAsUser();
+    auto* measured = child<QLineEdit>("le_TotalWeight_m");
+
+    EXPECT_FALSE(window().GetWeight());
+    EXPECT_EQ(child<QLabel>("lb_InfoLabel")->text(), QString::fromUtf8("整备质量数据文件不存在！"));
+    EXPECT_EQ(measured->text(), QString());
+
+    QFile weight(file);
+    ASSERT_TRUE(weight.open(QIODevice::WriteOnly));
+    weight.write("1500\r\n1600\r\n");
+    weight.close();
+    EXPECT_TRUE(window().GetWeight());
+    EXPECT_EQ(measured->text(), QStringLiteral("1500"));
 }
 
 } // namespace
