@@ -1,6 +1,7 @@
-// The window's instruments. The axle distances at a result: the instrument's events are kept in the passage's
-// front record and evaluated into the measured fields; an offline test of that passage shows
-// the same distances from the record without adding a second block.
+// The window's instruments. At a result the axle-distance instrument's events are kept in the
+// passage's front record and evaluated into the measured fields; an offline test of that
+// passage shows the same distances from the record without adding a second block. "读取质量"
+// takes the weight file's first line when no indicator is read.
 
 #include "WindowFixture.h"
 
