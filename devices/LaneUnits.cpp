@@ -15,9 +15,6 @@ std::unique_ptr<engine::FrontScannerUnit> makeFrontUnit(const engine::StationCon
     switch (static_cast<FrontModel>(config.frontModel)) {
     case FrontModel::Rod4:
         return std::make_unique<ROD4ScannerFront>(factory);
-    case FrontModel::SerialRod4:
-        return std::make_unique<engine::DisconnectedFrontUnit>(
-            "model 1 (serial ROD4, section LidarType, Front) has no link in this build");
     case FrontModel::SickLms:
         return std::make_unique<engine::DisconnectedFrontUnit>(
             "model 2 (SICK LMS, section LidarType, Front) has no link in this build");

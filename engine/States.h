@@ -43,10 +43,11 @@ enum class LightCurtainStart : int {
     NoData = 3,
 };
 
-// The front scanner model, section LidarType key Front of the station's ini file.
+// The front scanner model, section LidarType key Front of the station's ini file. A ROD4 is
+// reached over TCP or, with section Connection key Type "SERIAL", over a serial line like the
+// side scanners; 1 and any other value select no front scanner.
 enum class FrontModel : int {
     Rod4 = 0,
-    SerialRod4 = 1,
     SickLms = 2,
     Rsl430 = 3,
 };

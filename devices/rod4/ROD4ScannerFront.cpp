@@ -41,11 +41,6 @@ bool ROD4ScannerFront::connect(const engine::StationConfig& config) {
         calibration_.front2Start = config.lane.front.front2Start;
         calibration_.filterNum = config.lane.front.filterNum;
     }
-    if (config.front.serial) {
-        // The serial front scanner comes with the serial instruments.
-        qCWarning(lcUnits) << "front scanner: a serial ROD4 front scanner is not supported yet; use TCP";
-        return false;
-    }
     state_ = UnitState::Connected;
     return link_.connect(config.front, "front scanner");
 }

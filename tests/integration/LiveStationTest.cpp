@@ -71,13 +71,16 @@ protected:
     }
 
     // The lane stays empty long enough for the station's start sequence and background.
-    void startLane(const char* vehicle, int speed) {
-        lane.start(LANESIM, {"serve", "--ini", ini, "--vehicle", vehicle, "--speed", QString::number(speed),
-                             "--after", "20", "--count", "1"});
+    void startLane(const char* vehicle, int speed, const QStringList& more = {}) {
+        lane.start(LANESIM, QStringList{"serve", "--ini", ini, "--vehicle", vehicle, "--speed",
+                                        QString::number(speed), "--after", "20", "--count", "1"} +
+                                more);
         ASSERT_TRUE(lane.waitForStarted(5000));
         ASSERT_TRUE(lane.waitForReadyRead(10000)) << "lanesim serve did not announce itself";
-        ASSERT_EQ(json(lane.readLine())["event"].toString(), "listening");
+        listening = json(lane.readLine());
+        ASSERT_EQ(listening["event"].toString(), "listening");
     }
+    QJsonObject listening;
     void startStation(int measureType) {
         engine.start(PROFILON_LANE, {"--ini", ini, "--count", "1", "--measure-type", QString::number(measureType),
                                      "--pictures", "VMTemp"});
@@ -127,6 +130,36 @@ TEST_F(LiveStation, truckMeasuredLiveAsItsReplayMeasuresIt) {
     const QJsonObject replayed = json(replay.readAllStandardOutput().split('\n').value(0));
     for (const char* key : {"length", "width", "height", "leftFender", "rightFender", "cargoBoxWidth", "cargoBoxLength"})
         EXPECT_EQ(replayed[key].toInt(), live[key].toInt()) << key;
+}
+
+// Side and front scanners on serial lines (section Connection, Type SERIAL): the simulator
+// plays them on pseudo-terminals, which the station names in section Serial.
+TEST_F(LiveStation, scannersOnSerialLines_measureTheTruck) {
+    startLane("H11", 1000, {"--serial"});
+    {
+        std::ifstream in(ini.toStdString());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string tcp = "Type=TCP";
+        ASSERT_NE(text.find(tcp), std::string::npos);
+        text.replace(text.find(tcp), tcp.size(), "Type=SERIAL");
+        std::ofstream(ini.toStdString())
+            << text << "\n[Serial]\nComPortLeft=" << listening["left"].toString().toStdString()
+            << "\nComPortRight=" << listening["right"].toString().toStdString()
+            << "\nComPortFront=" << listening["front"].toString().toStdString() << "\n";
+    }
+    startStation(0);
+    const QJsonObject vehicle = laneEvent("vehicle", 40000);
+    ASSERT_FALSE(vehicle.isEmpty()) << "the simulated truck never started";
+    const QJsonObject truth = vehicle["truth"].toObject();
+    const QJsonObject live = stationResult(60000);
+    ASSERT_EQ(engine.exitCode(), 0) << engine.readAllStandardError().toStdString();
+    ASSERT_EQ(live["status"].toString(), "ok");
+    // The same bounds as over TCP: the line carries the same telegrams.
+    for (const char* key : {"length", "width", "height"}) {
+        const double measured = live[key].toInt(), expected = truth[key].toInt();
+        EXPECT_TRUE(std::abs(measured - expected) <= 50 || std::abs(measured - expected) <= 0.01 * expected)
+            << key << " " << measured << " against " << expected;
+    }
 }
 
 TEST_F(LiveStation, scannersVanishingMidPassageEndThePassageWithoutHanging) {

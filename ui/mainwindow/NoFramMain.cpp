@@ -36,6 +36,9 @@
 #include "devices/instruments/LightCurtainReader.h"
 #include "devices/led/RecordingLedBoard.h"
 #include "devices/led/SerialLedBoard.h"
+#include "devices/led/SdkLedBoard.h"
+#include "devices/led/LedBoardState.h"
+#include "ui/widgets/LedBoardWindow.h"
 #include "network/SoapInspectionNetwork.h"
 #include "network/UploadOutbox.h"
 #include "platform/SystemClock.h"
@@ -194,15 +197,28 @@ void NoFramMain::buildWorkflow() {
         });
 
     measuringPage_ = std::make_unique<MeasuringPage>(MeasuringPage::find(this));
-    // The serial board is spoken to directly; the SDK board and the cameras are stand-ins
-    // that note what they were asked until their links are attached.
+    // The serial board is spoken to directly. The SDK board keeps its state here (there is no
+    // maker library on this platform) and can be watched in a window of its own; the cameras
+    // are stand-ins that note what they were asked until their links are attached.
     const auto ledKind = devices::ledKindOfType(settings_->number(SettingId::LedType));
-    if (ledKind == devices::LedBoard::Kind::Serial)
+    if (ledKind == devices::LedBoard::Kind::Serial) {
         ledBoard_ = std::make_unique<devices::SerialLedBoard>(
             settings_->number(SettingId::LedPort), settings_->number(SettingId::LedBaudrate),
             devices::link::iniPortPaths(engine_->config().iniPath));
-    else
+    } else if (ledKind == devices::LedBoard::Kind::Sdk) {
+        ledSdk_ = std::make_unique<devices::led::LedBoardState>();
+        ledBoard_ = std::make_unique<devices::SdkLedBoard>(
+            *ledSdk_, [this](const QString& text) { form_->lb_InfoLabel->setText(text); });
+        if (settings_->number(SettingId::LedShowBoard) != 0) {
+            auto* boardWindow = new ui::widgets::LedBoardWindow(this);
+            ledSdk_->setObserver([boardWindow](const devices::led::LedScreenContent& content) {
+                boardWindow->showContent(content);
+            });
+            boardWindow->show();
+        }
+    } else {
         ledBoard_ = std::make_unique<devices::RecordingLedBoard>(ledKind);
+    }
     auto* ledSteps = new DelayedSteps(this);
     led_ = std::make_unique<LedAnnouncer>(ledBoard_.get(), *ledSteps);
     cameras_[0] = std::make_unique<devices::RecordingCamera>();
@@ -289,7 +305,12 @@ void NoFramMain::buildWorkflow() {
             qCWarning(lcMainWindow) << "axle-distance instrument: port" << settings_->number(SettingId::AxisDistancePort)
                                     << "does not open";
     }
-    axleStep_ = std::make_unique<AxleDistanceStep>(*measuringPage_, *settings_, axlePoll_);
+    axleStep_ = std::make_unique<AxleDistanceStep>(
+        *measuringPage_, *settings_, axlePoll_, [this] {
+            const auto outcome = lightCurtain_->selfTest();
+            qCInfo(lcMainWindow) << "light curtain self test at the next vehicle:" << static_cast<int>(outcome);
+            QThread::msleep(100);
+        });
     // The weighing indicator is read while automatic weighing is on; the box opens it later.
     if (settings_->flag(SettingId::CheckWeight))
         startWeighing();

@@ -24,7 +24,11 @@ struct PassageData;
 
 namespace devices::instruments {
 class AxleDistancePoll;
+class LightCurtainReader;
 class WeightPoll;
+}
+namespace devices::led {
+class LedBoardState;
 }
 namespace network {
 class InspectionNetwork;
@@ -98,6 +102,9 @@ public:
     ui::workflow::MeasurementWorkflow& workflow() { return *workflow_; }
     ui::workflow::VehicleTypeSelector& vehicleTypes() { return *vehicleTypes_; }
     devices::LedBoard& ledBoard() { return *ledBoard_; }
+    ui::workflow::AxleDistanceStep& axleDistances() { return *axleStep_; }
+    // The SDK board's state (board type 1), else nullptr.
+    devices::led::LedBoardState* ledSdkState() { return ledSdk_.get(); }
     ui::records::RecordsController& records() { return *records_; }
     ui::records::ReportController& report() { return *report_; }
 
@@ -172,7 +179,7 @@ private:
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
     // Before the engine, which keeps a pointer to it: destroyed after it.
-    std::unique_ptr<engine::LightCurtain> lightCurtain_;
+    std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
     std::unique_ptr<engine::Profilon> engine_;
     std::unique_ptr<QSettings> ownUserStore_;
     QSettings* userStore_ = nullptr;
@@ -186,6 +193,7 @@ private:
     std::unique_ptr<ui::mainwindow::ExitSequence> exit_;
     std::unique_ptr<ui::mainwindow::SettingsEffects> settingsEffects_;
     std::unique_ptr<ui::workflow::MeasuringPage> measuringPage_;
+    std::unique_ptr<devices::led::LedBoardState> ledSdk_;
     std::unique_ptr<devices::LedBoard> ledBoard_;
     std::unique_ptr<devices::LaneCamera> cameras_[2];
     std::unique_ptr<ui::workflow::CameraPictures> cameraPictures_;

@@ -56,6 +56,7 @@ enum class SettingId {
     LocalPort,
     // ini file, section LED
     LedType,
+    LedShowBoard,
     LedPort,
     LedBaudrate,
     LimitVelocity,

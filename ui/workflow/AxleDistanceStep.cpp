@@ -28,8 +28,9 @@ QString u(const char* text) {
 } // namespace
 
 AxleDistanceStep::AxleDistanceStep(MeasuringPage& page, ui::settings::SettingsStore& settings,
-                                   devices::instruments::AxleDistancePoll* poll)
-    : page_(page), settings_(settings), poll_(poll) {}
+                                   devices::instruments::AxleDistancePoll* poll,
+                                   std::function<void()> checkCurtain)
+    : page_(page), settings_(settings), poll_(poll), checkCurtain_(std::move(checkCurtain)) {}
 
 bool AxleDistanceStep::enabled() const {
     return settings_.flag(SettingId::CheckAxisDistance);
@@ -48,6 +49,8 @@ void AxleDistanceStep::measurementStarted() {
 void AxleDistanceStep::nextVehicle() {
     if (poll_)
         poll_->clearEvents();
+    if (enabled() && settings_.flag(SettingId::AxisMeasurePinPos) && checkCurtain_)
+        checkCurtain_();
 }
 
 QString AxleDistanceStep::evaluate(const engine::MeasurementResult& result) {

@@ -2,7 +2,7 @@
 
 #include "ModalAnswerer.h"
 
-#include "devices/led/RecordingLedBoard.h"
+#include "devices/led/LedBoardState.h"
 #include "ui/mainwindow/ExitSequence.h"
 
 #include <QAbstractButton>
@@ -61,7 +61,8 @@ TEST_F(CloseConfirmTest, exitButton_asksAtMostOnceSaysGoodbyeOnceAndEnds) {
         state_.setRemoteControlMode(remote);
         window_ = makeWindow();
         window().show();
-        const auto& board = dynamic_cast<const devices::RecordingLedBoard&>(window().ledBoard());
+        ASSERT_NE(window().ledSdkState(), nullptr);
+        const auto& board = *window().ledSdkState();
         const qsizetype before = board.calls().size();
 
         fixture::ModalAnswerer answerer(QMessageBox::Yes);
@@ -75,7 +76,8 @@ TEST_F(CloseConfirmTest, exitButton_asksAtMostOnceSaysGoodbyeOnceAndEnds) {
 
         EXPECT_EQ(answerer.asked().size(), remote ? 0 : 1)
             << answerer.asked().join(u';').toStdString();
-        EXPECT_EQ(board.calls().mid(before), QStringList{QStringLiteral("close")});
+        EXPECT_EQ(board.calls().mid(before), QStringList{QStringLiteral("CloseScreen(1)")});
+        EXPECT_FALSE(board.shown().on);
         EXPECT_FALSE(window().isVisible());
     }
 }

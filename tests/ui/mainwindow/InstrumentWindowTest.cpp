@@ -4,9 +4,12 @@
 // takes the weight file's first line when no indicator is read.
 
 #include "WindowFixture.h"
+#include "../../devices/PseudoTerminal.h"
 
 #include "devices/instruments/AxleDistancePoll.h"
+#include "devices/instruments/CurtainProtocol.h"
 #include "engine/MeasurementResult.h"
+#include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 
 #include <QComboBox>
@@ -14,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <fstream>
 
 namespace {
 
@@ -88,6 +93,30 @@ TEST_F(AxleDistanceWindow, trailerWithPinMeasurementRefusesAStartAxleOfTwo) {
     EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(QString::fromUtf8("车轮定位参数输入错误，必须大于2")))
         << child<QLabel>("lb_InfoLabel")->text().toStdString();
     EXPECT_EQ(field("le_AxisDis1_m"), QString());
+}
+
+// "下一次测量" with axle distances and the pin position both measured sets the light curtain
+// up again (its answer is only logged); with the pin position off the curtain is left alone.
+TEST_F(AxleDistanceWindow, nextVehicleSetsTheCurtainUpAgainOnlyWhenThePinIsMeasured) {
+    const auto setup = devices::instruments::curtainSetupFrames();
+    const std::string first(setup.registers48.begin(), setup.registers48.end());
+    for (const bool pin : {false, true}) {
+        SCOPED_TRACE(pin ? "pin position measured" : "pin position not measured");
+        fixture::PseudoTerminal curtain;
+        ASSERT_TRUE(curtain.valid());
+        std::ofstream(QDir::current().filePath(QStringLiteral("RAZ4odevIzaruv.ini")).toStdString())
+            << "[CML]\nComPort=7\n[SerialDevices]\nCOM7=" << curtain.slavePath() << "\n";
+        userStore_->setValue("V1.0/AxisMeasurePinPos", pin ? "true" : "false");
+        loginAsUser();
+        window().axleDistances().nextVehicle();
+        pollfd p{curtain.master(), POLLIN, 0};
+        const bool written = ::poll(&p, 1, 0) == 1;
+        EXPECT_EQ(written, pin);
+        if (pin) {
+            EXPECT_EQ(curtain.receive(first.size()), first);
+        }
+        window_.reset();
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "ModalAnswerer.h"
 #include "LaneWindowFixture.h"
 
-#include "devices/led/RecordingLedBoard.h"
+#include "devices/led/LedBoardState.h"
 #include "engine/Profilon.h"
 #include "tools/lanesim/Catalogue.h"
 #include "ui/records/RecordsController.h"
@@ -47,7 +47,8 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, false);
     window().setDailySerialCounter(7);
     window().show();
-    auto& board = static_cast<devices::RecordingLedBoard&>(window().ledBoard());
+    ASSERT_NE(window().ledSdkState(), nullptr); // the ini's default board is the SDK one
+    auto& board = *window().ledSdkState();
 
     // Switch on.
     child<QToolButton>("tb_SystemInit")->click();
@@ -130,10 +131,10 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     EXPECT_FALSE(field("le_LeftFender_m").isEmpty());
     // The board told the driver to mind the speed, then the result.
     ASSERT_TRUE(QTest::qWaitFor([&] { return cycle().idle(); }, 3000));
-    EXPECT_TRUE(board.calls().contains(u("text(16,1):\n请控制车速!"))) << board.calls().join('|').toStdString();
+    EXPECT_TRUE(board.calls().contains(u("AddText(1,16,1):\n请控制车速!"))) << board.calls().join('|').toStdString();
     const QString summary = u("整车长:%1mm,宽:%2mm,高:%3mm.")
                                 .arg(field("le_length_m"), field("le_width_m"), field("le_height_m"));
-    EXPECT_EQ(board.shown(), summary);
+    EXPECT_EQ(board.shown().text(), summary);
 
     // Saved with the vehicle's data, then printed to a PDF.
     child<QLineEdit>("le_VIN")->setText(QStringLiteral("LSVAB12345C678901"));

@@ -4,7 +4,6 @@
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
-#include "devices/led/RecordingLedBoard.h"
 #include "engine/Profilon.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
