@@ -1,5 +1,6 @@
 #include "ui/workflow/MeasurementWorkflow.h"
 
+#include "engine/PassageEvaluation.h"
 #include "engine/Profilon.h"
 #include "platform/SystemClock.h"
 #include "ui/settings/SettingsStore.h"
@@ -398,6 +399,8 @@ void MeasurementWorkflow::VehicleOut() {
 }
 
 void MeasurementWorkflow::Processing(QString info) {
+    if (info == QString::fromUtf8(engine::kDimensionsDoneText))
+        info += axleProblem_;
     status(info);
     if (standardLength() > 0 && info == u(text::kPreprocessing) && hooks_.setProgress)
         hooks_.setProgress(kProgressPreprocessing);
@@ -492,7 +495,7 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     pictureBaseName_ = QString::fromStdString(imagename);
     // An axle-distance input error is told with the result's own text below, which would
     // otherwise replace it at once.
-    const QString axleProblem = devices_.axles ? devices_.axles->evaluate(lastResult_) : QString();
+    axleProblem_ = devices_.axles ? devices_.axles->evaluate(lastResult_) : QString();
 
     length = substitutedLength(length);
     page_.le_length_m->setText(QString::number(length));
@@ -544,7 +547,7 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     page_.tb_save->setEnabled(true);
     if (hooks_.show3DPassage)
         hooks_.show3DPassage(lastResult_.passage);
-    status(u(text::kMeasured) + axleProblem);
+    status(u(text::kMeasured) + axleProblem_);
     if (standardLength() > 0 && hooks_.setProgress)
         hooks_.setProgress(kProgressDone);
 }
@@ -620,6 +623,7 @@ void MeasurementWorkflow::NewMeasurement() {
         devices_.axles->nextVehicle();
     engine_.resetPassage();
     lastResult_ = {};
+    axleProblem_.clear();
     if (hooks_.clear3D)
         hooks_.clear3D();
     if (hooks_.front3DView)

@@ -181,6 +181,9 @@ private:
     bool awaitingResult_ = false;
     int statusCode_ = 0;
     engine::MeasurementResult lastResult_;
+    // An axle-distance input error of the shown result: the engine's closing text comes after
+    // the result and must not hide it.
+    QString axleProblem_;
     QString pictureBaseName_;
     QString lineCode_;
     int dailySerialCounter_ = 1;

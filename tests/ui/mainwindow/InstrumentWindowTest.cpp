@@ -9,6 +9,7 @@
 #include "devices/instruments/AxleDistancePoll.h"
 #include "devices/instruments/CurtainProtocol.h"
 #include "engine/MeasurementResult.h"
+#include "engine/PassageEvaluation.h"
 #include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 
@@ -90,8 +91,13 @@ TEST_F(AxleDistanceWindow, trailerWithPinMeasurementRefusesAStartAxleOfTwo) {
     child<QComboBox>("cb_StartAxis")->setCurrentText("2");
     poll()->setEvents(threeAxles());
     window().workflow().Evaluated(result(engine::PassageOrigin::Live));
-    EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(QString::fromUtf8("车轮定位参数输入错误，必须大于2")))
+    const QString error = QString::fromUtf8("车轮定位参数输入错误，必须大于2");
+    EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(error))
         << child<QLabel>("lb_InfoLabel")->text().toStdString();
+    // The engine's closing text follows its result; the error stays with it.
+    window().workflow().Processing(QString::fromUtf8(engine::kDimensionsDoneText));
+    EXPECT_EQ(child<QLabel>("lb_InfoLabel")->text(),
+              QString::fromUtf8(engine::kDimensionsDoneText) + error);
     EXPECT_EQ(field("le_AxisDis1_m"), QString());
 }
 
