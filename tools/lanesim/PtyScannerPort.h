@@ -1,10 +1,8 @@
 #pragma once
 
+#include "tools/lanesim/PtyLine.h"
 #include "tools/lanesim/ScannerPort.h"
 
-#include <QSocketNotifier>
-
-#include <memory>
 #include <string>
 
 namespace lanesim {
@@ -20,23 +18,16 @@ public:
 
     bool open(QString* error);
     void close();
-    QString where() const override { return slavePath_; }
+    QString where() const override { return line_.path(); }
 
 protected:
     bool send(const std::string& bytes) override;
 
 private:
-    void readable();
-    void flush();
-
-    int master_ = -1;
-    // Held open by the simulator itself: while any slave descriptor is open the master reads
-    // no hang-up between two station runs, and the raw line settings made here stay in force.
-    int slave_ = -1;
-    QString slavePath_;
-    std::unique_ptr<QSocketNotifier> readNotifier_;
-    std::unique_ptr<QSocketNotifier> writeNotifier_;
-    std::string pending_; // bytes the terminal could not take yet
+    // Output the station has not read; beyond it a scan's telegram is dropped (see
+    // TcpScannerPort).
+    static constexpr std::size_t kMaxPending = 64 * 1024; // bytes
+    PtyLine line_;
 };
 
 } // namespace lanesim
