@@ -1,33 +1,39 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+#include <functional>
 
 namespace devices {
 
-// One of the two lane cameras: takes a still picture into a JPEG file when asked.
+// One of the two lane cameras: takes a still picture when asked. Pictures arrive later, on
+// the thread that asked, so a camera that does not answer never holds the window up.
 class LaneCamera {
 public:
+    // The JPEG bytes of the picture, or empty when none was taken.
+    using PictureDone = std::function<void(QByteArray jpeg)>;
+
     virtual ~LaneCamera() = default;
-    // Connected at start-up (the design's non-zero handle).
+    // Configured and usable (the design's non-zero handle).
     virtual bool isOpen() const = 0;
-    // Writes the current picture to path; false when no picture was taken.
-    virtual bool capture(const QString& path) = 0;
+    // Takes a still picture; done is called exactly once.
+    virtual void capture(PictureDone done) = 0;
 };
 
-// A camera that only notes what it was asked: it is open, takes no picture, and keeps the
-// requested paths. It stands in until the camera link is attached.
+// A camera that only counts what it was asked: it is open and takes no picture. It stands in
+// where no camera is configured.
 class RecordingCamera : public LaneCamera {
 public:
     bool isOpen() const override { return true; }
-    bool capture(const QString& path) override {
-        requests_ << path;
-        return false;
+    void capture(PictureDone done) override {
+        ++requests_;
+        done({});
     }
-    const QStringList& requests() const { return requests_; }
+    int requests() const { return requests_; }
 
 private:
-    QStringList requests_;
+    int requests_ = 0;
 };
 
 } // namespace devices

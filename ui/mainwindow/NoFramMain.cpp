@@ -36,6 +36,8 @@
 #include "devices/instruments/LightCurtainReader.h"
 #include "devices/led/RecordingLedBoard.h"
 #include "devices/led/SerialLedBoard.h"
+#include "devices/cameras/HttpCamera.h"
+#include "devices/cameras/StillPicture.h"
 #include "devices/led/SdkLedBoard.h"
 #include "devices/led/LedBoardState.h"
 #include "ui/widgets/LedBoardWindow.h"
@@ -221,8 +223,18 @@ void NoFramMain::buildWorkflow() {
     }
     auto* ledSteps = new DelayedSteps(this);
     led_ = std::make_unique<LedAnnouncer>(ledBoard_.get(), *ledSteps);
-    cameras_[0] = std::make_unique<devices::RecordingCamera>();
-    cameras_[1] = std::make_unique<devices::RecordingCamera>();
+    // The cameras' still pictures come over HTTP; a camera without a usable address takes none.
+    const SettingId cameraAddresses[2] = {SettingId::FrontCameraIP, SettingId::RearCameraIP};
+    for (int i = 0; i < 2; ++i) {
+        const QUrl url = devices::cameras::stillPictureUrl(
+            settings_->effective(SettingId::CameraUrl).toString(),
+            settings_->effective(cameraAddresses[i]).toString());
+        if (!url.isValid())
+            qCWarning(lcMainWindow) << "camera" << i + 1 << "has no usable address; it takes no pictures";
+        cameras_[i] = std::make_unique<devices::cameras::HttpCamera>(
+            url, settings_->effective(SettingId::CameraUser).toString(),
+            settings_->effective(SettingId::CameraPassword).toString());
+    }
     cameraPictures_ = std::make_unique<CameraPictures>(cameras_[0].get(), cameras_[1].get(),
                                                        form_->widget_FrontImage,
                                                        form_->widget_RearImage, imageDir);

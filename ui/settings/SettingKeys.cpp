@@ -68,6 +68,9 @@ constexpr std::array kTable{
          "登录名", E::NextStart),
     user(Id::CameraPassword, "V1.0/CameraPassword", T::Text, "plover", C::TextField,
          "edit_CameraPassword", "口  令", E::NextStart, "", true),
+    // Our own: where a camera's still picture is fetched; %1 is the camera's address.
+    user(Id::CameraUrl, "V1.0/CameraUrl", T::Text, "http://%1/snapshot.jpg", C::None, "", "",
+         E::NextStart),
     user(Id::AxisDistancePort, "V1.0/AxisDistancePort", T::Int, "3", C::TextField,
          "edit_AxisDistanceComPort", "轴距传感器串口", E::NextStart),
     user(Id::AxisDistanceBaud, "V1.0/AxisDistanceBaud", T::Int, "9600", C::TextField,

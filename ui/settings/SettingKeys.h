@@ -26,6 +26,7 @@ enum class SettingId {
     RearCameraIP,
     CameraUser,
     CameraPassword,
+    CameraUrl,
     AxisDistancePort,
     AxisDistanceBaud,
     CheckAxisDistance,

@@ -1,11 +1,13 @@
 #include "ui/workflow/CameraPictures.h"
 
 #include "devices/cameras/LaneCamera.h"
+#include "ui/workflow/WorkflowLog.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QSaveFile>
 
 namespace ui::workflow {
 
@@ -21,10 +23,26 @@ void CameraPictures::takePicture(int n) {
     if (!cameras_[0] || !cameras_[1] || !cameras_[0]->isOpen() || !cameras_[1]->isOpen())
         return;
     const int i = (n == 1) ? 0 : 1;
-    const QString path = picturePath(n);
-    cameras_[i]->capture(path);
+    const unsigned request = ++requests_[i];
+    cameras_[i]->capture([this, i, request, alive = std::weak_ptr<int>(alive_)](QByteArray jpeg) {
+        if (alive.expired() || request != requests_[i])
+            return; // the window is gone, or the next vehicle is being prepared
+        show(i, jpeg);
+    });
+}
+
+void CameraPictures::show(int i, const QByteArray& jpeg) {
     QImage image;
-    if (!image.load(path)) {
+    bool stored = false;
+    if (!jpeg.isEmpty() && image.loadFromData(jpeg, "JPEG")) {
+        // Written whole or not at all: the record and the report take the file as it is.
+        QSaveFile file(picturePath(i + 1));
+        stored = file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() && file.commit();
+        if (!stored)
+            qCWarning(lcWorkflow).noquote() << "camera picture" << picturePath(i + 1)
+                                            << "could not be written:" << file.errorString();
+    }
+    if (!stored) {
         labels_[i]->clear();
         labels_[i]->setText(QString::fromUtf8(kPictureMissing));
         return;
@@ -35,6 +53,8 @@ void CameraPictures::takePicture(int n) {
 }
 
 void CameraPictures::hideLabels() {
+    ++requests_[0];
+    ++requests_[1];
     labels_[0]->hide();
     labels_[1]->hide();
 }
