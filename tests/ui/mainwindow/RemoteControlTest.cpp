@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <random>
+
 namespace {
 
 namespace status = ui::workflow::status;
@@ -127,6 +129,27 @@ TEST_F(RemoteControl, otherCodesShortStartsAndOtherSenders_changeNothing) {
     controller_.send(QByteArray("\x09"));
     QTest::qWait(300);
     EXPECT_EQ(code(), status::kRemoteWindowCreated);
+}
+
+TEST_F(RemoteControl, aBurstOfArbitraryDatagrams_leavesTheLinkWorking) {
+    fixture::ModalAnswerer answerer;
+    window();
+    // Every length up to 100 and arbitrary content, except the codes that switch the devices
+    // or close the window.
+    std::mt19937 random(14);
+    for (int length = 0; length < 100; ++length) {
+        QByteArray bytes(length, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        if (length > 0 && (bytes[0] == 3 || bytes[0] == 4 || bytes[0] == 11))
+            bytes[0] = 6;
+        controller_.send(bytes);
+    }
+    expectCode(QByteArray("\x07ZZZ\x00\x00", 6), status::kNoVehicleType);
+    EXPECT_EQ(window().engine().systemState(), engine::EngineState::Stopped);
+    for (int size : controller_.sizes())
+        EXPECT_EQ(size, ui::remote::kStatusDatagramSize);
+    EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
 }
 
 TEST_F(RemoteControl, aLongDatagram_isReadByItsFirstBytes) {

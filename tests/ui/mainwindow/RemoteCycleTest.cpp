@@ -87,4 +87,50 @@ TEST_F(RemoteCycle, wholeMeasurementByCommands_resultInTheDatagramAndSaved) {
     EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
 }
 
+// The integrator's tool against the same window: switch-on, background, next, start, the lane
+// asked to drive, the result and the save's code (7: no vehicle data entered), exit status 0.
+TEST_F(RemoteCycle, profilonHostMeasure_reportsTheResultAndTheSavesOutcome) {
+    const quint16 stationPort = fixture::freeUdpPort();
+    const quint16 hostPort = fixture::freeUdpPort();
+    userStore_->setValue("V1.0/LocalPort", stationPort);
+    userStore_->setValue("V1.0/ServerPort", hostPort);
+    userStore_->setValue("V1.0/ConnectNetmode", "0");
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    fixture::ModalAnswerer answerer;
+    window().show();
+
+    QProcess host;
+    host.start(QStringLiteral(PROFILON_HOST),
+               {"--station", QStringLiteral("127.0.0.1:%1").arg(stationPort), "--listen",
+                QStringLiteral("127.0.0.1:%1").arg(hostPort), "measure", "H11", "--lane",
+                QStringLiteral("127.0.0.1:%1").arg(controlPort_), "--timeout", "90"});
+    ASSERT_TRUE(host.waitForStarted(5000));
+    // The window must keep running its event loop while the tool drives it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.state() == QProcess::NotRunning; }, 180000))
+        << info().toStdString();
+    const QString err = QString::fromUtf8(host.readAllStandardError());
+    EXPECT_EQ(host.exitCode(), 0) << err.toStdString();
+
+    QJsonObject result, save;
+    QStringList commands;
+    for (const QByteArray& line : host.readAllStandardOutput().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        const QString event = o[QStringLiteral("event")].toString();
+        if (event == QLatin1String("result"))
+            result = o;
+        else if (event == QLatin1String("save"))
+            save = o;
+        else if (event == QLatin1String("command"))
+            commands << QString::number(o[QStringLiteral("code")].toInt());
+    }
+    EXPECT_EQ(commands, (QStringList{"3", "5", "6", "7"}));
+    ASSERT_FALSE(result.isEmpty()) << err.toStdString();
+    EXPECT_EQ(QString::number(result[QStringLiteral("length")].toInt()), field("le_length_m"));
+    EXPECT_EQ(result[QStringLiteral("serial")].toString(), field("le_Serialnumber"));
+    EXPECT_EQ(save[QStringLiteral("status")].toInt(), status::kSaveIncomplete);
+    EXPECT_EQ(window().workflow().statusCode(), status::kSaveIncomplete);
+    EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
+}
+
 } // namespace
