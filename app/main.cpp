@@ -5,11 +5,15 @@
 #include "app/StationSettings.h"
 #include "app/UpdateChecker.h"
 #include "ui/login/SystemForLaser.h"
+#include "ui/login/UnattendedLogin.h"
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/StationResources.h"
+#include "platform/Logging.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaType>
 #include <QSettings>
@@ -26,7 +30,16 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setStyleSheet(ui::mainwindow::stationStyleSheet());
 
+    // Opening the store makes it owner-only; how it was found decides whether the unattended
+    // login may trust the password in it.
+    const QString storeFile = QSettings(QString::fromLatin1(app::settings::kOrganisation),
+                                        QString::fromLatin1(app::settings::kStationApplication))
+                                  .fileName();
+    const QFileDevice::Permissions storePermissions =
+        QFileInfo::exists(storeFile) ? QFile::permissions(storeFile) : QFileDevice::Permissions{};
     auto station = app::settings::openStationSettings();
+    const bool unattended =
+        !station->value(QString::fromLatin1(ui::login::kRemoteLoginUserKey)).toString().trimmed().isEmpty();
     app::StartupOptions options;
     options.today = QDate::currentDate();
     options.programDir = app::settings::programDirectory();
@@ -39,7 +52,8 @@ int main(int argc, char** argv) {
 
     auto updaterSettings = app::settings::openUpdaterSettings();
     app::UpdateChecker checker(app::UpdaterLocation::fromSettings(*station, *updaterSettings));
-    if (checker.check().offerUpdate() &&
+    // Nobody sits at an unattended station to answer the update's question.
+    if (checker.check().offerUpdate() && !unattended &&
         QMessageBox::question(nullptr, QString::fromUtf8(app::kUpdateQuestionTitle),
                               QString::fromUtf8(app::kUpdateQuestionText),
                               QMessageBox::Ok | QMessageBox::Cancel,
@@ -54,6 +68,18 @@ int main(int argc, char** argv) {
     // The main window lives until the event loop ends; the dialog only asks for it.
     std::unique_ptr<NoFramMain> mainWindow;
     const int dailySerialCounter = core.dailySerialCounter;
+    if (unattended) {
+        const ui::login::UnattendedLoginResult login =
+            ui::login::loginUnattended(*station, storePermissions, ui::login::LoginState::process());
+        if (login.loggedIn) {
+            mainWindow = std::make_unique<NoFramMain>();
+            mainWindow->setDailySerialCounter(dailySerialCounter);
+            mainWindow->show();
+            return app.exec();
+        }
+        qCWarning(lcApp).noquote() << "unattended start refused:" << login.reason
+                                   << "- the login dialog asks instead";
+    }
     ui::login::SystemForLaser login(*station, [&mainWindow, dailySerialCounter]() -> QWidget* {
         mainWindow = std::make_unique<NoFramMain>();
         mainWindow->setDailySerialCounter(dailySerialCounter);

@@ -22,6 +22,8 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     void close();
     std::uint16_t localPort() const;
+    // The descriptor, for an event loop's read notifier (-1 when closed).
+    int descriptor() const { return fd_; }
 
     // Bytes sent (the whole datagram), 0 when it cannot be sent now, -1 on failure.
     int sendTo(const char* bytes, int length, const std::string& address, std::uint16_t port);

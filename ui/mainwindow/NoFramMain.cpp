@@ -49,6 +49,8 @@
 #include "ui/workflow/WeighingStep.h"
 #include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/InspectionNetworkFlow.h"
+#include "ui/remote/RemoteCommands.h"
+#include "ui/remote/RemoteLink.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -174,7 +176,7 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     connectWorkflow();
 
     if (state_.remoteControlMode())
-        workflow_->setStatusCode(ui::workflow::status::kRemoteWindowCreated);
+        startRemoteLink();
     if (state_.remoteControlMode() && QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(QIcon(kIcon), this);
         tray_->setToolTip(QString::fromUtf8(kTrayToolTip));
@@ -183,6 +185,38 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
 }
 
 NoFramMain::~NoFramMain() = default;
+
+void NoFramMain::startRemoteLink() {
+    using ui::settings::SettingId;
+    ui::remote::RemoteCommands::Actions a;
+    a.systemToggle = [this] { VSSystemInit(); };
+    a.systemShutdown = [this] { VSSystemSystemShutdown(); };
+    a.buildBackground = [this] { VSSystemBuildBackground(); };
+    a.nextMeasurement = [this] { NewMeasurement(); };
+    a.startMeasure = [this] { StartMeasure(); };
+    a.save = [this] { savedata(); };
+    a.previousRecord = [this] { goback(); };
+    a.nextRecord = [this] { gonext(); };
+    a.closeWindow = [this] { close(); };
+    a.setStatusCode = [this](int code) { workflow_->setStatusCode(code); };
+    remoteCommands_ = std::make_unique<ui::remote::RemoteCommands>(*measuringPage_, std::move(a));
+
+    // Read once: edited on the settings page they take effect at the next start.
+    ui::remote::RemoteLink::Endpoints ends;
+    ends.localAddress = settings_->text(SettingId::LocalIP);
+    ends.localPort = static_cast<quint16>(settings_->number(SettingId::LocalPort));
+    ends.serverAddress = settings_->text(SettingId::ServerIP);
+    ends.serverPort = static_cast<quint16>(settings_->number(SettingId::ServerPort));
+    remoteLink_ = new ui::remote::RemoteLink(
+        ends,
+        [this] {
+            return remoteCommands_->snapshot(static_cast<int>(engine_->systemState()),
+                                             workflow_->statusCode());
+        },
+        [this](const ui::remote::RemoteCommand& command) { remoteCommands_->run(command); }, this);
+    remoteLink_->start();
+    workflow_->setStatusCode(ui::workflow::status::kRemoteWindowCreated);
+}
 
 void NoFramMain::buildWorkflow() {
     using ui::settings::SettingId;

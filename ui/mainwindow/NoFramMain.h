@@ -70,6 +70,11 @@ class LaneCamera;
 class LedBoard;
 } // namespace devices
 
+namespace ui::remote {
+class RemoteCommands;
+class RemoteLink;
+} // namespace ui::remote
+
 namespace ui::mainwindow {
 class ExitSequence;
 class PageNavigator;
@@ -107,6 +112,8 @@ public:
     devices::led::LedBoardState* ledSdkState() { return ledSdk_.get(); }
     ui::records::RecordsController& records() { return *records_; }
     ui::records::ReportController& report() { return *report_; }
+    // The controlling host's link; nullptr in local control mode.
+    ui::remote::RemoteLink* remoteLink() { return remoteLink_; }
 
     // How the offline test asks for a record file (a file dialog unless replaced).
     void setOfflineFileChooser(std::function<QString()> chooser) {
@@ -175,6 +182,8 @@ private:
     void showPendingUploads();
     void startWeighing();
     void onUserChanged(const QString& name);
+    // Remote control mode: the socket bound, the status sent every 100 ms.
+    void startRemoteLink();
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
@@ -213,4 +222,6 @@ private:
     std::shared_ptr<const engine::PassageData> shownPassage_;
     std::function<QString()> offlineFileChooser_;
     QSystemTrayIcon* tray_ = nullptr;
+    std::unique_ptr<ui::remote::RemoteCommands> remoteCommands_;
+    ui::remote::RemoteLink* remoteLink_ = nullptr;
 };

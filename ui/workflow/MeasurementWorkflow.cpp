@@ -431,6 +431,7 @@ void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
         VehicleSpeedIsOverSpeed();
         break;
     case engine::MeasurementStatus::NoLanePosition:
+        statusCode_ = status::kMeasurementIncomplete;
         measurementRefused(text::kNoLanePosition);
         break;
     }
@@ -440,16 +441,18 @@ void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
 }
 
 void MeasurementWorkflow::FileReadFailed() {
+    statusCode_ = status::kMeasurementIncomplete;
     measurementRefused(text::kFileReadFailed);
 }
 
 void MeasurementWorkflow::VehicleSpeedIsOverSpeed() {
+    statusCode_ = status::kOverSpeed;
     measurementRefused(text::kOverSpeed);
     if (devices_.led)
         devices_.led->overSpeed();
-    // Shown in both control modes: the vehicle must drive through again.
-    if (hooks_.inform)
-        hooks_.inform(u(text::kHintTitle), u(text::kOverSpeedBox));
+    // A box would hold a remotely controlled window with nobody to close it; the controlling
+    // host reads the status code instead.
+    message(text::kHintTitle, u(text::kOverSpeedBox));
 }
 
 int MeasurementWorkflow::substitutedLength(int length) const {

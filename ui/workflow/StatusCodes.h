@@ -20,5 +20,9 @@ inline constexpr int kNotStartedOrNoBackground = 13;
 inline constexpr int kStillMeasuring = 14;
 // A device reported a problem or a scanner stopped answering (the status line names it).
 inline constexpr int kDeviceFault = 15;
+// The vehicle drove through faster than the limit; it must drive through again.
+inline constexpr int kOverSpeed = 16;
+// The passage could not be evaluated (its records unreadable, or no lane position).
+inline constexpr int kMeasurementIncomplete = 17;
 
 } // namespace ui::workflow::status
