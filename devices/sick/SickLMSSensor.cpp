@@ -94,6 +94,7 @@ void SickLMSSensor::processTelegram(std::string_view telegram) {
 }
 
 void SickLMSSensor::refuse(const std::string& why) {
+    lastRefusal_ = why;
     // Told once and then every thousandth time: a scanner set up wrongly sends nothing else.
     if (refusedScans_++ % 1000 == 0)
         qCWarning(lcSick).noquote() << QString("scan telegram refused (%1 so far): %2")

@@ -50,6 +50,7 @@ public:
     const ScanConfiguration& scanConfiguration() const { return scanConfiguration_; }
     int objectDistance() const { return objectDistance_; }
     long refusedScans() const { return refusedScans_; }
+    const std::string& lastRefusal() const { return lastRefusal_; }
     bool isConnected() const;
     // Every parsed scan, before its object test (the commissioning check prints them).
     void setScanObserver(std::function<void(const ScanData&)> observer) { observer_ = std::move(observer); }
@@ -80,6 +81,7 @@ private:
     int objectDistance_ = 0;
     ScanConfiguration scanConfiguration_;
     long refusedScans_ = 0;
+    std::string lastRefusal_;
     std::function<void(const ScanData&)> observer_;
 };
 
