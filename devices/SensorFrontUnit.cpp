@@ -6,6 +6,7 @@
 #include "platform/Logging.h"
 #include "platform/ProcessClock.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <chrono>
@@ -57,6 +58,11 @@ void SensorFrontUnit::destroySensor() {
 
 bool SensorFrontUnit::connect(const engine::StationConfig& config) {
     destroySensor();
+    if (!QCoreApplication::instance()) {
+        // The sensor's thread runs a Qt event loop, which needs the application object.
+        qCWarning(lcUnits) << "front scanner: the SICK and RSL 430 links need a Qt application object";
+        return false;
+    }
     {
         std::lock_guard lock(setupMutex_);
         calibration_.height = config.lane.front.height;
