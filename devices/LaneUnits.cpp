@@ -1,5 +1,6 @@
 #include "devices/LaneUnits.h"
 
+#include "devices/SensorFrontUnit.h"
 #include "devices/instruments/PinSensorReader.h"
 #include "devices/rod4/ROD4Scanner.h"
 #include "devices/rod4/ROD4ScannerFront.h"
@@ -16,11 +17,8 @@ std::unique_ptr<engine::FrontScannerUnit> makeFrontUnit(const engine::StationCon
     case FrontModel::Rod4:
         return std::make_unique<ROD4ScannerFront>(factory);
     case FrontModel::SickLms:
-        return std::make_unique<engine::DisconnectedFrontUnit>(
-            "model 2 (SICK LMS, section LidarType, Front) has no link in this build");
     case FrontModel::Rsl430:
-        return std::make_unique<engine::DisconnectedFrontUnit>(
-            "model 3 (RSL 430, section LidarType, Front) has no link in this build");
+        return std::make_unique<SensorFrontUnit>(static_cast<FrontModel>(config.frontModel));
     }
     return std::make_unique<engine::DisconnectedFrontUnit>(
         "section LidarType, Front = " + std::to_string(config.frontModel) + " selects no scanner");

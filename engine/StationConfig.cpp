@@ -38,6 +38,9 @@ StationConfig StationConfig::load(const std::string& iniPath) {
     // The limit is a real number; the Qt ini reader takes it as written ("1389.5").
     const QSettings qtIni(QString::fromStdString(iniPath), QSettings::IniFormat);
     c.speedLimit = qtIni.value("LED/LimitVelocity", "1389").toString().toFloat();
+    c.sickPassword = ini.readString("LidarType", "SickPassword", c.sickPassword);
+    // Read as a real number and truncated, as the RSL 430's link does.
+    c.rslRangeEnd = static_cast<int>(qtIni.value("Calibration/FrontEnd", "885").toString().toDouble());
     return c;
 }
 

@@ -45,6 +45,13 @@ struct StationConfig {
     std::string sideProtocol = "BINARY";
     // Section LidarType, Front, as written (values outside the known models select no scanner).
     int frontModel = static_cast<int>(FrontModel::Rod4);
+    // Section LidarType, SickPassword: the access password a SICK front scanner (model 2) is
+    // logged in with, eight hex digits as the scanner expects them. Never logged.
+    std::string sickPassword = "9C1B03DE";
+    // Section Calibration, FrontEnd, as an RSL 430 front scanner (model 3) reads it: one past its
+    // last point in 0.1 degree steps from the vertical, default 885 (the ROD4's window keeps the
+    // engine's default).
+    int rslRangeEnd = 885;
 
     float speedLimit = 1389; // mm/s, LED/LimitVelocity (5 km/h)
 

@@ -1,4 +1,5 @@
 #include "devices/LaneUnits.h"
+#include "devices/SensorFrontUnit.h"
 #include "devices/rod4/ROD4ScannerFront.h"
 #include "devices/rod4/ScanRanges.h"
 #include "engine/Geometry.h"
@@ -83,20 +84,25 @@ TEST_F(FrontUnitTest, noWatchAreaNoDistanceAndALogLine) {
 }
 
 TEST_F(FrontUnitTest, factoryBuildsTheConfiguredFrontModel) {
+    enum class Kind { Rod4, Sensor, None };
     struct Case {
         int model;
-        bool rod4;
-    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {7, false}};
+        Kind kind;
+    } cases[] = {{0, Kind::Rod4}, {1, Kind::None}, {2, Kind::Sensor}, {3, Kind::Sensor}, {7, Kind::None}};
     for (const auto& c : cases) {
-        std::ofstream(dir.filePath("lidar.ini").toStdString()) << "[LidarType]\nFront=" << c.model << "\n";
+        // FrontPort 0: an RSL 430 binds any free port.
+        std::ofstream(dir.filePath("lidar.ini").toStdString())
+            << "[LidarType]\nFront=" << c.model << "\n[TCP]\nFrontPort=0\n";
         const auto config = engine::StationConfig::load(dir.filePath("lidar.ini").toStdString());
         const engine::EngineUnits units = makeLaneUnits(config);
-        EXPECT_EQ(dynamic_cast<ROD4ScannerFront*>(units.front.get()) != nullptr, c.rod4) << c.model;
+        EXPECT_EQ(dynamic_cast<ROD4ScannerFront*>(units.front.get()) != nullptr, c.kind == Kind::Rod4) << c.model;
+        EXPECT_EQ(dynamic_cast<SensorFrontUnit*>(units.front.get()) != nullptr, c.kind == Kind::Sensor) << c.model;
         ASSERT_TRUE(units.left && units.right && units.pinSensor);
-        // Models without a link in this build do not connect: the engine then falls back to
-        // the pin-position sensor.
-        if (!c.rod4) {
-            EXPECT_FALSE(units.front->connect(config)) << c.model;
+        // The SICK and RSL units come up without their scanner (it is reached once acquisition
+        // starts, or sends on its own); models without a link do not connect, and the engine
+        // then falls back to the pin-position sensor.
+        if (c.kind != Kind::Rod4) {
+            EXPECT_EQ(units.front->connect(config), c.kind == Kind::Sensor) << c.model;
         }
     }
 }

@@ -57,7 +57,24 @@ std::optional<LaneConfig> loadLaneConfig(const std::string& iniPath, std::string
     const platform::PrivateProfile ini(iniPath);
     LaneConfig lane;
     lane.calibration = readCalibration(ini);
-    const auto& cal = lane.calibration;
+    auto& cal = lane.calibration;
+    const int front = ini.readInt("LidarType", "Front", 0);
+    if (front == static_cast<int>(FrontScannerKind::SickLms) || front == static_cast<int>(FrontScannerKind::Rsl430)) {
+        lane.frontKind = static_cast<FrontScannerKind>(front);
+        // FrontStart..FrontEnd then describe the sensor's own window (an RSL 430 counts in 0.1
+        // degree steps); the ROD4 model the simulator also keeps gets its usual window.
+        if (!windowFits(cal.front)) {
+            cal.front.setEnd(514);
+            cal.front.setStart(280);
+            cal.front.setRotate(0);
+        }
+    }
+    lane.sickPassword = ini.readString("LidarType", "SickPassword", lane.sickPassword);
+    const int scale = ini.readInt("LaneSim", "SickScaleFactor", 2);
+    if (scale != 1 && scale != 2)
+        return fail(iniPath + ": LaneSim/SickScaleFactor must be 1 or 2");
+    lane.sickDoubledScale = scale == 2;
+    lane.rslStationAddress = ini.readString("LaneSim", "RslStationAddress", lane.rslStationAddress);
     if (!windowFits(cal.left) || !windowFits(cal.right) || !windowFits(cal.front))
         return fail(iniPath + ": a beam window (Start, End, Rotate) lies outside beams 0..528");
     if (cal.front.depthY == 0)

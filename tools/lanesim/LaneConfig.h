@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Calibration.h"
+#include "tools/lanesim/FrontSensors.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,16 @@ struct LaneConfig {
     StaticLane surroundings;
     double scannerReach = 65000; // mm; a surface farther away gives no echo
     LightCurtainConfig curtain;
+    // Section LidarType, Front: the front scanner the station expects (0 ROD4, 2 SICK LMS, 3 RSL
+    // 430; anything else is served as a ROD4).
+    FrontScannerKind frontKind = FrontScannerKind::Rod4;
+    // A SICK front scanner's access password (LidarType/SickPassword, as the station reads it) and
+    // whether it sends its distances with scale factor 2 (LaneSim/SickScaleFactor, 1 or 2).
+    std::string sickPassword = "9C1B03DE";
+    bool sickDoubledScale = true;
+    // Where an RSL 430 sends its datagrams: LaneSim/RslStationAddress (the station's own address,
+    // default 127.0.0.1) and TCP/FrontPort.
+    std::string rslStationAddress = "127.0.0.1";
 };
 
 // Reads section Calibration like the station, plus the optional simulator-only section LaneSim

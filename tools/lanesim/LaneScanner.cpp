@@ -53,6 +53,19 @@ void LaneScanner::scan(const std::optional<VehiclePlacement>& vehicle, LaneScan&
     out.curtain = curtainFrame(lane_, vehicle);
 }
 
+void LaneScanner::scanFront(const std::optional<VehiclePlacement>& vehicle, std::span<const Ray> rays,
+                            std::uint16_t noEcho, std::vector<std::uint16_t>& out) {
+    std::vector<PlaneRect> front;
+    if (vehicle)
+        appendFrontSection(vehicle->boxes, vehicle->frontPosition, vehicle->lateralOffset, front);
+    std::vector<double> exact;
+    castAll(rays, front, lane_.scannerReach, exact);
+    const std::uint16_t usual = noise_.noEchoRange;
+    noise_.noEchoRange = noEcho;
+    readings(exact, out);
+    noise_.noEchoRange = usual;
+}
+
 void LaneScanner::blind(int step, int windowStart, std::vector<std::uint16_t>& out) const {
     const int k = step - windowStart;
     if (step >= 0 && k >= 0 && k < static_cast<int>(out.size()))

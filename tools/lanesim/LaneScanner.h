@@ -59,6 +59,11 @@ public:
 
     const LaneConfig& lane() const { return lane_; }
 
+    // A front scanner of another kind (SICK, RSL): its beams cast against the vehicle, with the
+    // same noise and dropouts; a beam without echo reads noEcho.
+    void scanFront(const std::optional<VehiclePlacement>& vehicle, std::span<const Ray> rays, std::uint16_t noEcho,
+                   std::vector<std::uint16_t>& out);
+
 private:
     void readings(std::span<const double> exact, std::vector<std::uint16_t>& out);
     void blind(int step, int windowStart, std::vector<std::uint16_t>& out) const;

@@ -1,6 +1,7 @@
 #include "tools/lanesim/LaneServer.h"
 
 #include "tools/lanesim/ControlServer.h"
+#include "tools/lanesim/FrontSensorPorts.h"
 #include "tools/lanesim/LaneInstruments.h"
 #include "tools/lanesim/PtyScannerPort.h"
 #include "tools/lanesim/ServeEvents.h"
@@ -47,7 +48,13 @@ bool LaneServer::start(QString* error) {
             delete port;
             port = nullptr;
         }
+        delete sensorFront_;
+        sensorFront_ = nullptr;
     };
+    if (sensorFront() && !openSensorFront(error)) {
+        closePorts();
+        return false;
+    }
     if (setup_.controlPort && !openControl(*setup_.controlPort, error)) {
         closePorts();
         return false;
@@ -66,7 +73,17 @@ bool LaneServer::start(QString* error) {
         }
     }
     for (ScannerPort* port : ports_)
-        watch(port);
+        if (port)
+            watch(port);
+    if (sensorFront_) {
+        auto announce = [this](const char* event) {
+            QJsonObject json{{"event", event}, {"scanner", "front"}, {"telegrams", static_cast<double>(sensorFront_->telegrams())}};
+            sink_(json);
+        };
+        connect(sensorFront_, &FrontSensorPort::stationConnected, this, [announce] { announce("connected"); });
+        connect(sensorFront_, &FrontSensorPort::stationDisconnected, this, [announce] { announce("disconnected"); });
+        connect(sensorFront_, &FrontSensorPort::streamingStarted, this, [announce] { announce("streaming"); });
+    }
     std::array<QString, 3> where;
     for (ScannerId id : kScanners)
         where[index(id)] = this->where(id);
@@ -89,10 +106,24 @@ bool LaneServer::openControl(quint16 port, QString* error) {
     return true;
 }
 
+bool LaneServer::openSensorFront(QString* error) {
+    const LaneConfig& lane = lane_.lane();
+    const ScannerAddress& front = setup_.endpoints.at(ScannerId::Front);
+    if (lane.frontKind == FrontScannerKind::SickLms) {
+        auto* sick = new SickTcpPort({lane.sickPassword, lane.sickDoubledScale}, this);
+        sensorFront_ = sick;
+        return sick->listen(QString::fromStdString(front.address), static_cast<quint16>(front.port), error);
+    }
+    auto* rsl = new RslUdpPort(this);
+    sensorFront_ = rsl;
+    return rsl->open(QString::fromStdString(lane.rslStationAddress), static_cast<quint16>(front.port), error);
+}
+
 bool LaneServer::openTcp(QString* error) {
     std::array<TcpScannerPort*, 3> tcp{};
     for (ScannerId id : kScanners)
-        tcp[index(id)] = new TcpScannerPort(id, setup_.endpoints.format, this);
+        if (id != ScannerId::Front || !sensorFront())
+            tcp[index(id)] = new TcpScannerPort(id, setup_.endpoints.format, this);
     auto fail = [&] {
         for (TcpScannerPort* port : tcp)
             delete port;
@@ -117,8 +148,8 @@ bool LaneServer::openTcp(QString* error) {
     }
     if (!sidesOpen)
         return fail();
-    if (!tcp[index(ScannerId::Front)]->listen(address(ScannerId::Front), port(ScannerId::Front),
-                                              error))
+    if (tcp[index(ScannerId::Front)] &&
+        !tcp[index(ScannerId::Front)]->listen(address(ScannerId::Front), port(ScannerId::Front), error))
         return fail();
     for (ScannerId id : kScanners)
         ports_[index(id)] = tcp[index(id)];
@@ -128,6 +159,8 @@ bool LaneServer::openTcp(QString* error) {
 bool LaneServer::openPty(QString* error) {
     std::array<PtyScannerPort*, 3> pty{};
     for (ScannerId id : kScanners) {
+        if (id == ScannerId::Front && sensorFront())
+            continue; // served over the network even with serial side scanners
         pty[index(id)] = new PtyScannerPort(id, setup_.endpoints.format, this);
         if (!pty[index(id)]->open(error)) {
             for (PtyScannerPort* port : pty)
@@ -151,6 +184,8 @@ void LaneServer::watch(ScannerPort* port) {
 }
 
 QString LaneServer::where(ScannerId id) const {
+    if (id == ScannerId::Front && sensorFront_)
+        return sensorFront_->where();
     const ScannerPort* port = ports_[index(id)];
     return port ? port->where() : QString();
 }
@@ -184,6 +219,8 @@ void LaneServer::tick() {
     for (ScannerId id : kScanners)
         if (ScannerPort* port = ports_[index(id)])
             port->sendScan(*ranges[index(id)]);
+    if (sensorFront_)
+        sensorFront_->sendScan(lane_.sensorFront(), lane_.encoder());
     if (instruments_)
         instruments_->scan(lane_);
 }

@@ -26,6 +26,7 @@
 namespace lanesim {
 
 class ControlServer;
+class FrontSensorPort;
 class LaneInstruments;
 class ScannerPort;
 
@@ -65,6 +66,8 @@ private:
     bool openTcp(QString* error);
     bool openPty(QString* error);
     bool openControl(quint16 port, QString* error);
+    bool openSensorFront(QString* error);
+    bool sensorFront() const { return lane_.lane().frontKind != FrontScannerKind::Rod4; }
     void watch(ScannerPort* port);
     void tick();
     std::array<ScannerState, 3> scannerStates() const;
@@ -74,6 +77,7 @@ private:
     EventSink sink_;
     ControlCommands commands_;
     std::array<ScannerPort*, 3> ports_{}; // children of this object, index = ScannerId
+    FrontSensorPort* sensorFront_ = nullptr; // child of this object: a SICK or RSL front scanner
     ControlServer* control_ = nullptr;    // child of this object
     LaneInstruments* instruments_ = nullptr; // child of this object, with --instruments
     QTimer timer_;

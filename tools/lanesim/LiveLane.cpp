@@ -2,6 +2,8 @@
 
 #include "tools/lanesim/ScannerModel.h"
 
+#include <algorithm>
+
 namespace lanesim {
 
 LaneConfig fullScanLane(const LaneConfig& lane) {
@@ -18,13 +20,30 @@ LaneConfig fullScanLane(const LaneConfig& lane) {
 LiveLane::LiveLane(const LaneConfig& lane, const SensorNoise& noise, std::uint64_t seed,
                    const TrafficRules& rules)
     : lane_(lane), scanner_(fullScanLane(lane), noise, seed),
-      traffic_(lane.calibration.front.front2Start, rules) {}
+      traffic_(lane.calibration.front.front2Start, rules) {
+    switch (lane.frontKind) {
+    case FrontScannerKind::SickLms:
+        sensorRays_ = sickFieldRays(lane.calibration.front.height);
+        sensorNoEcho_ = 0; // a SICK reports a missing echo as 0
+        break;
+    case FrontScannerKind::Rsl430:
+        sensorRays_ = rslRays(lane.calibration.front.height);
+        sensorNoEcho_ = 0xFFFF;
+        break;
+    case FrontScannerKind::Rod4:
+        break;
+    }
+}
 
 void LiveLane::tick(std::vector<TrafficEvent>& events) {
     // Divided rather than multiplied by the period, so that the times come out as the short
     // decimals they are (3.32, not 3.3200000000000003) in the announcements.
     traffic_.advanceTo(static_cast<double>(scans_) / kScansPerSecond, events);
-    scanner_.scan(traffic_.placement(), scan_);
+    const auto placement = traffic_.placement();
+    scanner_.scan(placement, scan_);
+    if (!sensorRays_.empty())
+        scanner_.scanFront(placement, sensorRays_, sensorNoEcho_, sensorFront_);
+    encoder_ = placement ? static_cast<std::uint32_t>(std::max(0.0, placement->frontPosition)) : 0;
     ++scans_;
 }
 

@@ -31,6 +31,11 @@ public:
 
     // The last scan; left, right and front hold 529 ranges each, index = step.
     const LaneScan& scan() const { return scan_; }
+    // The last scan of a SICK or RSL front scanner (empty with a ROD4 front): a SICK's whole
+    // field (FrontSensors.h), 0 for no echo; an RSL's 901 beams, 65535 for no echo.
+    const std::vector<std::uint16_t>& sensorFront() const { return sensorFront_; }
+    // The lane encoder: the current vehicle's front position (mm), 0 with an empty lane.
+    std::uint32_t encoder() const { return encoder_; }
     long scans() const { return scans_; }
     LaneTraffic& traffic() { return traffic_; }
     const LaneTraffic& traffic() const { return traffic_; }
@@ -41,6 +46,10 @@ private:
     LaneScanner scanner_;
     LaneTraffic traffic_;
     LaneScan scan_;
+    std::vector<Ray> sensorRays_;
+    std::uint16_t sensorNoEcho_ = 0;
+    std::vector<std::uint16_t> sensorFront_;
+    std::uint32_t encoder_ = 0;
     long scans_ = 0;
 };
 

@@ -1,0 +1,213 @@
+#include "devices/SensorFrontUnit.h"
+
+#include "devices/rsl/RSL430Socket.h"
+#include "devices/sick/BeamWatch.h"
+#include "devices/sick/SickLMSSensor.h"
+#include "platform/Logging.h"
+#include "platform/ProcessClock.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+#include <thread>
+
+namespace devices {
+
+using engine::FrontModel;
+using engine::UnitState;
+
+namespace {
+// The name the station gives its SICK front scanner; its scan record is this name + "_data.utc".
+constexpr const char* kSickFrontName = "FrontLMS511";
+} // namespace
+
+SensorFrontUnit::SensorFrontUnit(FrontModel model, QObject* parent) : engine::FrontScannerUnit(parent), model_(model) {
+    calibration_.setEnd(510);
+    calibration_.setStart(265);
+    calibration_.filterNum = 3;
+    log_.open(engine::kFrontDebugLogFile);
+}
+
+SensorFrontUnit::~SensorFrontUnit() {
+    stop();
+    destroySensor();
+    log_.close();
+}
+
+void SensorFrontUnit::onSensorThread(const std::function<void()>& f) {
+    if (!anchor_)
+        return;
+    QMetaObject::invokeMethod(anchor_, f, Qt::BlockingQueuedConnection);
+}
+
+void SensorFrontUnit::destroySensor() {
+    if (!anchor_)
+        return;
+    onSensorThread([this] {
+        delete sick_;
+        delete rsl_;
+    });
+    sick_ = nullptr;
+    rsl_ = nullptr;
+    anchor_->deleteLater();
+    anchor_ = nullptr;
+    thread_.quit();
+    thread_.wait();
+}
+
+bool SensorFrontUnit::connect(const engine::StationConfig& config) {
+    destroySensor();
+    if (!QCoreApplication::instance()) {
+        // The sensor's thread runs a Qt event loop, which needs the application object.
+        qCWarning(lcUnits) << "front scanner: the SICK and RSL 430 links need a Qt application object";
+        return false;
+    }
+    {
+        std::lock_guard lock(setupMutex_);
+        calibration_.height = config.lane.front.height;
+        calibration_.front2Start = config.lane.front.front2Start;
+        calibration_.filterNum = config.lane.front.filterNum;
+    }
+    thread_.setObjectName(model_ == FrontModel::SickLms ? "sick-front" : "rsl-front");
+    thread_.start();
+    anchor_ = new QObject;
+    anchor_->moveToThread(&thread_);
+
+    bool bound = true;
+    const QString address = QString::fromStdString(config.front.address);
+    const int port = config.front.port;
+    onSensorThread([&] {
+        if (model_ == FrontModel::SickLms) {
+            sick_ = new pacpus::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
+                                              QString::fromStdString(config.sickPassword));
+            QObject::connect(sick_, &pacpus::SickLMSSensor::Scanning, this, &SensorFrontUnit::SickLMSScanning,
+                             Qt::DirectConnection);
+        } else {
+            rsl_ = new RSL430Socket(port, config.rslRangeEnd);
+            QObject::connect(rsl_, &RSL430Socket::Scanning, this, &SensorFrontUnit::SickLMSScanning,
+                             Qt::DirectConnection);
+            QObject::connect(rsl_, &RSL430Socket::SettingError, this, &SensorFrontUnit::RSLSettingError,
+                             Qt::DirectConnection);
+            bound = rsl_->connectToServer(QString::fromStdString(config.localAddress), port);
+        }
+    });
+    if (!bound) {
+        // Nothing would ever arrive; the engine falls back to the pin sensor.
+        destroySensor();
+        return false;
+    }
+    state_ = UnitState::Connected;
+    return true;
+}
+
+void SensorFrontUnit::disconnect() {
+    if (sick_)
+        onSensorThread([this] { sick_->stopAcquisition(); });
+    log_.write("关闭连接");
+}
+
+void SensorFrontUnit::stop() {
+    state_ = UnitState::Stopped;
+    closeRecord();
+}
+
+void SensorFrontUnit::setWindow(int start, int end, int rotate) {
+    std::lock_guard lock(setupMutex_);
+    calibration_.setEnd(end);
+    calibration_.setStart(start);
+    calibration_.setRotate(rotate);
+}
+
+bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
+    bool built = false;
+    onSensorThread([&] {
+        if (sick_)
+            built = sick_->buildBackground(depthX, depthY);
+        if (rsl_)
+            built = rsl_->buildBackground(depthX, depthY);
+    });
+    // The same background, kept for the front record's second line.
+    std::vector<int> area;
+    if (model_ == FrontModel::SickLms)
+        area = pacpus::buildBackground(pacpus::sickAngleTables(), {0, pacpus::SickLMSSensor::kRangeEnd, 0},
+                                       pacpus::SickLMSSensor::kRangeEnd, depthX, depthY);
+    else
+        area = pacpus::buildBackground(pacpus::rslAngleTables(), {0, RSL430Socket::kDefaultRangeEnd, 0}, 900, depthX,
+                                       depthY);
+    {
+        std::lock_guard lock(setupMutex_);
+        calibration_.depthX = depthX;
+        calibration_.depthY = depthY;
+        watchArea_ = std::move(area);
+    }
+    log_.write(built ? "系统背景成功创建" : "系统背景未成功创建");
+    return built;
+}
+
+bool SensorFrontUnit::startAcquisition() {
+    if (model_ == FrontModel::SickLms) {
+        if (!sick_)
+            return false;
+        onSensorThread([this] { sick_->startAcquisition(); });
+    } else if (!rsl_) {
+        return false;
+    }
+    state_ = UnitState::Acquiring;
+    return true;
+}
+
+void SensorFrontUnit::openRecord(const std::string& base) {
+    engine::FrontRecordHeader header;
+    std::vector<int> area;
+    {
+        std::lock_guard lock(setupMutex_);
+        header = {calibration_.start, calibration_.end, calibration_.height};
+        area = watchArea_;
+    }
+    std::lock_guard lock(recordMutex_);
+    record_.close();
+    // The sensors report positions, not ranges: the record holds its header lines only.
+    if (record_.open(base + engine::kFrontRecordSuffix))
+        engine::writeFrontRecordHeader(record_, header, area);
+}
+
+void SensorFrontUnit::closeRecord() {
+    std::lock_guard lock(recordMutex_);
+    record_.close();
+}
+
+int SensorFrontUnit::distanceAt(double time) const {
+    std::lock_guard lock(historyMutex_);
+    return history_.at(time).value_or(distance_);
+}
+
+void SensorFrontUnit::SickLMSScanning(int dist) {
+    switch (state_.load()) {
+    case UnitState::Waiting:
+        distance_ = 0;
+        {
+            std::lock_guard lock(historyMutex_);
+            history_.clear();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        emit Waiting();
+        break;
+    case UnitState::Measuring:
+        // A scan that finds nothing leaves the position where the vehicle was last seen: a side
+        // scan taken meanwhile must not record the vehicle at the scanner's foot.
+        if (dist > 0) {
+            distance_ = dist;
+            std::lock_guard lock(historyMutex_);
+            history_.add(platform::processSeconds(), dist);
+        }
+        emit Scanning(dist);
+        break;
+    default:
+        break;
+    }
+}
+
+void SensorFrontUnit::RSLSettingError(int code) { emit SettingError(code); }
+
+} // namespace devices
