@@ -141,6 +141,12 @@ const std::map<std::string, Option>& allOptions() {
               return std::string();
           },
           kServe, false}},
+        {"--cameras",
+         {[](CommandLine& cl, const std::string&) {
+              cl.serve.cameras = true;
+              return std::string();
+          },
+          kServe, false}},
     };
     return options;
 }
@@ -208,7 +214,7 @@ std::string usageText() {
            "                 [--ini PATH] [--catalogue PATH] [--noise MM] [--dropout P]\n"
            "                 [--lateral-offset MM] [--speed-jitter F] [--blind-beam SIDE:STEP]\n"
            "  lanesim serve [--ini PATH] [--vehicle CODE [--speed MM_PER_S] [--count N]]\n"
-           "                [--after SECONDS] [--control PORT] [--serial] [--instruments]\n"
+           "                [--after SECONDS] [--control PORT] [--serial] [--instruments] [--cameras]\n"
            "                [--seed N] [--noise MM] [--dropout P] [--blind-beam SIDE:STEP] [--catalogue PATH]\n"
            "record drives a catalogue vehicle through the simulated lane and writes the passage\n"
            "under DIR/Datas/n/ with its truth file; it prints the passage base path.\n"
@@ -216,7 +222,8 @@ std::string usageText() {
            "ini's section TCP addresses (port 0: any free port, the same for both side\n"
            "scanners), or pseudo-terminals with --serial; --instruments adds the light curtain,\n"
            "distance sensor, axle treadle, weighing indicator and serial LED board on\n"
-           "pseudo-terminals (their paths in the \"listening\" line). The lane stays empty for --after\n"
+           "pseudo-terminals (their paths in the \"listening\" line); --cameras the two lane cameras,\n"
+           "HTTP on 127.0.0.1 (GET /snapshot.jpg, login admin:plover). The lane stays empty for --after\n"
            "seconds (12), then drives --count vehicles (1 with --vehicle) one after another;\n"
            "the control channel on 127.0.0.1:PORT takes \"vehicle CODE SPEED\", \"status\" and\n"
            "\"quit\" lines. Events are printed as JSON lines; SIGINT or SIGTERM stop it.\n"

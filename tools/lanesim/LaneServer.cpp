@@ -1,5 +1,8 @@
 #include "tools/lanesim/LaneServer.h"
 
+#include "tools/lanesim/CameraServer.h"
+#include "tools/lanesim/CameraView.h"
+
 #include "tools/lanesim/ControlServer.h"
 #include "tools/lanesim/FrontSensorPorts.h"
 #include "tools/lanesim/LaneInstruments.h"
@@ -72,6 +75,14 @@ bool LaneServer::start(QString* error) {
             return false;
         }
     }
+    if (setup_.cameras && !openCameras(error)) {
+        delete instruments_;
+        instruments_ = nullptr;
+        delete control_;
+        control_ = nullptr;
+        closePorts();
+        return false;
+    }
     for (ScannerPort* port : ports_)
         if (port)
             watch(port);
@@ -87,10 +98,41 @@ bool LaneServer::start(QString* error) {
     std::array<QString, 3> where;
     for (ScannerId id : kScanners)
         where[index(id)] = this->where(id);
-    sink_(listeningEvent(where, setup_.endpoints.format, controlPort(),
-                         instruments_ ? instruments_->paths() : QJsonObject()));
+    QJsonObject listening = listeningEvent(where, setup_.endpoints.format, controlPort(),
+                                           instruments_ ? instruments_->paths() : QJsonObject());
+    if (cameras_[0])
+        listening.insert("cameras", QJsonObject{{"front", cameras_[0]->address()},
+                                                {"rear", cameras_[1]->address()}});
+    sink_(listening);
     tick(); // scan 0 at time 0, then one every interval
     timer_.start();
+    return true;
+}
+
+bool LaneServer::openCameras(QString* error) {
+    // The login of the station's default camera settings ("V1.0/CameraUser", "V1.0/CameraPassword").
+    const QString user = QStringLiteral("admin"), password = QStringLiteral("plover");
+    const CameraSide sides[2] = {CameraSide::Front, CameraSide::Rear};
+    for (int i = 0; i < 2; ++i) {
+        cameras_[i] = new CameraServer(
+            user, password,
+            [this, side = sides[i]] {
+                CameraScene scene;
+                scene.vehicle = lane_.traffic().placement();
+                if (const auto occupant = lane_.traffic().occupant()) {
+                    scene.code = QString::fromStdString(occupant->code);
+                    scene.plate = simulatedPlate(occupant->number);
+                }
+                return renderCameraView(side, scene, lane_.lane().calibration.front.depthX);
+            },
+            this);
+        if (!cameras_[i]->listen(error)) {
+            delete cameras_[0];
+            delete cameras_[1];
+            cameras_ = {};
+            return false;
+        }
+    }
     return true;
 }
 

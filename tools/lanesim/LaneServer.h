@@ -25,6 +25,7 @@
 
 namespace lanesim {
 
+class CameraServer;
 class ControlServer;
 class FrontSensorPort;
 class LaneInstruments;
@@ -34,6 +35,7 @@ struct ServeSetup {
     ServeEndpoints endpoints;
     bool serial = false;                // pseudo-terminals instead of TCP servers
     bool instruments = false;           // the serial instruments on pseudo-terminals
+    bool cameras = false;               // the two lane cameras over HTTP on 127.0.0.1
     std::optional<quint16> controlPort; // none: no control channel; 0: any free port
     SensorNoise noise;
     std::uint64_t seed = 1;
@@ -67,6 +69,7 @@ private:
     bool openPty(QString* error);
     bool openControl(quint16 port, QString* error);
     bool openSensorFront(QString* error);
+    bool openCameras(QString* error);
     bool sensorFront() const { return lane_.lane().frontKind != FrontScannerKind::Rod4; }
     void watch(ScannerPort* port);
     void tick();
@@ -80,6 +83,7 @@ private:
     FrontSensorPort* sensorFront_ = nullptr; // child of this object: a SICK or RSL front scanner
     ControlServer* control_ = nullptr;    // child of this object
     LaneInstruments* instruments_ = nullptr; // child of this object, with --instruments
+    std::array<CameraServer*, 2> cameras_{}; // children of this object, with --cameras
     QTimer timer_;
 };
 

@@ -6,7 +6,7 @@
 #include "tools/lanesim/ServeEvents.h"
 #include "tools/lanesim/StopSignals.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -56,7 +56,11 @@ int serve(const CommandLine& cl, int argc, char** argv) {
 
     // A reader that goes away must not kill the lane with SIGPIPE; writes then just fail.
     std::signal(SIGPIPE, SIG_IGN);
-    QCoreApplication app(argc, argv);
+    // The cameras' pictures are drawn with fonts, which takes a GUI application; it never
+    // shows a window, so it runs off-screen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     StopSignals stop;
     if (!stop.install()) {
         std::fprintf(stderr, "lanesim: cannot install the SIGINT/SIGTERM handlers\n");
@@ -67,6 +71,7 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     setup.endpoints = *endpoints;
     setup.serial = cl.serve.serial;
     setup.instruments = cl.serve.instruments;
+    setup.cameras = cl.serve.cameras;
     if (cl.serve.controlPort)
         setup.controlPort = static_cast<quint16>(*cl.serve.controlPort);
     setup.noise = cl.options.noise;
@@ -76,8 +81,8 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     LaneServer server(*lane, *catalogue, setup, print);
     for (int i = 0; i < cl.serve.count; ++i)
         server.traffic().enqueue(*vehicle, cl.options.speed);
-    QObject::connect(&stop, &StopSignals::stopRequested, &app, &QCoreApplication::quit);
-    QObject::connect(&server, &LaneServer::quitRequested, &app, &QCoreApplication::quit,
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, &QGuiApplication::quit);
+    QObject::connect(&server, &LaneServer::quitRequested, &app, &QGuiApplication::quit,
                      Qt::QueuedConnection);
     QString message;
     if (!server.start(&message)) {
