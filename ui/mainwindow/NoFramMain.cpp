@@ -22,6 +22,7 @@
 #include "ui/settings/StationConfigSettings.h"
 #include "ui/workflow/CameraPictures.h"
 #include "ui/workflow/DelayedSteps.h"
+#include "ui/workflow/CameraLiveView.h"
 #include "ui/workflow/LedAnnouncer.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 #include "ui/workflow/MeasuringPage.h"
@@ -269,6 +270,10 @@ void NoFramMain::buildWorkflow() {
             url, settings_->effective(SettingId::CameraUser).toString(),
             settings_->effective(SettingId::CameraPassword).toString());
     }
+    auto* cameraLive = new ui::workflow::CameraLiveView(cameras_[0].get(), cameras_[1].get(),
+                                                        form_->widget_FrontCamera,
+                                                        form_->widget_RearCamera, this);
+    cameraLive->start();
     cameraPictures_ = std::make_unique<CameraPictures>(cameras_[0].get(), cameras_[1].get(),
                                                        form_->widget_FrontImage,
                                                        form_->widget_RearImage, imageDir);

@@ -4,6 +4,7 @@
 
 #include "devices/cameras/HttpCamera.h"
 #include "devices/cameras/StillPicture.h"
+#include "ui/workflow/CameraLiveView.h"
 #include "ui/workflow/CameraPictures.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,33 @@ TEST(CameraPictures, aCameraWithoutAUsableAddressTakesNoPictures) {
     QTest::qWait(300);
     EXPECT_TRUE(camera.logins().isEmpty());
     EXPECT_FALSE(QFile::exists(p.pictures->picturePath(1)));
+}
+
+// A camera that keeps the callbacks it was given, to answer when the test says.
+class HeldCamera : public devices::LaneCamera {
+public:
+    bool isOpen() const override { return true; }
+    void capture(PictureDone done) override { pending.push_back(std::move(done)); }
+    std::vector<PictureDone> pending;
+};
+
+TEST(CameraLiveView, oneRequestPerCameraAtATimeAndOnlyWhileItsViewIsShown) {
+    HeldCamera front, rear;
+    QLabel frontView, rearView;
+    frontView.show(); // the rear view stays hidden
+    ui::workflow::CameraLiveView live(&front, &rear, &frontView, &rearView);
+    live.start();
+    QTest::qWait(3 * ui::workflow::CameraLiveView::kIntervalMs + 100);
+    // A camera that has not answered is not asked again; a hidden view asks nothing.
+    ASSERT_EQ(front.pending.size(), 1u);
+    EXPECT_TRUE(rear.pending.empty());
+
+    front.pending[0](jpegPicture());
+    EXPECT_FALSE(frontView.pixmap().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return front.pending.size() == 2; }, 2000));
+    front.pending[1]({});
+    EXPECT_TRUE(frontView.pixmap().isNull());
+    EXPECT_FALSE(frontView.text().isEmpty());
 }
 
 } // namespace
