@@ -3,6 +3,7 @@
 // front scanner (0) does, each through `lanesim serve` and `profilon-lane` as a user runs them.
 
 #include "tools/lanesim/Catalogue.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@
 
 namespace {
 
-// A port free right now on a loopback address, for TCP or UDP.
-int freePort(int type, const char* address) {
-    const int fd = ::socket(AF_INET, type, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::inet_pton(AF_INET, address, &a.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 QJsonObject json(const QByteArray& line) { return QJsonDocument::fromJson(line).object(); }
 
 struct LiveRun {
@@ -55,8 +43,8 @@ LiveRun measureLive(int frontModel, const char* vehicle, int speed) {
     for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1"})
         QDir(station.path()).mkpath(d);
     const QString ini = station.filePath("RAZ4odevIzaruv.ini");
-    const int sidePort = freePort(SOCK_STREAM, "127.0.0.2");
-    const int frontPort = frontModel == 3 ? freePort(SOCK_DGRAM, "127.0.0.1") : freePort(SOCK_STREAM, "127.0.0.4");
+    const int sidePort = fixture::freePort("127.0.0.2");
+    const int frontPort = frontModel == 3 ? fixture::freePort("127.0.0.1", SOCK_DGRAM) : fixture::freePort("127.0.0.4");
     {
         std::ifstream in(lanesim::defaultLaneIniPath());
         std::ofstream out(ini.toStdString());

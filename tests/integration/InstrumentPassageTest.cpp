@@ -3,6 +3,7 @@
 // axle-distance poll on the simulated treadle, compared with the simulator's truth.
 
 #include "devices/LaneUnits.h"
+#include "tests/support/FreePort.h"
 #include "devices/instruments/AxleDistancePoll.h"
 #include "devices/instruments/LightCurtainReader.h"
 #include "devices/link/SerialDevicePaths.h"
@@ -32,18 +33,6 @@
 
 namespace {
 
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // Runs the event loop until the condition holds or the time is up.
 bool until(const std::function<bool()>& condition, int ms) {
     QDeadlineTimer deadline(ms);
@@ -66,7 +55,7 @@ protected:
     void SetUp() override {
         for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/3"})
             QDir(station.path()).mkpath(d);
-        const int port = freePort();
+        const int port = fixture::freePort("127.0.0.2");
         std::ifstream in(lanesim::defaultLaneIniPath());
         std::ofstream out(ini.toStdString());
         for (std::string line; std::getline(in, line);) {

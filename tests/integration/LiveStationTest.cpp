@@ -2,6 +2,7 @@
 // loopback and `profilon-lane` measures what drives through, as it would on a real lane.
 
 #include "tools/lanesim/Catalogue.h"
+#include "tests/support/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A port free on the scanners' loopback addresses right now.
-int freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 QJsonObject json(const QByteArray& line) { return QJsonDocument::fromJson(line).object(); }
+
+// Length, width and height within the new-vehicle tolerance: 1 % or 50 mm.
+void expectWithinNewVehicleTolerance(const QJsonObject& live, const QJsonObject& truth) {
+    for (const char* key : {"length", "width", "height"}) {
+        const double measured = live[key].toInt(), expected = truth[key].toInt();
+        EXPECT_TRUE(std::abs(measured - expected) <= 50 || std::abs(measured - expected) <= 0.01 * expected)
+            << key << " " << measured << " against " << expected;
+    }
+}
 
 class LiveStation : public ::testing::Test {
 protected:
@@ -51,7 +48,7 @@ protected:
         // The station's working tree, and the simulated lane on ports of its own.
         for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1", "Datas/3", "Datas/8"})
             QDir(station.path()).mkpath(d);
-        const int port = freePort();
+        const int port = fixture::freePort("127.0.0.2");
         std::ifstream in(lanesim::defaultLaneIniPath());
         std::ofstream out(ini.toStdString());
         for (std::string line; std::getline(in, line);) {
@@ -115,11 +112,7 @@ TEST_F(LiveStation, truckMeasuredLiveAsItsReplayMeasuresIt) {
     const QJsonObject live = stationResult(60000);
     ASSERT_EQ(engine.exitCode(), 0) << engine.readAllStandardError().toStdString();
     ASSERT_EQ(live["status"].toString(), "ok");
-    for (const char* key : {"length", "width", "height"}) {
-        const double measured = live[key].toInt(), expected = truth[key].toInt();
-        EXPECT_TRUE(std::abs(measured - expected) <= 50 || std::abs(measured - expected) <= 0.01 * expected)
-            << key << " " << measured << " against " << expected;
-    }
+    expectWithinNewVehicleTolerance(live, truth);
     EXPECT_EQ(live["pictures"].toArray().size(), 2);
 
     // The same record files replayed give the same result.
@@ -155,11 +148,7 @@ TEST_F(LiveStation, scannersOnSerialLines_measureTheTruck) {
     ASSERT_EQ(engine.exitCode(), 0) << engine.readAllStandardError().toStdString();
     ASSERT_EQ(live["status"].toString(), "ok");
     // The same bounds as over TCP: the line carries the same telegrams.
-    for (const char* key : {"length", "width", "height"}) {
-        const double measured = live[key].toInt(), expected = truth[key].toInt();
-        EXPECT_TRUE(std::abs(measured - expected) <= 50 || std::abs(measured - expected) <= 0.01 * expected)
-            << key << " " << measured << " against " << expected;
-    }
+    expectWithinNewVehicleTolerance(live, truth);
 }
 
 TEST_F(LiveStation, scannersVanishingMidPassageEndThePassageWithoutHanging) {

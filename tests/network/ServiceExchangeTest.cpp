@@ -2,6 +2,7 @@
 // misbehave, and the command-line check an integrator runs.
 
 #include "network/GsoapServiceCall.h"
+#include "tests/support/FreePort.h"
 #include "network/InspectionClient.h"
 #include "network/UploadOutbox.h"
 #include "tools/inspection-service/StandInRegistry.h"
@@ -25,16 +26,10 @@ using namespace network;
 
 namespace {
 
-int freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // inspection-service on a port of its own, stopped with the test.
 class StandIn {
 public:
-    explicit StandIn(const QStringList& extra = {}) : port_(freePort()) {
+    explicit StandIn(const QStringList& extra = {}) : port_(fixture::freePort()) {
         log_ = dir_.filePath("service.log");
         process_.start(QStringLiteral(INSPECTION_SERVICE),
                        QStringList{"--listen", QStringLiteral("127.0.0.1:%1").arg(port_), "--vehicles",
@@ -160,7 +155,7 @@ TEST(ServiceExchange, everyMisbehaviourEndsInItsTextWithinTheTimeOut) {
 }
 
 TEST(ServiceExchange, unreachableServiceIsToldAtOnce) {
-    GsoapServiceCall call(endpoint(QByteArray("http://127.0.0.1:") + QByteArray::number(freePort()) + "/x", 2));
+    GsoapServiceCall call(endpoint(QByteArray("http://127.0.0.1:") + QByteArray::number(fixture::freePort()) + "/x", 2));
     InspectionClient client(call);
     EXPECT_EQ(client.sendItemStart(registeredCar()).text(), QStringLiteral("无法获取服务器时间"));
     EXPECT_EQ(client.sendResults(registeredCar(), {}).text(), QStringLiteral("不能连接服务器"));
@@ -200,7 +195,7 @@ TEST(ProfilonNet, commandsAnswerWithTheServicesValuesAndExitStatus) {
     EXPECT_EQ(tooShort.exitCode, 2);
     EXPECT_TRUE(tooShort.err.contains(QStringLiteral("必须输入其中一种查询条件"))) << tooShort.err.toStdString();
 
-    const CommandRun nobody = profilonNet({"--endpoint", QStringLiteral("http://127.0.0.1:%1/x").arg(freePort()), "time"});
+    const CommandRun nobody = profilonNet({"--endpoint", QStringLiteral("http://127.0.0.1:%1/x").arg(fixture::freePort()), "time"});
     EXPECT_EQ(nobody.exitCode, 1);
     EXPECT_TRUE(nobody.err.contains(QStringLiteral("不能连接服务器"))) << nobody.err.toStdString();
 }

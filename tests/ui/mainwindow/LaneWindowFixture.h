@@ -4,6 +4,7 @@
 // control port), for the tests of the whole measuring cycle.
 
 #include "WindowFixture.h"
+#include "tests/support/FreePort.h"
 
 #include "tools/lanesim/Catalogue.h"
 #include "ui/workflow/MeasurementWorkflow.h"
@@ -20,13 +21,6 @@
 #include <fstream>
 
 namespace fixture {
-
-// A TCP port free on loopback right now.
-inline int freePort(const char* address) {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QString::fromLatin1(address)));
-    return probe.serverPort();
-}
 
 class LaneWindowTest : public WindowTest {
 protected:
