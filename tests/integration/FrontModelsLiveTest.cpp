@@ -4,6 +4,7 @@
 
 #include "tools/lanesim/Catalogue.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/LaneIni.h"
 
 #include <gtest/gtest.h>
 
@@ -45,21 +46,7 @@ LiveRun measureLive(int frontModel, const char* vehicle, int speed) {
     const QString ini = station.filePath("RAZ4odevIzaruv.ini");
     const int sidePort = fixture::freePort("127.0.0.2");
     const int frontPort = frontModel == 3 ? fixture::freePort("127.0.0.1", SOCK_DGRAM) : fixture::freePort("127.0.0.4");
-    {
-        std::ifstream in(lanesim::defaultLaneIniPath());
-        std::ofstream out(ini.toStdString());
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Port=", 0) == 0)
-                line = "Port=" + std::to_string(sidePort);
-            else if (line.rfind("FrontPort=", 0) == 0)
-                line = "FrontPort=" + std::to_string(frontPort);
-            else if (line.rfind("Front=", 0) == 0)
-                line = "Front=" + std::to_string(frontModel);
-            else if (frontModel == 3 && line.rfind("FrontEnd=", 0) == 0)
-                line = "FrontEnd=885";
-            out << line << "\n";
-        }
-    }
+    fixture::writeLaneIni(ini.toStdString(), sidePort, frontPort, frontModel);
     QProcess lane, engine;
     lane.setWorkingDirectory(station.path());
     engine.setWorkingDirectory(station.path());

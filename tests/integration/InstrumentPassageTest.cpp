@@ -4,6 +4,7 @@
 
 #include "devices/LaneUnits.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/LaneIni.h"
 #include "devices/instruments/AxleDistancePoll.h"
 #include "devices/instruments/LightCurtainReader.h"
 #include "devices/link/SerialDevicePaths.h"
@@ -56,13 +57,7 @@ protected:
         for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/3"})
             QDir(station.path()).mkpath(d);
         const int port = fixture::freePort("127.0.0.2");
-        std::ifstream in(lanesim::defaultLaneIniPath());
-        std::ofstream out(ini.toStdString());
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Port=", 0) == 0 || line.rfind("FrontPort=", 0) == 0)
-                line = line.substr(0, line.find('=') + 1) + std::to_string(port);
-            out << line << "\n";
-        }
+        fixture::writeLaneIni(ini.toStdString(), port, port);
         QDir::setCurrent(station.path());
         QObject::connect(&lane, &QProcess::readyReadStandardOutput, &lane, [this] {
             while (lane.canReadLine())

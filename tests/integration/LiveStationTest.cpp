@@ -3,6 +3,7 @@
 
 #include "tools/lanesim/Catalogue.h"
 #include "tests/support/FreePort.h"
+#include "tests/support/LaneIni.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,7 @@ protected:
         for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1", "Datas/3", "Datas/8"})
             QDir(station.path()).mkpath(d);
         const int port = fixture::freePort("127.0.0.2");
-        std::ifstream in(lanesim::defaultLaneIniPath());
-        std::ofstream out(ini.toStdString());
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Port=", 0) == 0 || line.rfind("FrontPort=", 0) == 0)
-                line = line.substr(0, line.find('=') + 1) + std::to_string(port);
-            out << line << "\n";
-        }
+        fixture::writeLaneIni(ini.toStdString(), port, port);
         lane.setWorkingDirectory(station.path());
         engine.setWorkingDirectory(station.path());
     }

@@ -2,6 +2,7 @@
 // scanner model, against a scanner that answers garbage, and against none.
 
 #include "tools/lanesim/Catalogue.h"
+#include "tests/support/LaneIni.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,7 @@ namespace {
 // The simulator's lane with the given front model on ports of its own.
 QString laneIni(const QTemporaryDir& dir, int frontModel, int sidePort, int frontPort) {
     const QString path = dir.filePath(QString("m%1.ini").arg(frontModel));
-    std::ifstream in(lanesim::defaultLaneIniPath());
-    std::ofstream out(path.toStdString());
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Port=", 0) == 0)
-            line = "Port=" + std::to_string(sidePort);
-        else if (line.rfind("FrontPort=", 0) == 0)
-            line = "FrontPort=" + std::to_string(frontPort);
-        else if (line.rfind("Front=", 0) == 0)
-            line = "Front=" + std::to_string(frontModel);
-        else if (frontModel == 3 && line.rfind("FrontEnd=", 0) == 0)
-            line = "FrontEnd=885";
-        out << line << "\n";
-    }
+    fixture::writeLaneIni(path.toStdString(), sidePort, frontPort, frontModel);
     return path;
 }
 

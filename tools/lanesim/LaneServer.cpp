@@ -58,31 +58,26 @@ bool LaneServer::start(QString* error) {
         closePorts();
         return false;
     }
-    if (setup_.controlPort && !openControl(*setup_.controlPort, error)) {
-        closePorts();
-        return false;
-    }
-    if (setup_.instruments) {
-        InstrumentLaneConfig config;
-        config.treadle.line = lane_.lane().calibration.front.front2Start;
-        instruments_ = new LaneInstruments(config, sink_, this);
-        if (!instruments_->open(error)) {
-            delete instruments_;
-            instruments_ = nullptr;
-            delete control_;
-            control_ = nullptr;
-            closePorts();
-            return false;
-        }
-    }
-    if (setup_.cameras && !openCameras(error)) {
+    // Whatever opened before a failure is closed again.
+    auto abandon = [&] {
         delete instruments_;
         instruments_ = nullptr;
         delete control_;
         control_ = nullptr;
         closePorts();
         return false;
+    };
+    if (setup_.controlPort && !openControl(*setup_.controlPort, error))
+        return abandon();
+    if (setup_.instruments) {
+        InstrumentLaneConfig config;
+        config.treadle.line = lane_.lane().calibration.front.front2Start;
+        instruments_ = new LaneInstruments(config, sink_, this);
+        if (!instruments_->open(error))
+            return abandon();
     }
+    if (setup_.cameras && !openCameras(error))
+        return abandon();
     for (ScannerPort* port : ports_)
         if (port)
             watch(port);
