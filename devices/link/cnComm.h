@@ -62,6 +62,8 @@ public:
     void setNotify(std::function<void(int portNumber)> notify, int threshold = 0);
 
 protected:
+    // The monitor thread calls these hooks; a class that overrides them closes the port in its
+    // own destructor, so the thread has stopped before the override is gone.
     virtual void onReceive();
     // Whether the line reported an error since the last call (and forgets it). The kernel's
     // error counters where the driver keeps them; pseudo-terminals have none.

@@ -155,6 +155,8 @@ TEST_F(cnCommOnPty, write_reachesTheDeviceUnchanged) {
 class PortWithLineError : public cnComm {
 public:
     using cnComm::cnComm;
+    // The monitor thread calls the hook below: it must stop before this part of the object goes.
+    ~PortWithLineError() override { close(); }
     std::atomic<bool> errorPending{false};
 
 protected:
