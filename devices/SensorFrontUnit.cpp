@@ -165,17 +165,11 @@ void SensorFrontUnit::openRecord(const std::string& base) {
         header = {calibration_.start, calibration_.end, calibration_.height};
         area = watchArea_;
     }
-    std::lock_guard lock(recordMutex_);
-    record_.close();
     // The sensors report positions, not ranges: the record holds its header lines only.
-    if (record_.open(base + engine::kFrontRecordSuffix))
-        engine::writeFrontRecordHeader(record_, header, area);
+    record_.open(base, header, area);
 }
 
-void SensorFrontUnit::closeRecord() {
-    std::lock_guard lock(recordMutex_);
-    record_.close();
-}
+void SensorFrontUnit::closeRecord() { record_.close(); }
 
 int SensorFrontUnit::distanceAt(double time) const {
     std::lock_guard lock(historyMutex_);

@@ -2,6 +2,7 @@
 
 #include "engine/Devices.h"
 #include "engine/PositionHistory.h"
+#include "devices/FrontRecord.h"
 #include "engine/RecordFiles.h"
 #include "engine/StationConfig.h"
 
@@ -73,8 +74,7 @@ private:
     mutable std::mutex historyMutex_;
     engine::PositionHistory history_;
 
-    std::mutex recordMutex_;
-    engine::RecordWriter record_;
+    FrontRecord record_;
     engine::FrontDebugLog log_;
 };
 

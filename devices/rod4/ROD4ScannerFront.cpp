@@ -95,17 +95,10 @@ void ROD4ScannerFront::openRecord(const std::string& base) {
         header = {calibration_.start, calibration_.end, calibration_.height};
         area = watchArea_;
     }
-    std::lock_guard lock(recordMutex_);
-    record_.close();
-    if (!record_.open(base + engine::kFrontRecordSuffix))
-        return;
-    engine::writeFrontRecordHeader(record_, header, area);
+    record_.open(base, header, area);
 }
 
-void ROD4ScannerFront::closeRecord() {
-    std::lock_guard lock(recordMutex_);
-    record_.close();
-}
+void ROD4ScannerFront::closeRecord() { record_.close(); }
 
 int ROD4ScannerFront::distanceAt(double time) const {
     std::lock_guard lock(historyMutex_);
@@ -130,7 +123,7 @@ bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges, dou
     if (!found)
         return false;
     emit Scanning(position_.distance);
-    std::lock_guard lock(recordMutex_);
+    // Formatted only while a passage is recorded.
     if (record_.isOpen())
         record_.writeLine(engine::formatFrontScanLine(time, position_.distance, ranges));
     return true;

@@ -4,6 +4,7 @@
 #include "devices/rod4/Rod4Link.h"
 #include "engine/Devices.h"
 #include "engine/PositionHistory.h"
+#include "devices/FrontRecord.h"
 #include "engine/RecordFiles.h"
 #include "engine/ScanSteps.h"
 #include "engine/StationConfig.h"
@@ -70,8 +71,7 @@ private:
     mutable std::mutex historyMutex_;
     engine::PositionHistory history_;
 
-    std::mutex recordMutex_;
-    engine::RecordWriter record_;
+    FrontRecord record_;
     engine::FrontDebugLog log_;
 };
 
