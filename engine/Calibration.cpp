@@ -52,4 +52,38 @@ LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
     return lane;
 }
 
+bool LaneCalibration::set(std::string_view key, int value) {
+    struct Window {
+        const char* prefix;
+        BeamWindow* window;
+    };
+    for (const Window w : {Window{"Left", &left}, Window{"Right", &right}, Window{"Front", &front}}) {
+        const std::string prefix = w.prefix;
+        if (key == prefix + "Start")
+            w.window->setStart(value);
+        else if (key == prefix + "End")
+            w.window->setEnd(value);
+        else if (key == prefix + "Rotate")
+            w.window->setRotate(value);
+        else
+            continue;
+        return true;
+    }
+    struct Number {
+        const char* key;
+        int* value;
+    };
+    for (const Number n : {Number{"HeightLeft", &left.height}, Number{"OffsetLeft", &left.offset},
+                           Number{"HeightRight", &right.height}, Number{"OffsetRight", &right.offset},
+                           Number{"HeightFront", &front.height}, Number{"FrontX", &front.depthX},
+                           Number{"FrontY", &front.depthY}, Number{"Front2Start", &front.front2Start},
+                           Number{"FrontFilterNum", &front.filterNum}}) {
+        if (key == n.key) {
+            *n.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/Types.h"
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 class PrivateProfile;
@@ -22,6 +23,11 @@ struct LaneCalibration {
 
     static LaneCalibration defaults();
     static LaneCalibration load(const platform::PrivateProfile& ini);
+
+    // Sets the value of one key of section Calibration (its name without the section, as the
+    // calibration page edits it: "HeightLeft", "FrontEnd", ...), keeping each window's count in
+    // step. False for a name that is not one of the page's eighteen.
+    bool set(std::string_view key, int value);
 };
 
 } // namespace engine

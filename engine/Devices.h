@@ -11,11 +11,25 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <string>
 
 namespace engine {
 
 struct StationConfig;
+class LiveScans;
+
+// Where a scanner unit shows its scans while the calibration view watches (null: nowhere).
+class LiveScanOutput {
+public:
+    void setLiveScans(LiveScans* scans) { liveScans_ = scans; }
+
+protected:
+    LiveScans* liveScans() const { return liveScans_; }
+
+private:
+    std::atomic<LiveScans*> liveScans_{nullptr};
+};
 
 // A source of the vehicle's lane position (the front unit or the pin-position sensor).
 class PositionSource {
@@ -43,7 +57,7 @@ public:
     virtual bool sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* liveProfile) = 0;
 };
 
-class SideScannerUnit : public QObject {
+class SideScannerUnit : public QObject, public LiveScanOutput {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -52,6 +66,9 @@ public:
     virtual bool connect(bool isLeft, const StationConfig& config) = 0;
     virtual void disconnect() = 0;
     virtual void setWindow(int start, int end, int rotate) = 0;
+    // The calibration page moved this scanner's lateral offset: a running unit uses it from its
+    // next scan on.
+    virtual void setLateralOffset(int offset) = 0;
     virtual void setPositionSource(PositionSource* source) = 0;
     // Where measuring scans go (null: nowhere).
     virtual void attach(PassageFeed* feed) = 0;
@@ -78,7 +95,7 @@ signals:
     void LinkLost(QString text);
 };
 
-class FrontScannerUnit : public QObject, public PositionSource {
+class FrontScannerUnit : public QObject, public PositionSource, public LiveScanOutput {
     Q_OBJECT
 public:
     using QObject::QObject;

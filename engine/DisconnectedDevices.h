@@ -12,6 +12,7 @@ public:
     bool connect(bool, const StationConfig&) override;
     void disconnect() override {}
     void setWindow(int, int, int) override {}
+    void setLateralOffset(int) override {}
     void setPositionSource(PositionSource*) override {}
     void attach(PassageFeed*) override {}
     bool startAcquisition() override { return false; }

@@ -74,6 +74,14 @@ void Profilon::setSpeedLimit(float mmPerSecond) {
     speedLimit_ = mmPerSecond;
 }
 
+bool Profilon::setCalibrationValue(std::string_view key, int value) {
+    std::lock_guard lock(passageMutex_);
+    if (!config_.lane.set(key, value))
+        return false;
+    front2Start_ = config_.lane.front.front2Start;
+    return true;
+}
+
 void Profilon::setConfig(StationConfig config) {
     std::lock_guard lock(passageMutex_);
     config_ = std::move(config);

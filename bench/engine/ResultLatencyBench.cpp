@@ -35,6 +35,7 @@ public:
     }
     void disconnect() override {}
     void setWindow(int, int, int) override {}
+    void setLateralOffset(int) override {}
     void setPositionSource(engine::PositionSource*) override {}
     void attach(engine::PassageFeed* f) override { feed = f; }
     bool startAcquisition() override {

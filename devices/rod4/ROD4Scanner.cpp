@@ -3,6 +3,7 @@
 #include "devices/rod4/ScanRanges.h"
 
 #include <QStringList>
+#include "engine/LiveScans.h"
 #include "engine/ObjectTest.h"
 #include "engine/Presence.h"
 #include "engine/ScanSteps.h"
@@ -184,6 +185,7 @@ void ROD4Scanner::handleTelegram(const std::string& telegram) {
         qCDebug(lcUnits) << "telegram shorter than the window dropped:" << telegram.size() << "bytes";
         return;
     }
+    showScan();
     switch (state_.load()) {
     case UnitState::BuildingBackground:
         if (!accumulator_.addScan(ranges_, kBackgroundSeconds)) {
@@ -223,6 +225,24 @@ void ROD4Scanner::handleTelegram(const std::string& telegram) {
     default:
         break;
     }
+}
+
+void ROD4Scanner::setLateralOffset(int offset) {
+    std::lock_guard lock(setupMutex_);
+    setup_.calibration.offset = offset;
+}
+
+void ROD4Scanner::showScan() const {
+    engine::LiveScans* scans = liveScans();
+    if (scans == nullptr || !scans->watching())
+        return;
+    const engine::ScannerCalibration& cal = setup_.calibration;
+    // A background still being averaged is not shown: its sums are not ranges yet.
+    std::vector<engine::LanePoint> background;
+    if (setup_.backgroundReady)
+        background = engine::sideScanPoints(isLeft_, cal, setup_.background);
+    scans->publish(isLeft_ ? engine::LaneScanner::Left : engine::LaneScanner::Right,
+                   engine::sideScanPoints(isLeft_, cal, ranges_), std::move(background));
 }
 
 void ROD4Scanner::finishBackground() {

@@ -26,6 +26,7 @@ public:
     bool connect(bool isLeft, const engine::StationConfig& config) override;
     void disconnect() override;
     void setWindow(int start, int end, int rotate) override;
+    void setLateralOffset(int offset) override;
     void setPositionSource(engine::PositionSource* source) override { position_ = source; }
     void attach(engine::PassageFeed* feed) override { feed_ = feed; }
     bool startAcquisition() override;
@@ -47,6 +48,7 @@ private:
     void handleTelegram(const std::string& telegram);
     void finishBackground();
     void reportScan(bool objectSeen);
+    void showScan() const; // with setupMutex_ held
     void endAfterLinkLoss();
 
     Rod4Link link_;

@@ -2,6 +2,7 @@
 
 #include "devices/rod4/ScanRanges.h"
 #include "engine/Geometry.h"
+#include "engine/LiveScans.h"
 #include "platform/Logging.h"
 #include "platform/ProcessClock.h"
 
@@ -129,6 +130,17 @@ bool ROD4ScannerFront::measureScan(const std::vector<std::uint16_t>& ranges, dou
     return true;
 }
 
+void ROD4ScannerFront::showScan() const {
+    engine::LiveScans* scans = liveScans();
+    if (scans == nullptr || !scans->watching())
+        return;
+    std::lock_guard lock(setupMutex_);
+    // The watch area is this unit's background: where it stands shows what the unit compares
+    // every scan with.
+    scans->publish(engine::LaneScanner::Front, engine::frontScanPoints(calibration_, ranges_),
+                   engine::frontScanPoints(calibration_, watchArea_));
+}
+
 void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
     const double received = platform::processSeconds();
     int count = 0;
@@ -138,6 +150,7 @@ void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
     }
     if (!rangesFromTelegram(telegram, count, false, scan_, ranges_))
         return;
+    showScan();
     switch (state_.load()) {
     case UnitState::Waiting:
         closeRecord();

@@ -50,6 +50,7 @@ public:
 private:
     void acquisition();
     void handleTelegram(const std::string& telegram);
+    void showScan() const;
 
     Rod4Link link_;
     std::atomic<engine::UnitState> state_{engine::UnitState::Stopped};

@@ -43,6 +43,7 @@ public:
     }
     void disconnect() override { note("disconnect"); }
     void setWindow(int, int, int) override {}
+    void setLateralOffset(int offset) override { note("offset " + std::to_string(offset)); }
     void setPositionSource(engine::PositionSource*) override {}
     void attach(engine::PassageFeed* f) override { feed = f; }
     bool startAcquisition() override {

@@ -4,11 +4,13 @@
 
 #include "app/StationSettings.h"
 #include "devices/LaneUnits.h"
+#include "engine/LiveScans.h"
 #include "engine/Profilon.h"
 #include "engine/StoredPassage.h"
 #include "engine/pictures/ModelPictures.h"
 #include "ui/login/ChangeUserPage.h"
 #include "ui/login/UsersPage.h"
+#include "ui/mainwindow/CalibrationPage.h"
 #include "ui/mainwindow/ExitSequence.h"
 #include "ui/mainwindow/MainWindowLog.h"
 #include "ui/mainwindow/PageNavigator.h"
@@ -138,6 +140,7 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     // The engine and its units for the lane the ini file describes; nothing connects to a
     // scanner until the devices are switched on.
     const engine::StationConfig config = ui::settings::stationConfig(*settings_);
+    liveScans_ = std::make_unique<engine::LiveScans>();
     engine_ = std::make_unique<engine::Profilon>(config, devices::makeLaneUnits(config));
     // The engine uses the curtain only while pin-position measurement is on.
     lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
@@ -162,6 +165,11 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
                             }});
     qCDebug(lcMainWindow) << "setting controls bound:"
                           << ui::mainwindow::bindSettingControls(*this, *settings_);
+    calibrationPage_ = std::make_unique<ui::mainwindow::CalibrationPage>(
+        ui::mainwindow::CalibrationPage::Controls{form_->widget_2D, form_->tb_StartCalibration,
+                                                  form_->rb_SideScanner, form_->rb_FrontScanner,
+                                                  form_->sb_Front2Start},
+        *engine_, *settings_, *liveScans_);
     identityTab_ = new ui::mainwindow::StationIdentityTab(
         *this, *settings_,
         {[this](const QString& title, const QString& text) {

@@ -17,6 +17,7 @@ class NoFramMain;
 }
 
 namespace engine {
+class LiveScans;
 class Profilon;
 class LightCurtain;
 struct PassageData;
@@ -76,6 +77,7 @@ class RemoteLink;
 } // namespace ui::remote
 
 namespace ui::mainwindow {
+class CalibrationPage;
 class ExitSequence;
 class PageNavigator;
 class SettingsEffects;
@@ -110,6 +112,7 @@ public:
     ui::workflow::AxleDistanceStep& axleDistances() { return *axleStep_; }
     // The SDK board's state (board type 1), else nullptr.
     devices::led::LedBoardState* ledSdkState() { return ledSdk_.get(); }
+    ui::mainwindow::CalibrationPage& calibrationPage() { return *calibrationPage_; }
     ui::records::RecordsController& records() { return *records_; }
     ui::records::ReportController& report() { return *report_; }
     // The controlling host's link; nullptr in local control mode.
@@ -189,6 +192,8 @@ private:
     ui::login::LoginState& state_;
     // Before the engine, which keeps a pointer to it: destroyed after it.
     std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
+    // Before the engine as well: its units publish scans into it until they stop.
+    std::unique_ptr<engine::LiveScans> liveScans_;
     std::unique_ptr<engine::Profilon> engine_;
     std::unique_ptr<QSettings> ownUserStore_;
     QSettings* userStore_ = nullptr;
@@ -201,6 +206,8 @@ private:
     ui::mainwindow::StationIdentityTab* identityTab_ = nullptr;
     std::unique_ptr<ui::mainwindow::ExitSequence> exit_;
     std::unique_ptr<ui::mainwindow::SettingsEffects> settingsEffects_;
+    // Destroyed before the engine: it takes the live scans back from the units.
+    std::unique_ptr<ui::mainwindow::CalibrationPage> calibrationPage_;
     std::unique_ptr<ui::workflow::MeasuringPage> measuringPage_;
     std::unique_ptr<devices::led::LedBoardState> ledSdk_;
     std::unique_ptr<devices::LedBoard> ledBoard_;
