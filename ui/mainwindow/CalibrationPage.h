@@ -44,6 +44,7 @@ public:
 
     // The calibration the page's boxes show, as the view draws it.
     const engine::LaneCalibration& shown() const { return shown_; }
+    engine::LiveScans& liveScans() { return scans_; }
 
     static inline constexpr const char* kStartText = "启动雷达";
     static inline constexpr const char* kPauseText = "暂停雷达";
