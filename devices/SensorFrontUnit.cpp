@@ -10,6 +10,8 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace devices {
@@ -38,7 +40,23 @@ SensorFrontUnit::~SensorFrontUnit() {
 void SensorFrontUnit::onSensorThread(const std::function<void()>& f) {
     if (!anchor_)
         return;
-    QMetaObject::invokeMethod(anchor_, f, Qt::BlockingQueuedConnection);
+    // Our own hand-over instead of Qt's blocking connection: what the caller wrote before and
+    // what f wrote are ordered by this mutex, which the thread sanitizer understands (Qt's
+    // semaphore waits on a futex it cannot see).
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        anchor_,
+        [&] {
+            f();
+            std::lock_guard lock(mutex);
+            done = true;
+            doneChanged.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex);
+    doneChanged.wait(lock, [&] { return done; });
 }
 
 void SensorFrontUnit::destroySensor() {
