@@ -43,20 +43,25 @@ private:
     std::array<ScannerPicture, 3> pictures_;
 };
 
-// Beam k of a side window at range ranges[k], by the live transform; beams without an echo, and
-// background beams never averaged (0), are left out.
-template <typename Range>
-std::vector<LanePoint> sideScanPoints(bool isLeft, const ScannerCalibration& cal,
-                                      const std::vector<Range>& ranges) {
+// Each beam k of a window whose range ranges[k] is an echo, as pointOf(k, range) makes it;
+// beams without an echo, and background beams never averaged (0), are left out.
+template <typename Range, typename PointOf>
+std::vector<LanePoint> echoPoints(const std::vector<Range>& ranges, PointOf pointOf) {
     std::vector<LanePoint> points;
     points.reserve(ranges.size());
     for (std::size_t k = 0; k < ranges.size(); ++k) {
         const double range = static_cast<double>(ranges[k]);
-        if (range <= 0 || range >= kNoEchoRange)
-            continue;
-        points.push_back(sideLivePoint(isLeft, cal, static_cast<int>(k), range));
+        if (range > 0 && range < kNoEchoRange)
+            points.push_back(pointOf(static_cast<int>(k), range));
     }
     return points;
+}
+
+// A side window by the live transform.
+template <typename Range>
+std::vector<LanePoint> sideScanPoints(bool isLeft, const ScannerCalibration& cal,
+                                      const std::vector<Range>& ranges) {
+    return echoPoints(ranges, [&](int k, double range) { return sideLivePoint(isLeft, cal, k, range); });
 }
 
 // Beam k of the front window at range ranges[k]: x = -d*cos(theta), y = height - d*sin(theta),
@@ -65,15 +70,7 @@ LanePoint frontPoint(const FrontCalibration& cal, int k, double range);
 
 template <typename Range>
 std::vector<LanePoint> frontScanPoints(const FrontCalibration& cal, const std::vector<Range>& ranges) {
-    std::vector<LanePoint> points;
-    points.reserve(ranges.size());
-    for (std::size_t k = 0; k < ranges.size(); ++k) {
-        const double range = static_cast<double>(ranges[k]);
-        if (range <= 0 || range >= kNoEchoRange)
-            continue;
-        points.push_back(frontPoint(cal, static_cast<int>(k), range));
-    }
-    return points;
+    return echoPoints(ranges, [&](int k, double range) { return frontPoint(cal, k, range); });
 }
 
 } // namespace engine

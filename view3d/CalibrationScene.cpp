@@ -65,6 +65,20 @@ double reachToFloor(int beam, int height) {
 QPointF sideScreen(engine::LanePoint p) { return {-static_cast<double>(p.x), static_cast<double>(p.y)}; }
 QPointF frontScreen(engine::LanePoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
+// The first and last beam of a window of `count` beams, from the scanner at `at` to where
+// endOf(k) puts the end of beam k.
+template <typename EndOf>
+void addWindow(std::vector<DrawItem>& items, const QVector3D& colour, QPointF at, int count, EndOf endOf) {
+    if (count <= 0)
+        return;
+    DrawItem window{Kind::Lines, windowColour(colour), 1, {}};
+    for (const int k : {0, count - 1}) {
+        const QPointF end = endOf(k);
+        line(window, at.x(), at.y(), end.x(), end.y());
+    }
+    items.push_back(std::move(window));
+}
+
 template <typename ToScreen>
 void addPicture(std::vector<DrawItem>& items, const QVector3D& colour,
                 const engine::ScannerPicture& picture, ToScreen toScreen) {
@@ -85,15 +99,11 @@ void addPicture(std::vector<DrawItem>& items, const QVector3D& colour,
 void addSideScanner(std::vector<DrawItem>& items, bool isLeft, const engine::ScannerCalibration& cal,
                     const std::optional<engine::ScannerPicture>& picture) {
     const QVector3D& colour = isLeft ? kLeftColour : kRightColour;
-    DrawItem window{Kind::Lines, windowColour(colour), 1, {}};
     const QPointF at = sideScreen(engine::sideLivePoint(isLeft, cal, 0, 0));
-    for (const int k : {0, cal.count - 1}) {
+    addWindow(items, colour, at, cal.count, [&](int k) {
         const int beam = cal.start + k + cal.rotate;
-        const QPointF end = sideScreen(engine::sideLivePoint(isLeft, cal, k, reachToFloor(beam, cal.height)));
-        line(window, at.x(), at.y(), end.x(), end.y());
-    }
-    if (cal.count > 0)
-        items.push_back(std::move(window));
+        return sideScreen(engine::sideLivePoint(isLeft, cal, k, reachToFloor(beam, cal.height)));
+    });
     if (picture)
         addPicture(items, colour, *picture, sideScreen);
     items.push_back(marker(colour, at));
@@ -113,14 +123,10 @@ void addFrontScanner(std::vector<DrawItem>& items, const engine::FrontCalibratio
     line(startPlane, cal.front2Start, 0, cal.front2Start, cal.height);
     items.push_back(std::move(startPlane));
 
-    DrawItem window{Kind::Lines, windowColour(kLeftColour), 1, {}};
-    for (const int k : {0, cal.count - 1}) {
+    addWindow(items, kLeftColour, at, cal.count, [&](int k) {
         const int beam = cal.start + k + cal.rotate;
-        const QPointF end = frontScreen(engine::frontPoint(cal, k, reachToFloor(beam, cal.height)));
-        line(window, at.x(), at.y(), end.x(), end.y());
-    }
-    if (cal.count > 0)
-        items.push_back(std::move(window));
+        return frontScreen(engine::frontPoint(cal, k, reachToFloor(beam, cal.height)));
+    });
     if (picture)
         addPicture(items, kLeftColour, *picture, frontScreen);
     items.push_back(marker(kLeftColour, at));
