@@ -7,6 +7,7 @@
 //   MODE: silent (accepts, never answers), fault (SOAP fault), garbage (a result that is no
 //   XML document), empty (an empty result), refuse (code "0")
 
+#include "platform/InstalledData.h"
 #include "tools/inspection-service/StandInRegistry.h"
 
 #include "soapjcjkServiceSoapBindingService.h"
@@ -247,7 +248,10 @@ int main(int argc, char* argv[]) {
         registry = *loaded;
     }
 
-    QFile description(QStringLiteral(PROFILON_SERVICE_WSDL));
+    // The installed service description, else the build tree's.
+    const std::string installedWsdl = platform::installedDataFile("soap/jcjkServiceSoapBinding.wsdl");
+    QFile description(installedWsdl.empty() ? QStringLiteral(PROFILON_SERVICE_WSDL)
+                                            : QString::fromStdString(installedWsdl));
     if (description.open(QIODevice::ReadOnly)) {
         const QString address =
             QStringLiteral("http://%1:%2%3").arg(options->host).arg(options->port).arg(QLatin1String(kServicePath));
