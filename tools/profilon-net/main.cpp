@@ -106,9 +106,10 @@ int main(int argc, char* argv[]) {
                                                 "upload --id SERIAL [--database PATH]"));
     parser.addHelpOption();
     if (!parser.parse(app.arguments())) {
-        return usage(qPrintable(parser.unknownOptionNames().isEmpty()
-                                    ? parser.errorText()
-                                    : QStringLiteral("unknown argument --") + parser.unknownOptionNames().first()));
+        if (parser.unknownOptionNames().isEmpty())
+            return usage(qPrintable(parser.errorText()));
+        const QString name = parser.unknownOptionNames().first();
+        return usage(qPrintable(QStringLiteral("unknown argument ") + (name.size() == 1 ? "-" : "--") + name));
     }
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         std::printf("%s", qPrintable(parser.helpText()));
