@@ -1,5 +1,6 @@
 #include "records/ReportTemplate.h"
 
+#include "platform/InstalledData.h"
 #include "platform/Logging.h"
 
 #include <QFile>
@@ -7,6 +8,14 @@
 #include <QUrl>
 
 namespace records {
+
+QString defaultTemplatePath() {
+    const QString inTree = QString::fromLatin1(kDefaultTemplatePath);
+    if (QFileInfo::exists(inTree))
+        return inTree;
+    const std::string installed = platform::installedDataFile("html/printMeasureQB.htm");
+    return installed.empty() ? inTree : QString::fromStdString(installed);
+}
 
 std::optional<QString> readReportTemplate(const QString& path) {
     QFile f(path);

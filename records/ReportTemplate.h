@@ -13,6 +13,11 @@ namespace records {
 // Relative to the working directory, as the station runs.
 inline constexpr const char* kDefaultTemplatePath = "../html/printMeasureQB.htm";
 
+// The template to print with when none is named: the station tree's (kDefaultTemplatePath) when
+// it has one, else the installed station's (share/profilon/html), else kDefaultTemplatePath
+// still, so a failure names the station tree's place.
+QString defaultTemplatePath();
+
 // The template file's text (UTF-8); nullopt when it cannot be read.
 std::optional<QString> readReportTemplate(const QString& path);
 

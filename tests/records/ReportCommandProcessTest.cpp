@@ -1,7 +1,7 @@
 // The installed command as the station runs it: in bin/ of a station tree, defaults relative
 // to the working directory, no display and no QT_QPA_PLATFORM.
 
-#include "PdfText.h"
+#include "PdfDocument.h"
 #include "StationTree.h"
 
 #include <QProcess>
@@ -34,7 +34,7 @@ TEST_F(ReportCommandProcessTest, stationTree_defaultsFindDatabaseAndTemplate) {
     ASSERT_EQ(run({"--id", kSerial, "--out", "r.pdf", "--settings", "settings.ini"}, &errors), 0)
         << errors.toStdString();
     const fixture::PdfDocument doc(readAll(path(QStringLiteral("bin/r.pdf"))));
-    EXPECT_EQ(doc.pages().size(), 1);
+    EXPECT_EQ(doc.pageSizes().size(), 1);
     EXPECT_TRUE(doc.text().contains(kSerial));
 }
 

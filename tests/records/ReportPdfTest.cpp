@@ -1,9 +1,14 @@
 #include "tools/report/ReportCommand.h"
 
-#include "PdfText.h"
+#include "PdfDocument.h"
 #include "StationTree.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QTransform>
+
+#include <cstdlib>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +38,11 @@ TEST_F(ReportPdfTest, storedRecord_rendersOneA4PageWithSerialAndVerdicts) {
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     const fixture::PdfDocument doc(pdf);
 
-    const QList<fixture::PdfPage> pages = doc.pages();
+    ASSERT_TRUE(doc.isValid());
+    const QList<QSizeF> pages = doc.pageSizes();
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_NEAR(pages[0].mediaBox.width(), 595, 1.0);
-    EXPECT_NEAR(pages[0].mediaBox.height(), 842, 1.0);
+    EXPECT_NEAR(pages[0].width(), 595, 1.0);
+    EXPECT_NEAR(pages[0].height(), 842, 1.0);
 
     const QString text = doc.text();
     EXPECT_TRUE(text.contains(kSerial)) << text.toStdString();
@@ -48,6 +54,47 @@ TEST_F(ReportPdfTest, storedRecord_rendersOneA4PageWithSerialAndVerdicts) {
     EXPECT_TRUE(text.contains(QStringLiteral("1580644.22不合格"))) << text.toStdString();
     // The one archived picture that exists is embedded; the missing one is not.
     EXPECT_EQ(pdf.count("/Subtype /Image"), 1);
+}
+
+// Rendered by Poppler as a viewer shows it: the title's glyphs are ink exactly where the text
+// layer puts the title, and the record's archived picture (a dark cyan frame) is painted.
+TEST_F(ReportPdfTest, renderedPage_titleIsInkAndTheArchivedPictureIsPainted) {
+    QString errors;
+    ASSERT_EQ(tools::report::runReport(options(), errors), tools::report::Ok)
+        << errors.toStdString();
+    const fixture::PdfDocument doc(readAll(path(QStringLiteral("out/report.pdf"))));
+    constexpr double kScale = 2; // pixels per point
+    const QImage page = doc.render(0, 72 * kScale).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), 595 * kScale, 3);
+    EXPECT_NEAR(page.height(), 842 * kScale, 3);
+
+    const auto inkShare = [&page](const QRect& area) {
+        const QRect r = area.intersected(page.rect());
+        qint64 ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                ink += qGray(page.pixel(x, y)) < 128;
+        return r.isEmpty() ? 0.0 : double(ink) / (double(r.width()) * r.height());
+    };
+    const std::optional<QRectF> title = doc.wordBounds(0, QStringLiteral("外廓尺寸检测报告"));
+    ASSERT_TRUE(title);
+    const QRect titlePixels = QTransform::fromScale(kScale, kScale).mapRect(*title).toRect();
+    const double titleInk = inkShare(titlePixels);
+    const double pageInk = inkShare(page.rect());
+    EXPECT_GT(titleInk, 0.1);
+    EXPECT_GT(pageInk, 0.005) << "a blank page";
+    EXPECT_LT(pageInk, 0.5);
+    // The empty band above the title stays paper.
+    EXPECT_LT(inkShare(titlePixels.translated(0, -titlePixels.height() - 4)), 0.01);
+
+    int cyan = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            cyan += qRed(p) < 40 && std::abs(qGreen(p) - 128) < 30 && std::abs(qBlue(p) - 128) < 30;
+        }
+    EXPECT_GT(cyan, 2000) << "the archived picture is not on the page";
 }
 
 struct FailureCase {

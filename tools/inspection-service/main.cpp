@@ -7,10 +7,12 @@
 //   MODE: silent (accepts, never answers), fault (SOAP fault), garbage (a result that is no
 //   XML document), empty (an empty result), refuse (code "0")
 
+#include "platform/InstalledData.h"
 #include "tools/inspection-service/StandInRegistry.h"
 
 #include "soapjcjkServiceSoapBindingService.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -18,7 +20,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -35,56 +36,61 @@ struct Options {
 
 constexpr char kServicePath[] = "/jcjklw/services/jcjkService";
 
-std::optional<Options> parseOptions(const QStringList& args, QString& error) {
-    Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size()) {
-                error = a + QStringLiteral(" needs a value");
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        if (a == QLatin1String("--listen")) {
-            const auto v = value();
-            if (!v)
-                return std::nullopt;
-            const int colon = v->lastIndexOf(':');
-            bool ok = false;
-            o.port = colon > 0 ? v->mid(colon + 1).toInt(&ok) : 0;
-            if (!ok || o.port <= 0 || o.port > 65535) {
-                error = QStringLiteral("--listen wants HOST:PORT, not ") + *v;
-                return std::nullopt;
-            }
-            o.host = v->left(colon);
-        } else if (a == QLatin1String("--vehicles")) {
-            const auto v = value();
-            if (!v)
-                return std::nullopt;
-            o.vehicles = *v;
-        } else if (a == QLatin1String("--log")) {
-            const auto v = value();
-            if (!v)
-                return std::nullopt;
-            o.log = *v;
-        } else if (a == QLatin1String("--fail")) {
-            const auto v = value();
-            if (!v)
-                return std::nullopt;
-            const QStringList modes{"none", "silent", "fault", "garbage", "empty", "refuse"};
-            const int m = static_cast<int>(modes.indexOf(*v));
-            if (m < 0) {
-                error = QStringLiteral("--fail is one of ") + modes.join(QStringLiteral(", "));
-                return std::nullopt;
-            }
-            o.failure = static_cast<Failure>(m);
-        } else {
-            error = QStringLiteral("unknown argument ") + a;
-            return std::nullopt;
-        }
+enum class Parsed { Run, Help, Bad };
+
+Parsed parseOptions(const QStringList& args, Options& o, QString& text) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A stand-in for the inspection-supervision service, from the station's service description."));
+    parser.addHelpOption();
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Where to listen (default 127.0.0.1:8080)."),
+                                    QStringLiteral("HOST:PORT"));
+    const QCommandLineOption vehicles(QStringLiteral("vehicles"),
+                                      QStringLiteral("JSON file of the registered vehicles."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Append each document received as a JSON line."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption fail(QStringLiteral("fail"),
+                                  QStringLiteral("Misbehave: silent, fault, garbage, empty or refuse."),
+                                  QStringLiteral("MODE"));
+    parser.addOptions({listen, vehicles, log, fail});
+    if (!parser.parse(args)) {
+        text = parser.errorText();
+        return Parsed::Bad;
     }
-    return o;
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        text = parser.helpText();
+        return Parsed::Help;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        text = QStringLiteral("unknown argument ") + parser.positionalArguments().first();
+        return Parsed::Bad;
+    }
+    if (parser.isSet(listen)) {
+        const QString v = parser.value(listen);
+        const int colon = static_cast<int>(v.lastIndexOf(':'));
+        bool ok = false;
+        o.port = colon > 0 ? v.mid(colon + 1).toInt(&ok) : 0;
+        if (!ok || o.port <= 0 || o.port > 65535) {
+            text = QStringLiteral("--listen wants HOST:PORT, not ") + v;
+            return Parsed::Bad;
+        }
+        o.host = v.left(colon);
+    }
+    o.vehicles = parser.value(vehicles);
+    o.log = parser.value(log);
+    if (parser.isSet(fail)) {
+        const QStringList modes{"none", "silent", "fault", "garbage", "empty", "refuse"};
+        const int m = static_cast<int>(modes.indexOf(parser.value(fail)));
+        if (m < 0) {
+            text = QStringLiteral("--fail is one of ") + modes.join(QStringLiteral(", "));
+            return Parsed::Bad;
+        }
+        o.failure = static_cast<Failure>(m);
+    }
+    return Parsed::Run;
 }
 
 QByteArray wsdl; // served on GET ...?wsdl, its address pointing at this listener
@@ -225,41 +231,50 @@ private:
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QString error;
-    const auto options = parseOptions(app.arguments(), error);
-    if (!options) {
+    Options options;
+    switch (parseOptions(app.arguments(), options, error)) {
+    case Parsed::Bad:
         std::fprintf(stderr, "inspection-service: %s\n", qPrintable(error));
         std::fprintf(stderr, "usage: inspection-service [--listen HOST:PORT] [--vehicles FILE] [--log FILE] "
                              "[--fail silent|fault|garbage|empty|refuse]\n");
         return 2;
+    case Parsed::Help:
+        std::printf("%s", qPrintable(error));
+        return 0;
+    case Parsed::Run:
+        break;
     }
     standin::VehicleRegistry registry = *standin::VehicleRegistry::fromJson("[]");
-    if (!options->vehicles.isEmpty()) {
-        QFile file(options->vehicles);
+    if (!options.vehicles.isEmpty()) {
+        QFile file(options.vehicles);
         if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "inspection-service: cannot read %s\n", qPrintable(options->vehicles));
+            std::fprintf(stderr, "inspection-service: cannot read %s\n", qPrintable(options.vehicles));
             return 2;
         }
         const auto loaded = standin::VehicleRegistry::fromJson(file.readAll(), &error);
         if (!loaded) {
-            std::fprintf(stderr, "inspection-service: %s: %s\n", qPrintable(options->vehicles), qPrintable(error));
+            std::fprintf(stderr, "inspection-service: %s: %s\n", qPrintable(options.vehicles), qPrintable(error));
             return 2;
         }
         registry = *loaded;
     }
 
-    QFile description(QStringLiteral(PROFILON_SERVICE_WSDL));
+    // The installed service description, else the build tree's.
+    const std::string installedWsdl = platform::installedDataFile("soap/jcjkServiceSoapBinding.wsdl");
+    QFile description(installedWsdl.empty() ? QStringLiteral(PROFILON_SERVICE_WSDL)
+                                            : QString::fromStdString(installedWsdl));
     if (description.open(QIODevice::ReadOnly)) {
         const QString address =
-            QStringLiteral("http://%1:%2%3").arg(options->host).arg(options->port).arg(QLatin1String(kServicePath));
+            QStringLiteral("http://%1:%2%3").arg(options.host).arg(options.port).arg(QLatin1String(kServicePath));
         wsdl = description.readAll().replace("http://127.0.0.1:8080/jcjklw/services/jcjkService", address.toUtf8());
     }
 
-    StandInService service(*options, std::move(registry));
-    if (!soap_valid_socket(service.bind(qPrintable(options->host), options->port, 16))) {
-        std::fprintf(stderr, "inspection-service: cannot listen on %s:%d\n", qPrintable(options->host), options->port);
+    StandInService service(options, std::move(registry));
+    if (!soap_valid_socket(service.bind(qPrintable(options.host), options.port, 16))) {
+        std::fprintf(stderr, "inspection-service: cannot listen on %s:%d\n", qPrintable(options.host), options.port);
         return 1;
     }
-    std::printf("listening on %s:%d%s\n", qPrintable(options->host), options->port, kServicePath);
+    std::printf("listening on %s:%d%s\n", qPrintable(options.host), options.port, kServicePath);
     std::fflush(stdout);
     for (;;) {
         if (!soap_valid_socket(service.accept()))

@@ -8,6 +8,7 @@
 
 #include "devices/LaneUnits.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTimer>
@@ -15,58 +16,63 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <string>
 
 namespace {
 
 std::atomic<bool> interrupted{false};
 
-void usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: profilon-lane [--ini PATH] [--count N] [--measure-type N] [--pictures DIR]\n"
-                 "  --ini PATH        station ini file (default %s here)\n"
-                 "  --count N         stop after N results (default: run until interrupted)\n"
-                 "  --measure-type N  evaluation for the vehicles: 0-8 or 15 (default 0)\n"
-                 "  --pictures DIR    draw the two model pictures of each vehicle into DIR\n",
-                 engine::kStationIniFile);
-}
+constexpr int kExitUsage = 1;
 
-bool parseNumber(const char* text, int& value) {
-    try {
-        size_t used = 0;
-        value = std::stoi(text, &used);
-        return used == std::string(text).size() && value >= 0;
-    } catch (...) {
-        return false;
-    }
+bool parseNumber(const QString& text, int& value) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && value >= 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    lane::LiveOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--ini" && hasValue) {
-            options.iniPath = argv[++i];
-        } else if (arg == "--count" && hasValue && parseNumber(argv[i + 1], options.count)) {
-            ++i;
-        } else if (arg == "--measure-type" && hasValue && parseNumber(argv[i + 1], options.measureType) &&
-                   (options.measureType <= 8 || options.measureType == 15)) {
-            ++i;
-        } else if (arg == "--pictures" && hasValue) {
-            options.pictureDirectory = argv[++i];
-        } else if (arg == "-h" || arg == "--help") {
-            usage(stdout);
-            return 0;
-        } else {
-            std::fprintf(stderr, "profilon-lane: bad argument '%s'\n", arg.c_str());
-            usage(stderr);
-            return 1;
-        }
+    QCoreApplication::setApplicationName(QStringLiteral("profilon-lane"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The station without its window: prints one JSON line per vehicle measured."));
+    parser.addHelpOption();
+    const QCommandLineOption iniOpt(
+        QStringLiteral("ini"),
+        QStringLiteral("Station ini file (default %1 here).").arg(QLatin1String(engine::kStationIniFile)),
+        QStringLiteral("PATH"));
+    const QCommandLineOption countOpt(QStringLiteral("count"),
+                                      QStringLiteral("Stop after N results (default: run until interrupted)."),
+                                      QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption measureTypeOpt(QStringLiteral("measure-type"),
+                                            QStringLiteral("Evaluation for the vehicles: 0-8 or 15 (default 0)."),
+                                            QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption picturesOpt(QStringLiteral("pictures"),
+                                         QStringLiteral("Draw the two model pictures of each vehicle into DIR."),
+                                         QStringLiteral("DIR"));
+    parser.addOptions({iniOpt, countOpt, measureTypeOpt, picturesOpt});
+    const auto bad = [&parser](const QString& problem) {
+        std::fprintf(stderr, "profilon-lane: %s\n%s", qPrintable(problem), qPrintable(parser.helpText()));
+        return kExitUsage;
+    };
+    if (!parser.parse(app.arguments()))
+        return bad(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
     }
+    if (!parser.positionalArguments().isEmpty())
+        return bad(QStringLiteral("bad argument '%1'").arg(parser.positionalArguments().first()));
+    lane::LiveOptions options;
+    if (parser.isSet(iniOpt))
+        options.iniPath = parser.value(iniOpt).toStdString();
+    if (!parseNumber(parser.value(countOpt), options.count))
+        return bad(QStringLiteral("bad argument '--count %1'").arg(parser.value(countOpt)));
+    if (!parseNumber(parser.value(measureTypeOpt), options.measureType) ||
+        (options.measureType > 8 && options.measureType != 15))
+        return bad(QStringLiteral("bad argument '--measure-type %1'").arg(parser.value(measureTypeOpt)));
+    options.pictureDirectory = parser.value(picturesOpt).toStdString();
 
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });

@@ -1,6 +1,7 @@
 #include "tools/lanesim/Catalogue.h"
 
 #include "engine/StationConfig.h"
+#include "platform/InstalledData.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -182,12 +183,22 @@ const VehicleModel* Catalogue::find(std::string_view code) const {
     return nullptr;
 }
 
+namespace {
+
+// The installed copy when the simulator runs installed, else the source tree's.
+std::string shippedFile(const std::string& name) {
+    const std::string installed = platform::installedDataFile("lanesim/" + name);
+    return installed.empty() ? std::string(LANESIM_DATA_DIR) + "/" + name : installed;
+}
+
+} // namespace
+
 std::string defaultCataloguePath() {
-    return std::string(LANESIM_DATA_DIR) + "/vehicles.json";
+    return shippedFile("vehicles.json");
 }
 
 std::string defaultLaneIniPath() {
-    return std::string(LANESIM_DATA_DIR) + "/" + engine::kStationIniFile;
+    return shippedFile(engine::kStationIniFile);
 }
 
 } // namespace lanesim

@@ -35,7 +35,8 @@ private:
     std::vector<VehicleModel> vehicles_;
 };
 
-// The shipped data files in the source tree (the simulator runs without installation).
+// The shipped data files: the installed copies (share/profilon/lanesim) when the simulator runs
+// installed, else the source tree's, so it also runs straight from the build tree.
 std::string defaultCataloguePath();
 std::string defaultLaneIniPath();
 

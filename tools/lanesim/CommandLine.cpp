@@ -1,5 +1,8 @@
 #include "tools/lanesim/CommandLine.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -155,41 +158,72 @@ CommandLineResult failure(std::string message) {
     return {std::nullopt, std::move(message)};
 }
 
+// How an option is written on the command line, from the name the parser reports.
+std::string spelled(const QString& name) {
+    return (name.size() == 1 ? "-" : "--") + name.toStdString();
+}
+
 } // namespace
 
 CommandLineResult parseCommandLine(std::span<const std::string> args) {
     CommandLine cl;
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h")
         return {cl, {}};
+    QStringList arguments{QStringLiteral("lanesim")};
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+
+    // The command is the first positional argument; whatever follows it is the command's.
+    QCommandLineParser commandParser;
+    commandParser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("list, record or serve"));
+    commandParser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!commandParser.parse(arguments) || commandParser.positionalArguments().isEmpty())
+        return failure("unknown command \"" + args[0] + "\"");
+    QStringList rest = commandParser.positionalArguments();
+    const std::string command = rest.takeFirst().toStdString();
     unsigned use = 0;
-    if (args[0] == "list") {
+    if (command == "list") {
         cl.command = CommandLine::Command::List;
         use = kList;
-    } else if (args[0] == "record") {
+    } else if (command == "record") {
         cl.command = CommandLine::Command::Record;
         use = kRecord;
-    } else if (args[0] == "serve") {
+    } else if (command == "serve") {
         cl.command = CommandLine::Command::Serve;
         use = kServe;
     } else {
-        return failure("unknown command \"" + args[0] + "\"");
+        return failure("unknown command \"" + command + "\"");
     }
 
-    std::set<std::string> given;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        const auto& options = allOptions();
-        const auto option = options.find(name);
-        if (option == options.end() || !(option->second.use & use))
-            return failure("unknown option \"" + name + "\" for " + args[0]);
-        std::string value;
-        if (option->second.takesValue) {
-            if (i + 1 >= args.size())
-                return failure(name + " needs a value");
-            value = args[++i];
+    QCommandLineParser parser;
+    for (const auto& [name, option] : allOptions())
+        if (option.use & use) {
+            const QString bare = QString::fromStdString(name.substr(2));
+            parser.addOption(option.takesValue ? QCommandLineOption(bare, {}, QStringLiteral("VALUE"))
+                                               : QCommandLineOption(bare));
         }
-        if (std::string problem = option->second.set(cl, value); !problem.empty())
-            return failure(problem);
+    if (!parser.parse(QStringList{QStringLiteral("lanesim")} + rest)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return failure("unknown option \"" + spelled(parser.unknownOptionNames().first()) +
+                           "\" for " + command);
+        // A value can only be missing after the last argument.
+        if (parser.errorText().startsWith(QStringLiteral("Missing value")))
+            return failure(rest.last().toStdString() + " needs a value");
+        return failure(parser.errorText().toStdString());
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return failure("unknown option \"" + parser.positionalArguments().first().toStdString() +
+                       "\" for " + command);
+
+    std::set<std::string> given;
+    for (const auto& [name, option] : allOptions()) {
+        const QString bare = QString::fromStdString(name.substr(2));
+        if (!(option.use & use) || !parser.isSet(bare))
+            continue;
+        const QStringList values = option.takesValue ? parser.values(bare) : QStringList{QString()};
+        for (const QString& value : values)
+            if (std::string problem = option.set(cl, value.toStdString()); !problem.empty())
+                return failure(problem);
         given.insert(name);
     }
     if (cl.command == CommandLine::Command::Record) {

@@ -208,12 +208,17 @@ int main(int argc, char** argv) {
     parser.addOptions({stationOpt, listenOpt, countOpt, checkTypeOpt, startAxleOpt, laneOpt, speedOpt, timeoutOpt});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("watch | send CODE [VEHICLE CHECKTYPE STARTAXLE] | measure VEHICLE"));
-    parser.process(app);
-
     const auto usage = [](const char* problem) {
         std::fprintf(stderr, "profilon-host: %s (see --help)\n", problem);
         return 2;
     };
+    // parse, not process: a wrong option is bad usage (2), not a failure (1).
+    if (!parser.parse(app.arguments()))
+        return usage(qPrintable(parser.errorText()));
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
     const QStringList args = parser.positionalArguments();
     const auto station = parseEndpoint(parser.value(stationOpt));
     const auto listen = parseEndpoint(parser.value(listenOpt));

@@ -17,6 +17,7 @@
 #include "network/UploadOutbox.h"
 #include "ui/settings/SettingKeys.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -81,45 +82,57 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(app::settings::kOrganisation));
     QCoreApplication::setApplicationName(QString::fromLatin1(app::settings::kStationApplication));
-    const QStringList args = app.arguments();
-    Options o;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        auto next = [&](QString& into) {
-            if (i + 1 >= args.size())
-                return false;
-            into = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--endpoint")
-            ok = next(o.endpoint);
-        else if (a == "--settings")
-            ok = next(o.settingsPath);
-        else if (a == "--timeout") {
-            QString t;
-            ok = next(t) && (o.timeoutSeconds = t.toInt()) > 0;
-        } else if (a == "--plate")
-            ok = next(o.plate);
-        else if (a == "--plate-type")
-            ok = next(o.plateType);
-        else if (a == "--serial")
-            ok = next(o.serial);
-        else if (a == "--vin")
-            ok = next(o.vin);
-        else if (a == "--id")
-            ok = next(o.id);
-        else if (a == "--database")
-            ok = next(o.database);
-        else if (!a.startsWith("--") && o.command.isEmpty())
-            o.command = a;
-        else
-            return usage(qPrintable("unknown argument " + a));
-        if (!ok)
-            return usage(qPrintable(a + " needs a value"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The station's inspection-network calls, with the station's own settings."));
+    const auto option = [](const char* name, const char* description, const char* value) {
+        return QCommandLineOption(QString::fromLatin1(name), QString::fromUtf8(description), QString::fromLatin1(value));
+    };
+    const QCommandLineOption endpointOpt = option("endpoint", "The service's URL (default: the station's).", "URL");
+    const QCommandLineOption settingsOpt =
+        option("settings", "Settings ini file (default: the station's settings store).", "PATH");
+    const QCommandLineOption timeoutOpt =
+        option("timeout", "Seconds per connect, send and receive (default 5).", "SECONDS");
+    const QCommandLineOption plateOpt = option("plate", "vehicle: plate number.", "P");
+    const QCommandLineOption plateTypeOpt = option("plate-type", "vehicle: plate type.", "T");
+    const QCommandLineOption serialOpt = option("serial", "vehicle: inspection serial number.", "S");
+    const QCommandLineOption vinOpt = option("vin", "vehicle: VIN.", "V");
+    const QCommandLineOption idOpt = option("id", "upload: the saved record's serial number.", "SERIAL");
+    const QCommandLineOption databaseOpt = option("database", "upload: the station database.", "PATH");
+    parser.addOptions({endpointOpt, settingsOpt, timeoutOpt, plateOpt, plateTypeOpt, serialOpt, vinOpt, idOpt,
+                       databaseOpt});
+    parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                                 QStringLiteral("time | vehicle --plate P --plate-type T [--serial S] [--vin V] | "
+                                                "upload --id SERIAL [--database PATH]"));
+    parser.addHelpOption();
+    if (!parser.parse(app.arguments())) {
+        if (parser.unknownOptionNames().isEmpty())
+            return usage(qPrintable(parser.errorText()));
+        const QString name = parser.unknownOptionNames().first();
+        return usage(qPrintable(QStringLiteral("unknown argument ") + (name.size() == 1 ? "-" : "--") + name));
     }
-    if (o.command.isEmpty())
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
         return usage("no command");
+    if (positional.size() > 1)
+        return usage(qPrintable(QStringLiteral("unknown argument ") + positional[1]));
+    Options o;
+    o.command = positional.first();
+    o.endpoint = parser.value(endpointOpt);
+    o.settingsPath = parser.value(settingsOpt);
+    if (parser.isSet(timeoutOpt) && (o.timeoutSeconds = parser.value(timeoutOpt).toInt()) <= 0)
+        return usage("--timeout needs a value");
+    o.plate = parser.value(plateOpt);
+    o.plateType = parser.value(plateTypeOpt);
+    o.serial = parser.value(serialOpt);
+    o.vin = parser.value(vinOpt);
+    o.id = parser.value(idOpt);
+    if (parser.isSet(databaseOpt))
+        o.database = parser.value(databaseOpt);
 
     const StationValues station(o.settingsPath);
     network::ServiceEndpoint endpoint;

@@ -208,7 +208,13 @@ int main(int argc, char** argv) {
     parser.addOption({"scanner", "left, right or front.", "NAME"});
     parser.addOption({"count", "Scans to print (default 10).", "N", "10"});
     parser.addOption({"timeout", "Seconds to wait for a scan (default 5).", "SECONDS", "5"});
-    parser.process(app);
+    // parse, not process: a wrong option is bad usage (2), not "no answer" (1).
+    if (!parser.parse(app.arguments()))
+        return fail(kExitUsage, parser.errorText().toStdString());
+    if (parser.isSet("help") || parser.isSet("help-all")) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
 
     Options o;
     bool countOk = false, timeoutOk = false;

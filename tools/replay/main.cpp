@@ -4,6 +4,7 @@
 
 #include "ReplayRunner.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
@@ -13,31 +14,12 @@
 
 namespace {
 
-void usage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: profilon-replay [options] FILE|DIR...\n"
-                 "  FILE             a record file of the passage (...$1.rec, ...$0.rec or ...$F.rec)\n"
-                 "  DIR              every passage recorded under the directory\n"
-                 "  --measure-type N evaluation to run: 0-8 or 15 (default 0)\n"
-                 "  --pictures DIR   draw the two model pictures into DIR (must exist)\n"
-                 "  --pin            search the coupling pin in the light-curtain record (Pin.rec)\n"
-                 "  --ini PATH       station ini file for the speed limit and calibration\n"
-                 "                   (default %s in the working directory)\n"
-                 "  --json           one JSON object per passage per line\n"
-                 "exit status: 0 all measured, 2 a record could not be read, 3 over speed,\n"
-                 "             4 no lane position (the front scanner never saw the vehicle),\n"
-                 "             1 other errors\n",
-                 engine::kStationIniFile);
-}
+constexpr int kExitUsage = 1; // 2 means a record could not be read
 
-bool parseMeasureType(const std::string& text, int& value) {
-    try {
-        size_t used = 0;
-        value = std::stoi(text, &used);
-        return used == text.size() && ((value >= 0 && value <= 8) || value == 15);
-    } catch (...) {
-        return false;
-    }
+bool parseMeasureType(const QString& text, int& value) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok && ((value >= 0 && value <= 8) || value == 15);
 }
 
 void printText(const engine::MeasurementResult& r) {
@@ -57,47 +39,59 @@ void printText(const engine::MeasurementResult& r) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    replay::ReplayOptions options;
-    bool json = false;
-    std::vector<std::string> arguments;
-
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "profilon-replay: %s needs a value\n", arg.c_str());
-                std::exit(1);
-            }
-            return argv[++i];
-        };
-        if (arg == "--json") {
-            json = true;
-        } else if (arg == "--pin") {
-            options.pinSearch = true;
-        } else if (arg == "--measure-type") {
-            const std::string text = value();
-            if (!parseMeasureType(text, options.measureType)) {
-                std::fprintf(stderr, "profilon-replay: measure type must be 0 to 8 or 15, got '%s'\n", text.c_str());
-                return 1;
-            }
-        } else if (arg == "--pictures") {
-            options.pictureDirectory = value();
-        } else if (arg == "--ini") {
-            options.iniPath = value();
-        } else if (arg == "-h" || arg == "--help") {
-            usage(stdout);
-            return 0;
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "profilon-replay: unknown option '%s'\n", arg.c_str());
-            usage(stderr);
-            return 1;
-        } else {
-            arguments.push_back(arg);
-        }
+    QCoreApplication::setApplicationName(QStringLiteral("profilon-replay"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Evaluates recorded passages exactly as the station's offline test does.\n"
+        "Exit status: 0 all measured, 2 a record could not be read, 3 over speed,\n"
+        "4 no lane position (the front scanner never saw the vehicle), 1 other errors."));
+    parser.addHelpOption();
+    const QCommandLineOption measureTypeOpt(QStringLiteral("measure-type"),
+                                            QStringLiteral("Evaluation to run: 0-8 or 15 (default 0)."),
+                                            QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption picturesOpt(QStringLiteral("pictures"),
+                                         QStringLiteral("Draw the two model pictures into DIR (must exist)."),
+                                         QStringLiteral("DIR"));
+    const QCommandLineOption pinOpt(QStringLiteral("pin"),
+                                    QStringLiteral("Search the coupling pin in the light-curtain record (Pin.rec)."));
+    const QCommandLineOption iniOpt(
+        QStringLiteral("ini"),
+        QStringLiteral("Station ini file for the speed limit and calibration (default %1 in the working "
+                       "directory).")
+            .arg(QLatin1String(engine::kStationIniFile)),
+        QStringLiteral("PATH"));
+    const QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("One JSON object per passage per line."));
+    parser.addOptions({measureTypeOpt, picturesOpt, pinOpt, iniOpt, jsonOpt});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE|DIR"),
+        QStringLiteral("A record file of the passage (...$1.rec, ...$0.rec or ...$F.rec), or a directory: every "
+                       "passage recorded under it."),
+        QStringLiteral("FILE|DIR..."));
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "profilon-replay: %s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return kExitUsage;
     }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
+    }
+    replay::ReplayOptions options;
+    if (!parseMeasureType(parser.value(measureTypeOpt), options.measureType)) {
+        std::fprintf(stderr, "profilon-replay: measure type must be 0 to 8 or 15, got '%s'\n",
+                     qPrintable(parser.value(measureTypeOpt)));
+        return kExitUsage;
+    }
+    options.pinSearch = parser.isSet(pinOpt);
+    options.pictureDirectory = parser.value(picturesOpt).toStdString();
+    if (parser.isSet(iniOpt))
+        options.iniPath = parser.value(iniOpt).toStdString();
+    const bool json = parser.isSet(jsonOpt);
+    std::vector<std::string> arguments;
+    for (const QString& argument : parser.positionalArguments())
+        arguments.push_back(argument.toStdString());
     if (arguments.empty()) {
-        usage(stderr);
-        return 1;
+        std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+        return kExitUsage;
     }
 
     std::vector<std::string> problems;

@@ -77,7 +77,7 @@ bool parseArguments(const QStringList& arguments, ReportOptions& options, QStrin
                                       QString::fromLatin1(app::kDefaultDatabasePath));
     const QCommandLineOption templ(QStringLiteral("template"), QStringLiteral("Report template."),
                                    QStringLiteral("PATH"),
-                                   QString::fromLatin1(records::kDefaultTemplatePath));
+                                   records::defaultTemplatePath());
     const QCommandLineOption settings(
         QStringLiteral("settings"),
         QStringLiteral("Settings ini file (default: the station's settings store)."),

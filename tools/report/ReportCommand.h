@@ -19,7 +19,7 @@ struct ReportOptions {
     QString id;
     QString output;
     QString database;     // default "../database/database.db"
-    QString templatePath; // default "../html/printMeasureQB.htm"
+    QString templatePath; // default "../html/printMeasureQB.htm", else the installed one
     QString settings;     // ini file; empty: the station's own settings store
 };
 

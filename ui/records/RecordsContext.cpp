@@ -37,7 +37,7 @@ RecordsContext withDefaults(RecordsContext c, QWidget* parent) {
     if (!c.archiveDir)
         c.archiveDir = [] { return QStringLiteral("DataImages"); };
     if (!c.templatePath)
-        c.templatePath = [] { return QString::fromLatin1(::records::kDefaultTemplatePath); };
+        c.templatePath = [] { return ::records::defaultTemplatePath(); };
     if (!c.warn)
         c.warn = [owner](const QString& title, const QString& text) {
             QMessageBox::warning(owner, title, text);

@@ -41,7 +41,7 @@ struct RecordsContext {
     std::function<bool()> cargoBoxEnabled;             // "V1.0/MeasureCargobox"
     std::function<QString()> imageDir;                 // "V1.0/ImagePath", default "VMTemp"
     std::function<QString()> archiveDir;               // "V1.0/ArchivePath", default "DataImages"
-    std::function<QString()> templatePath;             // default "../html/printMeasureQB.htm"
+    std::function<QString()> templatePath;             // default records::defaultTemplatePath()
     std::function<void(const QString& title, const QString& text)> warn;   // default: box
     std::function<void(const QString& title, const QString& text)> inform; // default: box
     std::function<bool(const QString& title, const QString& text)> ask;    // default: box

@@ -1,7 +1,7 @@
 #include "ui/records/ReportController.h"
 #include "ui/records/RecordsController.h"
 
-#include "PdfText.h"
+#include "PdfDocument.h"
 #include "RecordsWindow.h"
 
 #include <QFileInfo>
@@ -103,8 +103,8 @@ TEST_F(ReportControllerTest, printToPdf_writesOneA4PageWithoutDialog) {
     QFile f(path(QStringLiteral("r.pdf")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const fixture::PdfDocument pdf(f.readAll());
-    ASSERT_EQ(pdf.pages().size(), 1);
-    EXPECT_NEAR(pdf.pages()[0].mediaBox.height(), 842, 1.0);
+    ASSERT_EQ(pdf.pageSizes().size(), 1);
+    EXPECT_NEAR(pdf.pageSizes()[0].height(), 842, 1.0);
     EXPECT_TRUE(pdf.text().contains(QStringLiteral("01201407090001")));
 }
 
@@ -130,9 +130,9 @@ TEST_F(ReportControllerTest, printHtml_printsOnePageOnlyWhenTheDialogIsAccepted)
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const fixture::PdfDocument pdf(f.readAll());
-            ASSERT_EQ(pdf.pages().size(), 1);
-            EXPECT_NEAR(pdf.pages()[0].mediaBox.width(), 595, 1.0);
-            EXPECT_NEAR(pdf.pages()[0].mediaBox.height(), 842, 1.0);
+            ASSERT_EQ(pdf.pageSizes().size(), 1);
+            EXPECT_NEAR(pdf.pageSizes()[0].width(), 595, 1.0);
+            EXPECT_NEAR(pdf.pageSizes()[0].height(), 842, 1.0);
         }
     }
 }
