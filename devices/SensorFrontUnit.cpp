@@ -1,5 +1,6 @@
 #include "devices/SensorFrontUnit.h"
 
+#include "devices/ThreadCallAnchor.h"
 #include "devices/rsl/RSL430Socket.h"
 #include "devices/sick/BeamWatch.h"
 #include "devices/sick/SickLMSSensor.h"
@@ -10,8 +11,6 @@
 #include <QMetaObject>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace devices {
@@ -38,25 +37,8 @@ SensorFrontUnit::~SensorFrontUnit() {
 }
 
 void SensorFrontUnit::onSensorThread(const std::function<void()>& f) {
-    if (!anchor_)
-        return;
-    // Our own hand-over instead of Qt's blocking connection: what the caller wrote before and
-    // what f wrote are ordered by this mutex, which the thread sanitizer understands (Qt's
-    // semaphore waits on a futex it cannot see).
-    std::mutex mutex;
-    std::condition_variable doneChanged;
-    bool done = false;
-    QMetaObject::invokeMethod(
-        anchor_,
-        [&] {
-            f();
-            std::lock_guard lock(mutex);
-            done = true;
-            doneChanged.notify_one();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock lock(mutex);
-    doneChanged.wait(lock, [&] { return done; });
+    if (anchor_)
+        anchor_->call(f);
 }
 
 void SensorFrontUnit::destroySensor() {
@@ -68,10 +50,12 @@ void SensorFrontUnit::destroySensor() {
     });
     sick_ = nullptr;
     rsl_ = nullptr;
-    anchor_->deleteLater();
-    anchor_ = nullptr;
+    // Deleted here once its thread has ended: nothing of it runs any more, and the join
+    // orders its last use before the deletion.
     thread_.quit();
     thread_.wait();
+    delete anchor_;
+    anchor_ = nullptr;
 }
 
 bool SensorFrontUnit::connect(const engine::StationConfig& config) {
@@ -88,9 +72,10 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
         calibration_.filterNum = config.lane.front.filterNum;
     }
     thread_.setObjectName(model_ == FrontModel::SickLms ? "sick-front" : "rsl-front");
-    thread_.start();
-    anchor_ = new QObject;
+    // Made before the thread starts, so the start orders its construction before any use there.
+    anchor_ = new ThreadCallAnchor;
     anchor_->moveToThread(&thread_);
+    thread_.start();
 
     bool bound = true;
     const QString address = QString::fromStdString(config.front.address);

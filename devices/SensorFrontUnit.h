@@ -21,6 +21,8 @@ class RSL430Socket;
 
 namespace devices {
 
+class ThreadCallAnchor;
+
 // The front unit for the scanners that find the vehicle themselves: a SICK LMS (model 2) or an
 // RSL 430 (model 3) reports every scan's nearest object point along the lane, and this unit
 // turns those reports into the engine's lane position. The sensor runs on an event-loop thread
@@ -63,7 +65,7 @@ private:
     std::atomic<int> distance_{0}; // mm; read by the side units' threads
 
     QThread thread_;
-    QObject* anchor_ = nullptr; // lives on thread_: the context of every call made there
+    ThreadCallAnchor* anchor_ = nullptr; // lives on thread_: the context of every call made there
     pacpus::SickLMSSensor* sick_ = nullptr; // lives on thread_
     RSL430Socket* rsl_ = nullptr;           // lives on thread_
 
