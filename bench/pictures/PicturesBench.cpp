@@ -38,8 +38,9 @@ void BM_RenderOnly(benchmark::State& state) {
     }
     state.SetLabel(view == View::Side ? "side" : "top");
 }
-// Wall time: the drawing runs on the renderer's own thread and llvmpipe's workers, so the
-// calling thread's CPU time says nothing.
+// Wall time: the drawing runs on the painter's own thread and llvmpipe's workers, so the
+// calling thread's CPU time says nothing. The painter keeps its context, so after the first
+// iteration this is the steady cost of a picture.
 BENCHMARK(BM_RenderOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What one evaluation spends on its pictures, without the design's two 50 ms pauses.
@@ -82,3 +83,4 @@ BENCHMARK(BM_WriteJpeg)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
+

@@ -171,18 +171,25 @@ bool OffscreenCanvas::attachFramebuffer() {
 }
 
 std::vector<std::uint8_t> OffscreenCanvas::readRgbTopDown() const {
-    const std::size_t stride = static_cast<std::size_t>(width_) * 3;
-    std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(height_));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Read as RGBA, the framebuffer's own format (Mesa converts to RGB on a slow path), and
+    // pack to RGB while turning the rows top-down in one pass.
+    const auto width = static_cast<std::size_t>(width_);
+    const auto height = static_cast<std::size_t>(height_);
+    std::vector<std::uint8_t> rgba(width * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < height_; ++row) {
-        const auto source = bottomUp.begin() + static_cast<std::ptrdiff_t>(row * stride);
-        std::copy(source, source + static_cast<std::ptrdiff_t>(stride),
-                  topDown.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - row) * stride));
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<std::uint8_t> rgb(width * height * 3);
+    for (std::size_t row = 0; row < height; ++row) {
+        const std::uint8_t* source = rgba.data() + row * width * 4;
+        std::uint8_t* target = rgb.data() + (height - 1 - row) * width * 3;
+        for (std::size_t x = 0; x < width; ++x, source += 4, target += 3) {
+            target[0] = source[0];
+            target[1] = source[1];
+            target[2] = source[2];
+        }
     }
-    return topDown;
+    return rgb;
 }
 
 } // namespace engine::pictures
