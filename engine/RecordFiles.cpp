@@ -320,7 +320,9 @@ bool RecordReader::nextLine(std::string& line) {
     bool skipping = false; // inside a line longer than any recorder writes
     for (;;) {
         const char* start = buffer_.data() + begin_;
-        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        // Before the first read the buffer has no storage, and memchr must not see its null.
+        const auto* newline = end_ > begin_ ? static_cast<const char*>(std::memchr(start, '\n', end_ - begin_))
+                                            : nullptr;
         if (newline) {
             const size_t length = static_cast<size_t>(newline - start);
             begin_ += length + 1;
