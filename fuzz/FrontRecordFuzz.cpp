@@ -1,7 +1,8 @@
 // Front record files come from disk: whatever they hold, the header, the watch area, the scan
-// lines and the axle-event block are read without reading past them, every scan line read is
-// written again by the front recorder's formatter as a line that reads back the same, and every
-// axle event read is kept again by the event block's writer as the same event.
+// lines and the axle-event block are read without reading past them and the axle events are
+// measured, every scan line read is written again by the front recorder's formatter as a line
+// that reads back the same, and every axle event read is kept again by the event block's writer
+// as the same event.
 
 #include "engine/AxleDistances.h"
 #include "engine/RecordFiles.h"
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto events = engine::parseAxleEventBlock(text);
     if (engine::parseAxleEventBlock(engine::formatAxleEventBlock(events)) != events)
         __builtin_trap();
+    // The events are measured as a recorded passage's are, under every rule and start axle.
+    for (const char* vehicle : {"H11", "Q11", "B15"})
+        for (const char* startAxle : {"2", "2.5", "3", "3.5", "4", "5"})
+            for (bool pin : {false, true})
+                engine::evaluateAxleDistances(events, {vehicle, startAxle, pin, 9000, 50, 0});
 
     const auto file = engine::readFrontRecordFile(path);
     if (!file)
