@@ -184,6 +184,8 @@ bool parseSideScanLine(std::string_view line, SideScanLine& scan) {
     scan.isLeft = parseInt(next()) != 0;
     scan.timeStamp = parseDouble(next());
     scan.distance = parseInt(next());
+    if (scan.distance < -kMaxLanePosition || scan.distance > kMaxLanePosition)
+        return false;
     scan.ranges.resize(pieces - 4);
     for (auto& range : scan.ranges)
         range = parseRange(next());

@@ -136,6 +136,11 @@ TEST(SideHeader, parsesFiveOrSixFieldsAndRefusesUnusableWindows) {
 TEST(ScanLines, shortLinesAreSkippedAndRangesEndBeforeTheLastTab) {
     EXPECT_FALSE(parseSideScanLine("1\t12.5\t20000\t"));      // four pieces
     EXPECT_FALSE(parseSideScanLine("garbage"));
+    // Lane positions no lane has: the line is no passage's.
+    for (const char* line : {"1\t1.5\t50000032003\t10\t20\t", "1\t1.5\t-1000001\t10\t20\t",
+                             "0\t1.5\t1000001\t10\t20\t"})
+        EXPECT_FALSE(parseSideScanLine(line)) << line;
+    EXPECT_TRUE(parseSideScanLine("1\t1.5\t-1000000\t10\t20\t"));
     const auto noTrailingTab = parseSideScanLine("0\t1.5\t300\t10\t20\t30");
     ASSERT_TRUE(noTrailingTab);
     EXPECT_FALSE(noTrailingTab->isLeft);
