@@ -117,7 +117,9 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
     const double step = live ? kBeamStepRad : kRecordBeamStepRad;
     int objectBeams = 0;
     for (int i = 0; i < static_cast<int>(beams.size()); ++i) {
-        const bool candidate = background[i] - static_cast<int>(beams[i].range) >= kCandidateMargin;
+        // A background read from a file may hold any int: the difference is taken in 64 bits.
+        const bool candidate =
+            static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
         if (candidate && passesNeighbourTest(beams, i, cal, step)) {
             beams[i].isObject = true;
             ++objectBeams;

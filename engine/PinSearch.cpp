@@ -3,6 +3,8 @@
 #include "engine/RecordFiles.h"
 #include "platform/Logging.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace engine {
@@ -55,7 +57,12 @@ bool searchPin(const std::string& pinRecordPath, PassageData& passage) {
             end = e - 1;
             break;
         }
-    passage.curtainLength = frames[start].position - frames[end].position;
+    // Positions come from the record file and may be anything an int holds: their differences
+    // are taken in 64 bits, so a record of absurd positions cannot wrap into a plausible run.
+    auto travel = [&](int from, int to) {
+        return static_cast<long long>(frames[from].position) - frames[to].position;
+    };
+    passage.curtainLength = static_cast<int>(std::clamp<long long>(travel(start, end), INT_MIN, INT_MAX));
 
     std::vector<double> smooth(n, 0.0);
     for (int k = 2; k <= n - 3; ++k) {
@@ -71,8 +78,8 @@ bool searchPin(const std::string& pinRecordPath, PassageData& passage) {
             runFirst = k;
         if (smooth[k] < 1 && smooth[k - 1] > 0 && runFirst >= 0) {
             const int runLast = k - 1;
-            const int travel = frames[runFirst].position - frames[runLast].position;
-            if (travel > kShortestRun && travel < kLongestRun) {
+            const long long run = travel(runFirst, runLast);
+            if (run > kShortestRun && run < kLongestRun) {
                 long long sum = 0;
                 int count = 0;
                 for (int i = runFirst; i <= runLast; ++i)

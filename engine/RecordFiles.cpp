@@ -184,6 +184,8 @@ bool parseSideScanLine(std::string_view line, SideScanLine& scan) {
     scan.isLeft = parseInt(next()) != 0;
     scan.timeStamp = parseDouble(next());
     scan.distance = parseInt(next());
+    if (scan.distance < -kMaxLanePosition || scan.distance > kMaxLanePosition)
+        return false;
     scan.ranges.resize(pieces - 4);
     for (auto& range : scan.ranges)
         range = parseRange(next());
@@ -320,7 +322,9 @@ bool RecordReader::nextLine(std::string& line) {
     bool skipping = false; // inside a line longer than any recorder writes
     for (;;) {
         const char* start = buffer_.data() + begin_;
-        const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        // Before the first read the buffer has no storage, and memchr must not see its null.
+        const auto* newline = end_ > begin_ ? static_cast<const char*>(std::memchr(start, '\n', end_ - begin_))
+                                            : nullptr;
         if (newline) {
             const size_t length = static_cast<size_t>(newline - start);
             begin_ += length + 1;

@@ -77,9 +77,15 @@ struct SideScanLine {
     std::vector<std::uint16_t> ranges; // mm, clamped into 0..65535
 };
 
+// The farthest lane position a side scan line may give, either way: a kilometre is far beyond
+// any lane, and the passage's arithmetic on positions (spans, windows, means) stays far inside
+// the int range.
+inline constexpr int kMaxLanePosition = 1'000'000; // mm
+
 std::string formatSideScanLine(bool isLeft, double timeStamp, int distance,
                                std::span<const std::uint16_t> ranges);
-// nullopt for a line of four or fewer TAB pieces (such lines are skipped).
+// nullopt for a line of four or fewer TAB pieces or one whose lane position lies beyond
+// kMaxLanePosition (such lines are skipped).
 std::optional<SideScanLine> parseSideScanLine(std::string_view line);
 // The same into a line object whose storage is reused; false for a skipped line.
 bool parseSideScanLine(std::string_view line, SideScanLine& scan);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -114,7 +115,8 @@ constexpr std::size_t kPolarPointChars = 6;
 constexpr std::size_t kCartesianPointChars = 14;
 
 // A fixed-width decimal field: leading blanks, optional sign, digits up to the first other
-// character.
+// character. A value beyond the int range saturates; a command's argument runs to the next
+// blank, so its digits are not bounded by the field.
 int field(std::string_view text, std::size_t offset, std::size_t width) {
     std::string_view f = text.substr(offset, width);
     while (!f.empty() && f.front() == ' ')
@@ -124,13 +126,13 @@ int field(std::string_view text, std::size_t offset, std::size_t width) {
         negative = f.front() == '-';
         f.remove_prefix(1);
     }
-    long value = 0;
+    long long value = 0;
     for (char c : f) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
             break;
-        value = value * 10 + (c - '0');
+        value = std::min(value * 10 + (c - '0'), 1LL << 40);
     }
-    return static_cast<int>(negative ? -value : value);
+    return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
 } // namespace

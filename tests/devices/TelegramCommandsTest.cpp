@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"junk", "XYZ 1", Command::Kind::Unknown, {}},
         CommandCase{"empty", "", Command::Kind::Unknown, {}},
         CommandCase{"measurementWithTail", "M+ ", Command::Kind::Unknown, {}},
-        CommandCase{"lowerCase", "ds 3", Command::Kind::Unknown, {}}),
+        CommandCase{"lowerCase", "ds 3", Command::Kind::Unknown, {}},
+        CommandCase{"argumentsBeyondTheIntRangeSaturate", "CS 1 99999999999 -99999999999 0 40044444444444444444",
+                    Command::Kind::DefineSegment, {1, INT_MAX, INT_MIN, 0, INT_MAX}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the station sends is what a simulated scanner understands.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace engine;
 
 namespace {
@@ -56,16 +58,17 @@ TEST(SideObjectTest, findsTheVanBodyAgainstTheGround) {
 }
 
 TEST(SideObjectTest, candidateNeedsAtLeast101mmBeforeTheBackground) {
+    // Ranges of 3000 mm; a recorded background may hold anything an int holds.
     struct Case {
-        int margin;
+        int background;
         bool candidates;
-    } cases[] = {{101, true}, {100, false}, {0, false}, {-50, false}};
+    } cases[] = {{3101, true}, {3100, false}, {3000, false}, {2950, false}, {INT_MIN, false}, {INT_MAX, true}};
     for (const auto& c : cases) {
         auto cal = window(300, 303);
         auto points = fixture::points({3000, 3000, 3000});
-        std::vector<int> background(3, 3000 + c.margin);
+        std::vector<int> background(3, c.background);
         sideObjectTest(points, ObjectTestVariant::Record, 0, true, cal, background);
-        EXPECT_EQ(fixture::objectCount(points), c.candidates ? 3 : 0) << "margin " << c.margin;
+        EXPECT_EQ(fixture::objectCount(points), c.candidates ? 3 : 0) << "background " << c.background;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -134,6 +136,11 @@ TEST(SideHeader, parsesFiveOrSixFieldsAndRefusesUnusableWindows) {
 TEST(ScanLines, shortLinesAreSkippedAndRangesEndBeforeTheLastTab) {
     EXPECT_FALSE(parseSideScanLine("1\t12.5\t20000\t"));      // four pieces
     EXPECT_FALSE(parseSideScanLine("garbage"));
+    // Lane positions no lane has: the line is no passage's.
+    for (const char* line : {"1\t1.5\t50000032003\t10\t20\t", "1\t1.5\t-1000001\t10\t20\t",
+                             "0\t1.5\t1000001\t10\t20\t"})
+        EXPECT_FALSE(parseSideScanLine(line)) << line;
+    EXPECT_TRUE(parseSideScanLine("1\t1.5\t-1000000\t10\t20\t"));
     const auto noTrailingTab = parseSideScanLine("0\t1.5\t300\t10\t20\t30");
     ASSERT_TRUE(noTrailingTab);
     EXPECT_FALSE(noTrailingTab->isLeft);
@@ -218,6 +225,31 @@ TEST_F(RecordFilesTest, frontDebugLog_isTruncatedAndFlushedPerLine) {
     log.write("系统背景成功创建");
     // Flushed at once: visible before the log is closed.
     EXPECT_EQ(slurp(path("FrontDebuginfo.txt")), "系统背景成功创建\r\n");
+}
+
+// The reader's first call finds a buffer without storage; an empty file never fills it.
+TEST_F(RecordFilesTest, readerGivesEveryLineOfShortFiles) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty", "", {}},
+        {"lone line end", "\n", {""}},
+        {"lone CR LF", "\r\n", {""}},
+        {"no final line end", "a", {"a"}},
+        {"mixed line ends", "a\r\nb\nc", {"a", "b", "c"}},
+        {"blank lines", "\r\n\r\n", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        write(path("short.rec"), c.text);
+        RecordReader in(path("short.rec"));
+        std::vector<std::string> lines;
+        std::string line;
+        while (in.nextLine(line))
+            lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
 }
 
 TEST_F(RecordFilesTest, readerSkipsOverlongLinesAndRefusesHugeFiles) {

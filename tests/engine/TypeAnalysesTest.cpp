@@ -13,8 +13,10 @@
 
 #include <QTemporaryDir>
 
+#include <climits>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace engine;
@@ -159,12 +161,12 @@ protected:
     QTemporaryDir dir;
     std::string path = dir.filePath("R$Pin.rec").toStdString();
 
-    // One line per frame, 50 mm apart from 20000 mm; zeros(k) interrupted beams of 96.
-    template <typename Zeros> void write(int frames, Zeros zeros) {
+    // One line per frame at position(k); zeros(k) interrupted beams of 96.
+    void write(int frames, const std::function<int(int)>& zeros, const std::function<int(int)>& position) {
         std::ofstream out(path, std::ios::binary);
         for (int k = 0; k < frames; ++k) {
             const int z = zeros(k);
-            out << 1.0 + 0.04 * k << "\t" << 20000 - 50 * k << "\t" << std::string(z, '0')
+            out << 1.0 + 0.04 * k << "\t" << position(k) << "\t" << std::string(z, '0')
                 << std::string(96 - z, '1') << "\r\n";
         }
     }
@@ -177,25 +179,37 @@ TEST_F(PinSearchTest, framesThresholdsAndTheRun) {
     auto coupling = [](int pin) {
         return [pin](int k) { return k >= 18 && k <= 21 ? pin : k >= 10 && k <= 29 ? 80 : 2; };
     };
+    // Frames 50 mm apart from 20000 mm.
+    auto driving = [](int k) { return 20000 - 50 * k; };
+    // The run's first frames at the bottom of the int range, its last ones at the top: 600 mm
+    // apart when the difference wraps around 32 bits.
+    auto wrapping = [](int k) { return k <= 19 ? INT_MIN + 300 : INT_MAX - 299; };
     struct Case {
         const char* what;
         int frames;
         std::function<int(int)> zeros;
         bool found;
         int pin;
+        std::function<int(int)> position;
+        std::optional<int> curtainLength;
     } cases[] = {
-        {"the pin's frames averaged", 40, coupling(90), true, 20000 - 50 * 39 / 2},
-        {"85 dark beams still count as the pin", 40, coupling(85), true, 20000 - 50 * 39 / 2},
-        {"no frame dark enough: the run's middle frame", 40, coupling(84), true, 20000 - 50 * 19},
-        {"coupling too faint to smooth above 70", 40, [](int k) { return k >= 10 && k <= 29 ? 69 : 2; }, false, 0},
-        {"a run longer than 1000 mm", 60, [](int k) { return k >= 5 && k <= 35 ? 90 : 2; }, false, 0},
-        {"ten frames are too few", 10, [](int) { return 90; }, false, 0},
+        {"the pin's frames averaged", 40, coupling(90), true, 20000 - 50 * 39 / 2, driving, 50 * 38},
+        {"85 dark beams still count as the pin", 40, coupling(85), true, 20000 - 50 * 39 / 2, driving, {}},
+        {"no frame dark enough: the run's middle frame", 40, coupling(84), true, 20000 - 50 * 19, driving, {}},
+        {"coupling too faint to smooth above 70", 40, [](int k) { return k >= 10 && k <= 29 ? 69 : 2; }, false, 0,
+         driving, {}},
+        {"a run longer than 1000 mm", 60, [](int k) { return k >= 5 && k <= 35 ? 90 : 2; }, false, 0, driving, {}},
+        {"ten frames are too few", 10, [](int) { return 90; }, false, 0, driving, {}},
+        {"positions at the ends of the int range", 40, coupling(90), false, 0, wrapping, INT_MIN},
     };
     for (const auto& c : cases) {
-        write(c.frames, c.zeros);
+        write(c.frames, c.zeros, c.position);
         PassageData p;
         EXPECT_EQ(searchPin(path, p), c.found) << c.what;
         EXPECT_EQ(p.pinPosition, c.pin) << c.what;
+        if (c.curtainLength) {
+            EXPECT_EQ(p.curtainLength, *c.curtainLength) << c.what;
+        }
     }
 }
 
