@@ -4,6 +4,7 @@
 #include "engine/Dimensions.h"
 #include "engine/EvaluationSteps.h"
 #include "engine/PassageEvaluation.h"
+#include "engine/RecordFiles.h"
 #include "engine/SideRecordReading.h"
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/LaneConfig.h"
@@ -14,7 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,24 @@ void BM_ReadSideRecords(benchmark::State& state) {
     state.counters["scans"] = static_cast<double>(passage.leftLines + passage.rightLines);
 }
 BENCHMARK(BM_ReadSideRecords)->Unit(benchmark::kMillisecond);
+
+// The floor for reading the records: the same two files' bytes read into memory, nothing
+// parsed. Record reading is reported as a multiple of this.
+void BM_PlainReadSideRecords(benchmark::State& state) {
+    const auto& passage = truckPassage();
+    std::vector<char> bytes;
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        for (const char* suffix : {engine::kLeftRecordSuffix, engine::kRightRecordSuffix}) {
+            std::ifstream in(passage.basePath + suffix, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            total += static_cast<std::int64_t>(bytes.size());
+            benchmark::DoNotOptimize(bytes.data());
+        }
+    }
+    state.SetBytesProcessed(total);
+}
+BENCHMARK(BM_PlainReadSideRecords)->Unit(benchmark::kMillisecond);
 
 void BM_MeasurePassage(benchmark::State& state) {
     const auto& passage = truckPassage();
