@@ -99,7 +99,7 @@ void addPicture(std::vector<DrawItem>& items, const QVector3D& colour,
 void addSideScanner(std::vector<DrawItem>& items, bool isLeft, const engine::ScannerCalibration& cal,
                     const std::optional<engine::ScannerPicture>& picture) {
     const QVector3D& colour = isLeft ? kLeftColour : kRightColour;
-    const QPointF at = sideScreen(engine::sideLivePoint(isLeft, cal, 0, 0));
+    const QPointF at = sideScannerMarker(isLeft, cal);
     addWindow(items, colour, at, cal.count, [&](int k) {
         const int beam = cal.start + k + cal.rotate;
         return sideScreen(engine::sideLivePoint(isLeft, cal, k, reachToFloor(beam, cal.height)));
@@ -111,7 +111,7 @@ void addSideScanner(std::vector<DrawItem>& items, bool isLeft, const engine::Sca
 
 void addFrontScanner(std::vector<DrawItem>& items, const engine::FrontCalibration& cal,
                      const std::optional<engine::ScannerPicture>& picture) {
-    const QPointF at{0, static_cast<double>(cal.height)};
+    const QPointF at = frontScannerMarker(cal);
     // The watch area: a floor FrontY below the scanner meeting a wall FrontX along the lane.
     DrawItem watch{Kind::LineStrip, kWatchAreaColour, 1, {}};
     const double floorY = cal.height - cal.depthY;
@@ -134,16 +134,13 @@ void addFrontScanner(std::vector<DrawItem>& items, const engine::FrontCalibratio
 
 } // namespace
 
-QPointF leftScannerMarker(const engine::LaneCalibration& cal) {
-    return sideScreen(engine::sideLivePoint(true, cal.left, 0, 0));
+QPointF sideScannerMarker(bool isLeft, const engine::ScannerCalibration& cal) {
+    // A range of 0 is the scanner itself.
+    return sideScreen(engine::sideLivePoint(isLeft, cal, 0, 0));
 }
 
-QPointF rightScannerMarker(const engine::LaneCalibration& cal) {
-    return sideScreen(engine::sideLivePoint(false, cal.right, 0, 0));
-}
-
-QPointF frontScannerMarker(const engine::LaneCalibration& cal) {
-    return {0, static_cast<double>(cal.front.height)};
+QPointF frontScannerMarker(const engine::FrontCalibration& cal) {
+    return {0, static_cast<double>(cal.height)};
 }
 
 std::vector<DrawItem> calibrationScene(const CalibrationSceneInput& in) {

@@ -48,10 +48,9 @@ struct CalibrationSceneInput {
 // background, scan and marker.
 std::vector<DrawItem> calibrationScene(const CalibrationSceneInput& input);
 
-// Where a scanner's marker stands on the screen (its mounting point).
-QPointF leftScannerMarker(const engine::LaneCalibration& cal);
-QPointF rightScannerMarker(const engine::LaneCalibration& cal);
-QPointF frontScannerMarker(const engine::LaneCalibration& cal);
+// Where a scanner's marker stands on the screen (its mounting point) in its layout.
+QPointF sideScannerMarker(bool isLeft, const engine::ScannerCalibration& cal);
+QPointF frontScannerMarker(const engine::FrontCalibration& cal);
 
 // The colours of the design's drawing.
 inline const QVector3D kXAxisColour{0, 1, 0};

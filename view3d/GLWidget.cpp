@@ -1,12 +1,12 @@
 #include "view3d/GLWidget.h"
 
+#include "view3d/FixedFunctions.h"
 #include "view3d/OutlineCloud.h"
 #include "view3d/View3dLog.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_1>
-#include <QOpenGLVersionFunctionsFactory>
 #include <QSurfaceFormat>
 
 const char* const GLWidget::kStyleSheet =
@@ -106,13 +106,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 QOpenGLFunctions_1_1* GLWidget::fixedFunctions() {
-    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context());
-    if (!gl && !reportedMissingFunctions_) {
-        reportedMissingFunctions_ = true;
-        qCWarning(view3d::lcView3d)
-            << "OpenGL context without fixed-function drawing; the outline view stays empty";
-    }
-    return gl;
+    return view3d::fixedFunctions(context(), reportedMissingFunctions_, "outline view");
 }
 
 void GLWidget::initializeGL() {

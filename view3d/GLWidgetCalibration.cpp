@@ -2,13 +2,12 @@
 
 #include "engine/LiveScans.h"
 #include "view3d/CalibrationScene.h"
-#include "view3d/View3dLog.h"
+#include "view3d/FixedFunctions.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_1_1>
-#include <QOpenGLVersionFunctionsFactory>
 #include <QSurfaceFormat>
 #include <QTimerEvent>
 
@@ -108,15 +107,7 @@ void GLWidgetCalibration::keyPressEvent(QKeyEvent* event) {
 }
 
 QOpenGLFunctions_1_1* GLWidgetCalibration::fixedFunctions() {
-    if (context() == nullptr)
-        return nullptr;
-    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context());
-    if (!gl && !reportedMissingFunctions_) {
-        reportedMissingFunctions_ = true;
-        qCWarning(view3d::lcView3d)
-            << "OpenGL context without fixed-function drawing; the calibration view stays empty";
-    }
-    return gl;
+    return view3d::fixedFunctions(context(), reportedMissingFunctions_, "calibration view");
 }
 
 void GLWidgetCalibration::applyProjection() {

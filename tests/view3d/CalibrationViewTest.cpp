@@ -133,7 +133,7 @@ TEST(CalibrationScene, sideScannersStandWhereTheirCalibrationMountsThem) {
     ASSERT_EQ(rightBoxes.size(), 1u);
     EXPECT_EQ(boxCentre(*leftBoxes[0]), QPointF(-1600, 3000));
     EXPECT_EQ(boxCentre(*rightBoxes[0]), QPointF(1800, 3400));
-    EXPECT_EQ(view3d::leftScannerMarker(in.calibration), QPointF(-1600, 3000));
+    EXPECT_EQ(view3d::sideScannerMarker(true, in.calibration.left), QPointF(-1600, 3000));
 
     // The left window's only beam: from the scanner straight down to the floor.
     bool beamToFloor = false;
