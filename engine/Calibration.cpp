@@ -49,6 +49,7 @@ LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
     lane.front.filterNum = ini.readInt(kSection, "FrontFilterNum", lane.front.filterNum);
     lane.measureStart = ini.readInt(kSection, "MeasureStart", 0);
     lane.robustOutline = ini.readInt(kSection, "RobustOutline", 0) == 1;
+    lane.lengthEdgeFit = ini.readInt(kSection, "LengthEdgeFit", 1) != 0;
     return lane;
 }
 

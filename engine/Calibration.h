@@ -20,6 +20,9 @@ struct LaneCalibration {
     // RobustOutline 1: width and height from extremes confirmed by neighbouring profiles
     // (OutlineExtreme::ConfirmedByNeighbours) instead of the highest single point.
     bool robustOutline = false;
+    // LengthEdgeFit 1 (the default): the length's ends half a scan beyond the outer profiles on
+    // fitted lane positions (LengthEnds::FittedEdges); 0: the plain span of the outer profiles.
+    bool lengthEdgeFit = true;
 
     static LaneCalibration defaults();
     static LaneCalibration load(const platform::PrivateProfile& ini);

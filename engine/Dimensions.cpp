@@ -81,7 +81,35 @@ Highest highestPoint(const ProfileList& left, const ProfileList& right) {
     return top;
 }
 
+// Profiles per end in the line fit: about half a second of scans, short enough that a vehicle's
+// change of pace hardly bends the line, long enough to average the lane positions' noise.
+constexpr int kEdgeFitProfiles = 12;
+
 } // namespace
+
+double fittedEdgePosition(const ProfileList& list, bool front) {
+    // Scans come at the scanner's own fixed pace, so the profile's place in the list is its
+    // time; the time stamps are arrival times and jitter with the network.
+    const int n = static_cast<int>(list.size());
+    const int m = std::min(n, kEdgeFitProfiles);
+    const int first = front ? 0 : n - m;
+    const double edge = front ? -0.5 : n - 0.5;
+    if (m < 2)
+        return list[static_cast<size_t>(first)].distance;
+    double meanIndex = 0, meanDistance = 0;
+    for (int i = first; i < first + m; ++i) {
+        meanIndex += i;
+        meanDistance += list[static_cast<size_t>(i)].distance;
+    }
+    meanIndex /= m;
+    meanDistance /= m;
+    double sxy = 0, sxx = 0;
+    for (int i = first; i < first + m; ++i) {
+        sxy += (i - meanIndex) * (list[static_cast<size_t>(i)].distance - meanDistance);
+        sxx += (i - meanIndex) * (i - meanIndex);
+    }
+    return meanDistance + sxy / sxx * (edge - meanIndex);
+}
 
 int confirmedMaximum(const std::vector<int>& v) {
     if (v.empty())
@@ -97,7 +125,7 @@ int confirmedMaximum(const std::vector<int>& v) {
 }
 
 void computeDimensions(PassageData& passage, int front2Start, DimensionVariant variant,
-                       const PictureStep& pictures, OutlineExtreme extreme) {
+                       const PictureStep& pictures, OutlineExtreme extreme, LengthEnds ends) {
     const int leftWidth = sideWidth(passage.leftProfiles, variant, extreme);
     const int rightWidth = sideWidth(passage.rightProfiles, variant, extreme);
     passage.width = static_cast<float>(leftWidth + rightWidth);
@@ -116,12 +144,28 @@ void computeDimensions(PassageData& passage, int front2Start, DimensionVariant v
         passage.diagnosticLength = static_cast<float>(std::abs(firstDistance - lastDistance));
     }
     passage.length = static_cast<float>(firstDistance - lastDistance);
+    if (ends == LengthEnds::FittedEdges && !passage.leftProfiles.empty()) {
+        passage.length = static_cast<float>(fittedEdgePosition(passage.leftProfiles, true) -
+                                            fittedEdgePosition(passage.leftProfiles, false));
+    }
 
     int nearest = 99999;
-    for (const SideProfile& p : passage.rightProfiles)
-        if (p.distance != 0)
-            nearest = std::min(nearest, p.distance);
+    size_t nearestIndex = 0;
+    for (size_t i = 0; i < passage.rightProfiles.size(); ++i) {
+        const int distance = passage.rightProfiles[i].distance;
+        if (distance != 0 && distance < nearest) {
+            nearest = distance;
+            nearestIndex = i;
+        }
+    }
     passage.absoluteLength = front2Start - nearest;
+    // The nearest profile is the rear end of the right list; which end that is depends on the
+    // direction of travel.
+    if (ends == LengthEnds::FittedEdges && nearest != 99999) {
+        const bool rearIsFirst = nearestIndex < passage.rightProfiles.size() / 2;
+        passage.absoluteLength = static_cast<int>(
+            std::lround(front2Start - fittedEdgePosition(passage.rightProfiles, rearIsFirst)));
+    }
 
     passage.imageName = QUuid::createUuid().toString(QUuid::WithBraces).toStdString();
     if (pictures)

@@ -23,12 +23,32 @@ enum class OutlineExtreme {
     ConfirmedByNeighbours,
 };
 
+// Where the ends of the length are taken.
+enum class LengthEnds {
+    // The lane positions of the first and the last profile (the station's plain figure). The
+    // first scan that sees the vehicle comes up to one scan's travel after the front crossed the
+    // scan plane, the last one up to one scan's travel before the rear leaves it: the length
+    // reads short by one scan's travel on average (40 mm at 1 m/s), by up to two.
+    OuterProfiles,
+    // Half a scan's travel beyond the first and the last profile, where the crossings lie on
+    // average, each on a line fitted to the lane positions of the profiles nearest that end, so
+    // that the noise of single lane positions averages out. Unbiased; each end is off by at most
+    // half a scan's travel either way.
+    FittedEdges,
+};
+
 // Called between the dimension formulas and the closing diagnostics; renders the pictures.
 using PictureStep = std::function<void(const PassageData&)>;
 
-// Width, height, length, diagnosticLength, absoluteLength and a new imageName.
+// Width, height, length, diagnosticLength, absoluteLength and a new imageName. The ends apply to
+// length and absoluteLength; diagnosticLength stays the plain span of the left profiles.
 void computeDimensions(PassageData& passage, int front2Start, DimensionVariant variant,
-                       const PictureStep& pictures = {}, OutlineExtreme extreme = OutlineExtreme::Highest);
+                       const PictureStep& pictures = {}, OutlineExtreme extreme = OutlineExtreme::Highest,
+                       LengthEnds ends = LengthEnds::OuterProfiles);
+
+// The lane position of one end of a profile list as LengthEnds::FittedEdges takes it: front is
+// the list's first profile, otherwise its last. The list must not be empty.
+double fittedEdgePosition(const ProfileList& list, bool front);
 
 // The largest of the values each confirmed by its neighbours (the middle of three; the smaller
 // of two at the ends); 0 for none.

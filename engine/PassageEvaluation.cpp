@@ -89,7 +89,8 @@ MeasurementResult Evaluation::run() {
     filterAndAnalyseBoards();
 
     computeDimensions(p, request_.front2Start, dimensionVariantFor(request_.measureType),
-                      [this](const PassageData& drawn) { drawPictures(drawn); }, request_.extreme);
+                      [this](const PassageData& drawn) { drawPictures(drawn); }, request_.extreme,
+                      request_.lengthEnds);
     result_.outline = {static_cast<int>(std::fabs(p.length)), static_cast<int>(p.width),
                        static_cast<int>(p.height)};
     result_.imageName = p.imageName;

@@ -29,6 +29,7 @@ struct EvaluationRequest {
     bool trimmingOff = false; // MeasureStart 1: no mirror trimming
     bool pinSearch = false;   // search the coupling pin in the light-curtain record
     OutlineExtreme extreme = OutlineExtreme::Highest;
+    LengthEnds lengthEnds = LengthEnds::FittedEdges; // as Calibration/LengthEdgeFit defaults
     std::string pictureDirectory; // empty: no pictures
     MirrorFilterSettings filters;
 };

@@ -361,6 +361,7 @@ EvaluationRequest Profilon::requestLocked(const std::string& base, PassageOrigin
     r.front2Start = front2Start_;
     r.trimmingOff = config_.lane.measureStart == 1;
     r.extreme = config_.lane.robustOutline ? OutlineExtreme::ConfirmedByNeighbours : OutlineExtreme::Highest;
+    r.lengthEnds = config_.lane.lengthEdgeFit ? LengthEnds::FittedEdges : LengthEnds::OuterProfiles;
     r.pinSearch = curtainRecorded;
     r.pictureDirectory = config_.pictureDirectory;
     return r;

@@ -61,8 +61,32 @@ TEST(CalibrationKeys, settingEachPageKeyMatchesLoadingItFromTheIniFile) {
     expectSameLane(set, loaded);
 }
 
+// The two outline options: the fitted length ends are on unless switched off, the robust
+// extremes off unless switched on.
+TEST(CalibrationKeys, outlineOptionsAndTheirDefaults) {
+    struct Case {
+        const char* lines;
+        bool lengthEdgeFit;
+        bool robustOutline;
+    } cases[] = {
+        {"", true, false},
+        {"LengthEdgeFit=0\n", false, false},
+        {"LengthEdgeFit=1\nRobustOutline=1\n", true, true},
+        {"RobustOutline=2\n", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("lane.ini").toStdString();
+        std::ofstream(path) << "[Calibration]\n" << c.lines;
+        const LaneCalibration lane = LaneCalibration::load(platform::PrivateProfile(path));
+        EXPECT_EQ(lane.lengthEdgeFit, c.lengthEdgeFit);
+        EXPECT_EQ(lane.robustOutline, c.robustOutline);
+    }
+}
+
 TEST(CalibrationKeys, namesOutsideThePageAreRefusedAndChangeNothing) {
-    for (const char* key : {"MeasureStart", "RobustOutline", "heightleft", "Height", "", "LeftStartX"}) {
+    for (const char* key : {"MeasureStart", "RobustOutline", "LengthEdgeFit", "heightleft", "Height", "", "LeftStartX"}) {
         SCOPED_TRACE(key);
         LaneCalibration lane = LaneCalibration::defaults();
         EXPECT_FALSE(lane.set(key, 1234));

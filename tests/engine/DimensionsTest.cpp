@@ -118,6 +118,82 @@ TEST(ComputeDimensions, confirmedExtremesDropALoneSpikeAndKeepAMirror) {
     EXPECT_FLOAT_EQ(p.width, 1450 + 1250);
 }
 
+// Lane positions of a side list, one per scan.
+ProfileList travel(bool isLeft, const std::vector<int>& distances) {
+    ProfileList list;
+    for (int d : distances)
+        list.push_back(fixture::profile(isLeft, d, fixture::wall(isLeft ? 1200 : -1200, 2600)));
+    return list;
+}
+
+std::vector<int> steady(int count, int start, int step) {
+    std::vector<int> d;
+    for (int i = 0; i < count; ++i)
+        d.push_back(start + i * step);
+    return d;
+}
+
+TEST(ComputeDimensions, fittedEdgesAddTheMissingScanAndAverageThePositionNoise) {
+    std::vector<int> noisy = steady(100, 20000, -40);
+    for (size_t i = 0; i < noisy.size(); ++i)
+        noisy[i] += (i % 2 == 0) ? 12 : -12; // the worst pattern for a line fit
+    std::vector<int> stopsAtTheEnd = steady(80, 20000, -40);
+    stopsAtTheEnd.insert(stopsAtTheEnd.end(), 20, stopsAtTheEnd.back());
+    struct Case {
+        const char* what;
+        std::vector<int> distances;
+        float plain;
+        float fitted;
+        float tolerance;
+    } cases[] = {
+        {"steady, 40 mm a scan", steady(100, 20000, -40), 3960, 4000, 0.01f},
+        {"driving away from the front scanner", steady(100, 6000, 40), -3960, -4000, 0.01f},
+        // The outer positions carry 24 mm of noise into the plain length, the fitted ends 6.
+        {"noisy positions", noisy, 3960 + 24, 4000, 6.1f},
+        // Standing still at the end: the rear end had all the time to come out of the plane, so
+        // only the front end gains half a scan.
+        {"stops with the rear in the plane", stopsAtTheEnd, 79 * 40, 79 * 40 + 20, 0.01f},
+        {"two profiles", {1000, 960}, 40, 80, 0.01f},
+        {"one profile", {1000}, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (LengthEnds ends : {LengthEnds::OuterProfiles, LengthEnds::FittedEdges}) {
+            PassageData p;
+            p.leftProfiles = travel(true, c.distances);
+            computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::Highest, ends);
+            if (ends == LengthEnds::OuterProfiles)
+                EXPECT_FLOAT_EQ(p.length, c.plain);
+            else
+                EXPECT_NEAR(p.length, c.fitted, c.tolerance);
+            // The diagnostic figure stays the span of the left profiles.
+            EXPECT_FLOAT_EQ(p.diagnosticLength, std::abs(c.distances.front() - c.distances.back()));
+        }
+    }
+}
+
+TEST(ComputeDimensions, fittedEdgesMoveTheAbsoluteLengthToTheRearEnd) {
+    struct Case {
+        const char* what;
+        std::vector<int> right;
+        int plain;
+        int fitted;
+    } cases[] = {
+        {"rear last (towards the front scanner)", steady(100, 10000, -40), 21000 - 6040, 21000 - 6020},
+        {"rear first (away from it)", steady(100, 6040, 40), 21000 - 6040, 21000 - 6020},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassageData p;
+        p.rightProfiles = travel(false, c.right);
+        computeDimensions(p, 21000, DimensionVariant::Standard);
+        EXPECT_EQ(p.absoluteLength, c.plain);
+        computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::Highest,
+                          LengthEnds::FittedEdges);
+        EXPECT_EQ(p.absoluteLength, c.fitted);
+    }
+}
+
 TEST(ProfileWidth, measuresFromTheLaneCentre) {
     EXPECT_EQ(profileWidth(fixture::profile(true, 0, {{900, 1}, {1100, 2}})), 1100);
     EXPECT_EQ(profileWidth(fixture::profile(false, 0, {{-900, 1}, {-1100, 2}})), 1100);

@@ -143,7 +143,8 @@ TEST(ProfilonConcurrency, operatorActionsDuringPassagesLoseNoVehicleAndSplitNone
         // Records intact: every scan line of both sides was read back.
         EXPECT_EQ(r.passage->leftProfiles.size(), 250u) << r.passageBase;
         EXPECT_EQ(r.passage->rightProfiles.size(), 250u) << r.passageBase;
-        EXPECT_EQ(scanCompleteValues(r).length, 249 * 40) << r.passageBase;
+        // 250 scans 40 mm apart: the vehicle spans 250 scans' travel.
+        EXPECT_EQ(scanCompleteValues(r).length, 250 * 40) << r.passageBase;
         if (r.origin == PassageOrigin::Live) {
             ++live;
             bases.insert(r.passageBase);

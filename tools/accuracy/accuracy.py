@@ -4,9 +4,10 @@
 Every catalogue vehicle is recorded by the simulator and replayed (at 0.5, 1.0 and 1.39 m/s,
 scanner noise 5, 10 and 20 mm, 1 % dropouts, lateral offsets of -300, 0 and +300 mm at 10 mm
 noise), and driven through the live lane (`lanesim serve` with `profilon-lane`) at the three
-speeds with 10 mm noise. Each is evaluated with the design's outline extremes and with the
-robust ones (Calibration/RobustOutline 1). The errors against the truth go into a table per
-vehicle, the worst case per value, a comparison of live and replayed lengths and a plot.
+speeds with 10 mm noise. Each is evaluated in three variants: the station's defaults, the
+robust outline extremes (Calibration/RobustOutline 1) and the length between the outer profiles
+(Calibration/LengthEdgeFit 0). The errors against the truth go into a table per vehicle, the
+worst case per value, a comparison of live and replayed lengths and a plot.
 
   accuracy.py --build DIR --out DIR [--quick]
 
@@ -57,21 +58,27 @@ class Tools:
         return vehicles
 
 
-def write_ini(source, path, robust, ports=None):
+# The evaluation variants: (RobustOutline, LengthEdgeFit) and the column title's suffix.
+VARIANTS = [(0, 1, ""), (1, 1, " (robust)"), (0, 0, " (outer profiles)")]
+
+
+def write_ini(source, path, variant, ports=None):
     """The shipped lane with a speed limit that lets 1.39 m/s through (accuracy, not speed, is
-    measured here), the outline extremes chosen, and the scanners on ports of their own."""
+    measured here), the evaluation variant chosen, and the scanners on ports of their own."""
+    robust, edge_fit, _ = VARIANTS[variant]
     lines = []
     with open(source, encoding="utf-8") as f:
         for line in f.read().splitlines():
             if line.startswith("LimitVelocity="):
                 line = "LimitVelocity=3000"
-            elif line.startswith("RobustOutline="):
+            elif line.startswith("RobustOutline=") or line.startswith("LengthEdgeFit="):
                 continue
             elif ports and (line.startswith("Port=") or line.startswith("FrontPort=")):
                 line = line.split("=")[0] + "=" + str(ports)
             lines.append(line)
             if line.strip() == "[Calibration]":
-                lines.append("RobustOutline=%d" % (1 if robust else 0))
+                lines.append("RobustOutline=%d" % robust)
+                lines.append("LengthEdgeFit=%d" % edge_fit)
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -109,7 +116,7 @@ def replay_one(tools, work, vehicle, speed, noise, offset, inis, seed):
     with open(base + "truth.json", encoding="utf-8") as f:
         truth = json.load(f)
     results = []
-    for robust, ini in enumerate(inis):
+    for ini in inis:
         args = [tools.replay, "--json", "--measure-type", str(vehicle["type"]), "--ini", ini]
         if vehicle["type"] in TRAILERS:
             args.append("--pin")
@@ -125,13 +132,13 @@ def free_port():
         return s.getsockname()[1]
 
 
-def live_session(tools, work, vehicles, speed, shipped_ini, r1_ini):
+def live_session(tools, work, vehicles, speed, shipped_ini, variant_inis):
     """One `lanesim serve` and one `profilon-lane` for vehicles of one measure type."""
     station = tempfile.mkdtemp(dir=work)
     for d in ["Background", "VMTemp", "Datas/%d" % vehicles[0]["type"]]:
         os.makedirs(os.path.join(station, d), exist_ok=True)
     ini = os.path.join(station, "RAZ4odevIzaruv.ini")
-    write_ini(shipped_ini, ini, False, free_port())
+    write_ini(shipped_ini, ini, 0, free_port())
     control = free_port()
     lane = subprocess.Popen([tools.lanesim, "serve", "--ini", ini, "--control", str(control), "--noise", "10",
                              "--dropout", str(DROPOUT)], cwd=station, stdout=subprocess.PIPE,
@@ -169,10 +176,14 @@ def live_session(tools, work, vehicles, speed, shipped_ini, r1_ini):
                 if e.get("event") == "vehicle":
                     truth = e["truth"]
             result = results.get(timeout=180)
-            robust = subprocess.run([tools.replay, "--json", "--measure-type", str(vehicle["type"]), "--ini",
-                                     r1_ini, os.path.join(station, result["passage"] + "1.rec")],
-                                    cwd=station, capture_output=True, text=True)
-            out.append((vehicle, truth, [result, json.loads(robust.stdout.splitlines()[0])]))
+            # The other variants evaluate the same recorded passage again.
+            variants = [result]
+            for variant_ini in variant_inis:
+                again = subprocess.run([tools.replay, "--json", "--measure-type", str(vehicle["type"]), "--ini",
+                                        variant_ini, os.path.join(station, result["passage"] + "1.rec")],
+                                       cwd=station, capture_output=True, text=True)
+                variants.append(json.loads(again.stdout.splitlines()[0]))
+            out.append((vehicle, truth, variants))
             time.sleep(2)  # the vehicle has left the lane before the next comes
     finally:
         for p in (engine, lane):
@@ -190,12 +201,13 @@ def fmt(e):
 
 
 def write_report(path, plot, replays, lives, quick):
-    # replays: list of dicts {vehicle, type, speed, noise, offset, robust, values:[(name, m, t)], status}
+    # replays: list of dicts {vehicle, type, speed, noise, offset, variant (index into VARIANTS), values:[(name, m, t)], status}
     L = []
     L.append("# Measured accuracy against the lane simulator")
     L.append("")
     L.append("Generated by `scripts/accuracy`%s on %s. Errors are measured minus true, in mm; "
-             "\"robust\" is `Calibration/RobustOutline=1`. New vehicles must be within 1 %% or 50 mm "
+             "\"robust\" is `Calibration/RobustOutline=1`, \"outer profiles\" `Calibration/LengthEdgeFit=0` "
+             "(the length between the first and the last profile). New vehicles must be within 1 %% or 50 mm "
              "(the larger)." % (" --quick" if quick else "", time.strftime("%Y-%m-%d")))
     L.append("")
     if quick:
@@ -211,24 +223,26 @@ def write_report(path, plot, replays, lives, quick):
     def table(title, rows):
         L.append("## " + title)
         L.append("")
-        L.append("| vehicle | mm/s | length | width | height | length (robust) | width (robust) | height (robust) | other values |")
+        L.append("| vehicle | mm/s | length | width | height | length (outer profiles) | width (robust) "
+                 "| height (robust) | other values |")
         L.append("|---|---|---|---|---|---|---|---|---|")
-        for r0, r1 in rows:
+        for r0, r1, r2 in rows:
             v0 = {n: (m - t) for n, m, t in r0["values"]}
             v1 = {n: (m - t) for n, m, t in r1["values"]}
+            v2 = {n: (m - t) for n, m, t in r2["values"]}
             other = ", ".join("%s %s" % (n, fmt(e)) for n, e in v0.items() if n not in ("length", "width", "height"))
             status = "" if r0["status"] == "ok" else " (%s)" % r0["status"]
             L.append("| %s%s | %d | %s | %s | %s | %s | %s | %s | %s |" % (
                 r0["vehicle"], status, r0["speed"], fmt(v0["length"]), fmt(v0["width"]), fmt(v0["height"]),
-                fmt(v1["length"]), fmt(v1["width"]), fmt(v1["height"]), other or "—"))
+                fmt(v2["length"]), fmt(v1["width"]), fmt(v1["height"]), other or "—"))
         L.append("")
 
     def pairs(runs, **where):
         chosen = [r for r in runs if all(r[k] == v for k, v in where.items())]
         by = {}
         for r in chosen:
-            by.setdefault((r["vehicle"], r["speed"]), {})[r["robust"]] = r
-        return [(p[0], p[1]) for k, p in sorted(by.items()) if 0 in p and 1 in p]
+            by.setdefault((r["vehicle"], r["speed"]), {})[r["variant"]] = r
+        return [(p[0], p[1], p[2]) for k, p in sorted(by.items()) if len(p) == len(VARIANTS)]
 
     table("Replayed recordings, 10 mm noise, centred", pairs(replays, noise=10, offset=0))
     if lives:
@@ -237,8 +251,8 @@ def write_report(path, plot, replays, lives, quick):
         L.append("")
         L.append("| vehicle | mm/s | live | replayed | difference |")
         L.append("|---|---|---|---|---|")
-        rep = {(r["vehicle"], r["speed"]): r for r in replays if r["noise"] == 10 and r["offset"] == 0 and r["robust"] == 0}
-        for r in sorted((r for r in lives if r["robust"] == 0), key=lambda r: (r["vehicle"], r["speed"])):
+        rep = {(r["vehicle"], r["speed"]): r for r in replays if r["noise"] == 10 and r["offset"] == 0 and r["variant"] == 0}
+        for r in sorted((r for r in lives if r["variant"] == 0), key=lambda r: (r["vehicle"], r["speed"])):
             other = rep.get((r["vehicle"], r["speed"]))
             if not other:
                 continue
@@ -251,12 +265,15 @@ def write_report(path, plot, replays, lives, quick):
     L.append("")
     L.append("| value | runs | worst error | where | outside the limit |")
     L.append("|---|---|---|---|---|")
-    for robust in (0, 1):
+    for variant, (_, _, suffix) in enumerate(VARIANTS):
         worst = {}
         for r in replays + lives:
-            if r["robust"] != robust:
+            if r["variant"] != variant:
                 continue
             for n, m, t in r["values"]:
+                # The robust extremes change only the width and height, the outer profiles the length.
+                if variant == 1 and n not in ("width", "height") or variant == 2 and n != "length":
+                    continue
                 e = m - t
                 w = worst.setdefault(n, {"runs": 0, "error": 0, "where": "", "outside": 0})
                 w["runs"] += 1
@@ -266,7 +283,7 @@ def write_report(path, plot, replays, lives, quick):
                     w.update(error=e, where="%s %s %d mm/s noise %d offset %+d" % (
                         "live" if r.get("live") else "replay", r["vehicle"], r["speed"], r["noise"], r["offset"]))
         for n, w in worst.items():
-            L.append("| %s%s | %d | %s | %s | %s |" % (n, " (robust)" if robust else "", w["runs"], fmt(w["error"]),
+            L.append("| %s%s | %d | %s | %s | %s |" % (n, suffix, w["runs"], fmt(w["error"]),
                                                      w["where"], w["outside"] if n in ("length", "width", "height") else "—"))
     L.append("")
     if plot:
@@ -288,7 +305,7 @@ def write_plot(out_dir, replays):
             for speed in SPEEDS:
                 worst = {"length": 0, "width": 0, "height": 0}
                 for r in replays:
-                    if r["noise"] == noise and r["speed"] == speed and r["offset"] == 0 and r["robust"] == 0:
+                    if r["noise"] == noise and r["speed"] == speed and r["offset"] == 0 and r["variant"] == 0:
                         for n, m, t in r["values"]:
                             if n in worst:
                                 worst[n] = max(worst[n], abs(m - t))
@@ -320,9 +337,9 @@ def main():
     shipped = os.path.join(root, "tools", "lanesim", "data", "RAZ4odevIzaruv.ini")
     os.makedirs(a.out, exist_ok=True)
     work = tempfile.mkdtemp(prefix="accuracy-")
-    inis = [os.path.join(work, "r0.ini"), os.path.join(work, "r1.ini")]
-    write_ini(shipped, inis[0], False)
-    write_ini(shipped, inis[1], True)
+    inis = [os.path.join(work, "variant%d.ini" % i) for i in range(len(VARIANTS))]
+    for i, ini in enumerate(inis):
+        write_ini(shipped, ini, i)
     catalogue = tools.catalogue()
     if a.quick:
         catalogue = [v for v in catalogue if v["code"] in ("K33", "H11")]
@@ -339,9 +356,9 @@ def main():
         print("[%d/%d] replay %s %d mm/s noise %d offset %+d" % (i + 1, len(plan), v["code"], speed, noise, offset),
               file=sys.stderr, flush=True)
         truth, results = replay_one(tools, work, v, speed, noise, offset, inis, seed=7 + i)
-        for robust, r in enumerate(results):
+        for variant, r in enumerate(results):
             replays.append({"vehicle": v["code"], "type": v["type"], "speed": speed, "noise": noise,
-                            "offset": offset, "robust": robust, "status": r["status"],
+                            "offset": offset, "variant": variant, "status": r["status"],
                             "values": values(r, truth, v["type"])})
     lives = []
     if not a.quick:
@@ -351,10 +368,10 @@ def main():
         for speed in SPEEDS:
             for t, vehicles in sorted(groups.items()):
                 print("live %s at %d mm/s" % (",".join(v["code"] for v in vehicles), speed), file=sys.stderr, flush=True)
-                for v, truth, results in live_session(tools, work, vehicles, speed, shipped, inis[1]):
-                    for robust, r in enumerate(results):
+                for v, truth, results in live_session(tools, work, vehicles, speed, shipped, inis[1:]):
+                    for variant, r in enumerate(results):
                         lives.append({"vehicle": v["code"], "type": v["type"], "speed": speed, "noise": 10,
-                                      "offset": 0, "robust": robust, "status": r["status"], "live": True,
+                                      "offset": 0, "variant": variant, "status": r["status"], "live": True,
                                       "values": values(r, truth, v["type"])})
     plot = False
     if not a.quick and shutil.which("gnuplot"):
@@ -365,7 +382,7 @@ def main():
     # The limit on the overall dimensions at up to 1.39 m/s with 10 mm noise, design extremes.
     failures = []
     for r in replays + lives:
-        if r["noise"] != 10 or r["robust"] != 0:
+        if r["noise"] != 10 or r["variant"] != 0:
             continue
         if r["status"] != "ok":
             failures.append("%s %d mm/s: %s" % (r["vehicle"], r["speed"], r["status"]))
