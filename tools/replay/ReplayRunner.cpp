@@ -64,9 +64,9 @@ std::optional<int> folderMeasureType(const std::string& passageBase, std::string
     if (folder)
         *folder = name;
     // Only the station's spelling: the decimal number as it writes it ("3", not "03" or "+3").
-    if (name.empty() || name.size() > 2 || !std::all_of(name.begin(), name.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    const bool digits =
+        !name.empty() && name.size() <= 2 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits)
         return std::nullopt;
     const int n = std::stoi(name);
     if (!isMeasureType(n) || std::to_string(n) != name)
