@@ -64,8 +64,8 @@ std::optional<int> folderMeasureType(const std::string& passageBase, std::string
     if (folder)
         *folder = name;
     // Only the station's spelling: the decimal number as it writes it ("3", not "03" or "+3").
-    const bool digits =
-        !name.empty() && name.size() <= 2 && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool digits = !name.empty() && name.size() <= 2 && std::all_of(name.begin(), name.end(), isDigit);
     if (!digits)
         return std::nullopt;
     const int n = std::stoi(name);
