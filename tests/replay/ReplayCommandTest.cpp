@@ -1,6 +1,7 @@
 // profilon-replay as a user runs it: recorded passages in, one JSON line per passage and an exit
 // status out.
 
+#include "ReplayRunner.h"
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/LaneConfig.h"
 #include "tools/lanesim/PassageRecorder.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -22,6 +24,7 @@ struct ReplayRun {
     int exitCode = -1;
     QList<QJsonObject> results;
     QString errors;
+    QByteArray out;
 };
 
 ReplayRun replay(const QStringList& arguments) {
@@ -31,7 +34,8 @@ ReplayRun replay(const QStringList& arguments) {
     ReplayRun run;
     run.exitCode = process.exitCode();
     run.errors = QString::fromUtf8(process.readAllStandardError());
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+    run.out = process.readAllStandardOutput();
+    for (const QByteArray& line : run.out.split('\n'))
         if (!line.trimmed().isEmpty())
             run.results << QJsonDocument::fromJson(line).object();
     return run;
@@ -101,7 +105,7 @@ TEST_F(ReplayCommand, exitStatusTellsWhatWentWrong) {
     } cases[] = {
         {base + "0.rec", 1389, 0, "ok"},
         {base + "Pin.rec", 1389, 2, "file-read-failed"}, // "Pi" stays on the base
-        {dir.filePath("nowhere$1.rec"), 1389, 2, "file-read-failed"},
+        {QFileInfo(base + "1.rec").path() + "/nowhere$1.rec", 1389, 2, "file-read-failed"},
         {base + "F.rec", 500, 3, "over-speed"},
     };
     for (const auto& c : cases) {
@@ -124,6 +128,97 @@ TEST_F(ReplayCommand, directoryReplaysEveryPassageOnceWithProgress) {
     ASSERT_EQ(run.results.size(), 2) << "three record files per passage name it once";
     EXPECT_TRUE(run.errors.contains("[1/2]"));
     EXPECT_TRUE(run.errors.contains("[2/2]"));
+}
+
+// A truck (Datas/0), a car (Datas/1), a copy of the car filed under a folder that names no
+// measure type (Datas/10) and a dump truck (Datas/8), in that order under one directory; the
+// truck is the slowest to evaluate, so on two engines the car is done first.
+TEST_F(ReplayCommand, batchOnSeveralEnginesKeepsTheOrderAndEachFoldersType) {
+    record("H11", "mixed");
+    const QString car = record("K33", "mixed");
+    record("H17", "mixed");
+    namespace fs = std::filesystem;
+    const fs::path odd = dir.filePath("mixed/Datas/10").toStdString();
+    fs::create_directories(odd);
+    for (const char* suffix : {"1.rec", "0.rec", "F.rec"})
+        fs::copy_file((car + suffix).toStdString(),
+                      odd / ("R20251213_180000$" + std::string(suffix)));
+
+    const QString batch = dir.filePath("mixed");
+    const ReplayRun serial = replay({"--json", "--jobs", "1", "--ini", ini, batch});
+    const ReplayRun parallel = replay({"--json", "--jobs", "2", "--ini", ini, batch});
+    ASSERT_EQ(serial.results.size(), 4) << serial.errors.toStdString();
+    // The pictures' names are drawn at random for every evaluation; nothing else may differ.
+    auto withoutImageName = [](QList<QJsonObject> results) {
+        for (QJsonObject& r : results)
+            r.remove("imageName");
+        return results;
+    };
+    EXPECT_EQ(withoutImageName(parallel.results), withoutImageName(serial.results))
+        << parallel.out.toStdString() << "\n" << serial.out.toStdString();
+    EXPECT_EQ(parallel.errors, serial.errors);
+    EXPECT_EQ(parallel.exitCode, 1) << "a passage that was not evaluated is an error";
+    EXPECT_EQ(serial.exitCode, 1);
+
+    const struct {
+        const char* folder;
+        int measureType;
+        bool cargoBox;
+    } expected[] = {{"/Datas/0/R", 0, true}, {"/Datas/1/R", 1, false}, {"/Datas/10/R", -1, false},
+                    {"/Datas/8/R", 8, true}};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject r = parallel.results[i];
+        const auto& e = expected[i];
+        EXPECT_TRUE(r["passage"].toString().contains(e.folder)) << i << r["passage"].toString().toStdString();
+        if (e.measureType < 0) {
+            EXPECT_EQ(r["status"].toString(), "unknown-measure-type");
+            EXPECT_FALSE(r.contains("length"));
+            continue;
+        }
+        EXPECT_EQ(r["status"].toString(), "ok") << i;
+        EXPECT_EQ(r["measureType"].toInt(), e.measureType) << i;
+        EXPECT_EQ(r["cargoBoxLength"].toInt() > 0, e.cargoBox) << i << " cargo box " << r["cargoBoxLength"].toInt();
+    }
+    EXPECT_TRUE(parallel.errors.contains("Datas/10/R20251213_180000$: folder '10' does not name a measure type"))
+        << parallel.errors.toStdString();
+    EXPECT_LT(parallel.errors.indexOf("[3/4]"), parallel.errors.indexOf("folder '10'"));
+    EXPECT_LT(parallel.errors.indexOf("folder '10'"), parallel.errors.indexOf("[4/4]"));
+
+    // One type for all: the trucks lose their cargo box, the odd folder's car is measured.
+    const ReplayRun asCars = replay({"--json", "--jobs", "2", "--measure-type", "1", "--ini", ini, batch});
+    EXPECT_EQ(asCars.exitCode, 0) << asCars.errors.toStdString();
+    ASSERT_EQ(asCars.results.size(), 4);
+    for (const QJsonObject& r : asCars.results) {
+        EXPECT_EQ(r["status"].toString(), "ok");
+        EXPECT_EQ(r["measureType"].toInt(), 1);
+        EXPECT_EQ(r["cargoBoxLength"].toInt(), 0) << r["passage"].toString().toStdString();
+    }
+    EXPECT_EQ(asCars.results[2]["length"].toInt(), parallel.results[1]["length"].toInt())
+        << "the copy is the car's passage";
+
+    EXPECT_EQ(replay({"--jobs", "0", batch}).exitCode, 1);
+}
+
+TEST(ReplayFolder, measureTypeIsTheNameOfTheFolderHoldingThePassage) {
+    const struct {
+        std::string base;
+        std::optional<int> type;
+        const char* folder;
+    } cases[] = {
+        {"x/Datas//3//R20261213_101010$", 3, "3"}, // as the station names a passage
+        {"/lane/Datas/15/R20261213_101010$", 15, "15"},
+        {"Datas/8/./R1$", 8, "8"},
+        {"Datas/3/sub/../0/R1$", 0, "0"},
+        {"Datas/9/R1$", std::nullopt, "9"},   // no such evaluation
+        {"Datas/03/R1$", std::nullopt, "03"}, // the station writes "%d"
+        {"Datas/-1/R1$", std::nullopt, "-1"},
+        {"Datas/R1$", std::nullopt, "Datas"},
+    };
+    for (const auto& c : cases) {
+        std::string folder;
+        EXPECT_EQ(replay::folderMeasureType(c.base, &folder), c.type) << c.base;
+        EXPECT_EQ(folder, c.folder) << c.base;
+    }
 }
 
 TEST_F(ReplayCommand, missingPictureDirectoryStillMeasures) {

@@ -7,9 +7,12 @@
 #include <QObject>
 
 #include <algorithm>
-#include <functional>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace replay {
 
@@ -44,18 +47,65 @@ QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<s
     return o;
 }
 
+bool isMeasureType(int n) { return (n >= 0 && n <= 8) || n == 15; }
+
+std::optional<int> folderMeasureType(const std::string& passageBase, std::string* folder) {
+    namespace fs = std::filesystem;
+    const std::size_t slash = passageBase.rfind('/');
+    fs::path dir = slash == std::string::npos ? fs::path(".") : fs::path(passageBase.substr(0, slash + 1));
+    std::error_code error;
+    const fs::path absolute = fs::absolute(dir, error);
+    if (!error)
+        dir = absolute;
+    dir = dir.lexically_normal(); // "Datas//3//" and "Datas/3/." both end in "3"
+    if (!dir.has_filename() && dir.has_parent_path() && dir != dir.root_path())
+        dir = dir.parent_path();
+    const std::string name = dir.filename().string();
+    if (folder)
+        *folder = name;
+    // Only the station's spelling: the decimal number as it writes it ("3", not "03" or "+3").
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool digits = !name.empty() && name.size() <= 2 && std::all_of(name.begin(), name.end(), isDigit);
+    if (!digits)
+        return std::nullopt;
+    const int n = std::stoi(name);
+    if (!isMeasureType(n) || std::to_string(n) != name)
+        return std::nullopt;
+    return n;
+}
+
+// ---- the engine's messages, per passage -------------------------------------------------
+
 namespace {
 
-engine::StationConfig replayConfig(const ReplayOptions& options) {
-    engine::StationConfig config = engine::StationConfig::load(options.iniPath);
-    config.pictureDirectory = options.pictureDirectory;
-    return config;
+thread_local std::string* threadLog = nullptr;
+std::atomic<QtMessageHandler> previousHandler{nullptr};
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (threadLog && type != QtFatalMsg) {
+        threadLog->append(qFormatLogMessage(type, context, message).toStdString());
+        threadLog->push_back('\n');
+        return;
+    }
+    if (const QtMessageHandler previous = previousHandler.load())
+        previous(type, context, message);
 }
 
 } // namespace
 
-ReplayRunner::ReplayRunner(const ReplayOptions& options) : options_(options), engine_(replayConfig(options)) {
-    engine_.setMeasureType(options.measureType);
+LogCapture::LogCapture() { previousHandler = qInstallMessageHandler(captureMessage); }
+
+LogCapture::~LogCapture() { qInstallMessageHandler(previousHandler.load()); }
+
+void LogCapture::captureThread(std::string* log) { threadLog = log; }
+
+// ---- one engine -----------------------------------------------------------------------------
+
+ReplayRunner::ReplayRunner(engine::StationConfig config, const ReplayOptions& options)
+    : engine_([&] {
+          config.pictureDirectory = options.pictureDirectory;
+          return std::move(config);
+      }()) {
     engine_.setLightCurtainEnabled(options.pinSearch);
     engine_.setPictureRenderer([](const engine::PassageData& passage, bool first, const std::string& path) {
         return engine::pictures::renderModelPicture(
@@ -63,11 +113,15 @@ ReplayRunner::ReplayRunner(const ReplayOptions& options) : options_(options), en
     });
 }
 
-engine::MeasurementResult ReplayRunner::evaluate(const std::string& passageBase) {
+engine::MeasurementResult ReplayRunner::evaluate(const std::string& passageBase, int measureType) {
     engine::MeasurementResult result;
+    engine_.setMeasureType(measureType);
     // The engine evaluates on its worker; the result is taken there and read here once the
-    // worker is idle again.
+    // worker is idle again. Its messages are taken there too: the worker begins every
+    // evaluation with VehicleOut, before it reads a record.
     QObject scope;
+    QObject::connect(&engine_, &engine::Profilon::VehicleOut, &scope,
+                     [log = log_] { LogCapture::captureThread(log); }, Qt::DirectConnection);
     QObject::connect(&engine_, &engine::Profilon::Evaluated, &scope,
                      [&result](const engine::MeasurementResult& r) { result = r; }, Qt::DirectConnection);
     if (!engine_.evaluateRecording(passageBase) || !engine_.waitForEvaluations(24 * 3600 * 1000)) {
@@ -75,6 +129,92 @@ engine::MeasurementResult ReplayRunner::evaluate(const std::string& passageBase)
         result.passageBase = passageBase;
     }
     return result;
+}
+
+// ---- a batch ------------------------------------------------------------------------------
+
+namespace {
+
+PassageReplay replayOne(const std::string& passageBase, const engine::StationConfig& config,
+                        const ReplayOptions& options) {
+    PassageReplay replayed;
+    replayed.passageBase = passageBase;
+    std::string folder;
+    const std::optional<int> type =
+        options.measureType ? options.measureType : folderMeasureType(passageBase, &folder);
+    if (!type) {
+        replayed.error = "folder '" + folder +
+                         "' does not name a measure type (0 to 8 or 15); --measure-type sets one";
+        return replayed;
+    }
+    replayed.measureType = *type;
+    LogCapture::captureThread(&replayed.log);
+    {
+        ReplayRunner runner(config, options);
+        runner.captureLog(&replayed.log);
+        replayed.result = runner.evaluate(passageBase, *type);
+    } // the engine's threads are gone before the log is handed on
+    LogCapture::captureThread(nullptr);
+    return replayed;
+}
+
+} // namespace
+
+void replayPassages(const std::vector<std::string>& passages, const ReplayOptions& options,
+                    const std::function<void(std::size_t, const PassageReplay&)>& done) {
+    const engine::StationConfig config = engine::StationConfig::load(options.iniPath);
+    const std::size_t jobs = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(options.jobs, 1)), 1,
+                                                     std::max<std::size_t>(passages.size(), 1));
+    // Passages finished ahead of the next one to hand on are held until it comes; this many at
+    // most are started ahead of it, so a slow passage does not pile up the whole batch.
+    const std::size_t ahead = 4 * jobs;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::optional<PassageReplay>> finished(passages.size());
+    std::size_t next = 0;   // the next passage to start
+    std::size_t handed = 0; // passages handed to done so far
+
+    LogCapture capture;
+    auto work = [&] {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return next >= passages.size() || next < handed + ahead; });
+                if (next >= passages.size())
+                    return;
+                index = next++;
+            }
+            PassageReplay replayed = replayOne(passages[index], config, options);
+            {
+                const std::lock_guard lock(mutex);
+                finished[index] = std::move(replayed);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::jthread> workers;
+    workers.reserve(jobs);
+    for (std::size_t i = 0; i < jobs; ++i)
+        workers.emplace_back(work);
+
+    while (handed < passages.size()) {
+        std::optional<PassageReplay> replayed;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return finished[handed].has_value(); });
+            replayed = std::move(finished[handed]);
+            finished[handed].reset();
+        }
+        done(handed, *replayed);
+        {
+            const std::lock_guard lock(mutex);
+            ++handed;
+        }
+        changed.notify_all();
+    }
+    workers.clear(); // joined: every worker has found nothing left to start
 }
 
 std::vector<std::string> writtenPictures(const std::string& dir, const std::string& imageName) {

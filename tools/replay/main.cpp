@@ -1,13 +1,15 @@
 // profilon-replay: evaluates recorded passages without a lane, as the station's offline test.
 //
-//   profilon-replay [--measure-type N] [--pictures DIR] [--pin] [--ini PATH] [--json] FILE|DIR...
+//   profilon-replay [--measure-type N] [--jobs N] [--pictures DIR] [--pin] [--ini PATH] [--json] FILE|DIR...
 
 #include "ReplayRunner.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,8 +21,11 @@ constexpr int kExitUsage = 1; // 2 means a record could not be read
 bool parseMeasureType(const QString& text, int& value) {
     bool ok = false;
     value = text.toInt(&ok);
-    return ok && ((value >= 0 && value <= 8) || value == 15);
+    return ok && replay::isMeasureType(value);
 }
+
+// A passage that was not evaluated, in the form of the others: its base and why.
+constexpr const char* kUnknownTypeStatus = "unknown-measure-type";
 
 void printText(const engine::MeasurementResult& r) {
     if (!r.measured()) {
@@ -44,11 +49,21 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral(
         "Evaluates recorded passages exactly as the station's offline test does.\n"
         "Exit status: 0 all measured, 2 a record could not be read, 3 over speed,\n"
-        "4 no lane position (the front scanner never saw the vehicle), 1 other errors."));
+        "4 no lane position (the front scanner never saw the vehicle), 1 other errors\n"
+        "(such as a passage whose folder names no measure type, without --measure-type)."));
     parser.addHelpOption();
-    const QCommandLineOption measureTypeOpt(QStringLiteral("measure-type"),
-                                            QStringLiteral("Evaluation to run: 0-8 or 15 (default 0)."),
-                                            QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption measureTypeOpt(
+        QStringLiteral("measure-type"),
+        QStringLiteral("Evaluation to run for every passage: 0-8 or 15 (default: the type each passage's folder "
+                       "names, N for a passage recorded under Datas/N/)."),
+        QStringLiteral("N"));
+    const int idealJobs = std::max(QThread::idealThreadCount(), 1);
+    const QCommandLineOption jobsOpt(
+        QStringLiteral("jobs"),
+        QStringLiteral("Passages evaluated at once, each on an engine of its own; the output keeps the "
+                       "passages' order (default %1, the cores here).")
+            .arg(idealJobs),
+        QStringLiteral("N"), QString::number(idealJobs));
     const QCommandLineOption picturesOpt(QStringLiteral("pictures"),
                                          QStringLiteral("Draw the two model pictures into DIR (must exist)."),
                                          QStringLiteral("DIR"));
@@ -61,7 +76,7 @@ int main(int argc, char** argv) {
             .arg(QLatin1String(engine::kStationIniFile)),
         QStringLiteral("PATH"));
     const QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("One JSON object per passage per line."));
-    parser.addOptions({measureTypeOpt, picturesOpt, pinOpt, iniOpt, jsonOpt});
+    parser.addOptions({measureTypeOpt, jobsOpt, picturesOpt, pinOpt, iniOpt, jsonOpt});
     parser.addPositionalArgument(
         QStringLiteral("FILE|DIR"),
         QStringLiteral("A record file of the passage (...$1.rec, ...$0.rec or ...$F.rec), or a directory: every "
@@ -76,9 +91,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     replay::ReplayOptions options;
-    if (!parseMeasureType(parser.value(measureTypeOpt), options.measureType)) {
-        std::fprintf(stderr, "profilon-replay: measure type must be 0 to 8 or 15, got '%s'\n",
-                     qPrintable(parser.value(measureTypeOpt)));
+    if (parser.isSet(measureTypeOpt)) {
+        int measureType = 0;
+        if (!parseMeasureType(parser.value(measureTypeOpt), measureType)) {
+            std::fprintf(stderr, "profilon-replay: measure type must be 0 to 8 or 15, got '%s'\n",
+                         qPrintable(parser.value(measureTypeOpt)));
+            return kExitUsage;
+        }
+        options.measureType = measureType;
+    }
+    bool jobsOk = false;
+    options.jobs = parser.value(jobsOpt).toInt(&jobsOk);
+    if (!jobsOk || options.jobs < 1) {
+        std::fprintf(stderr, "profilon-replay: jobs must be a whole number from 1 up, got '%s'\n",
+                     qPrintable(parser.value(jobsOpt)));
         return kExitUsage;
     }
     options.pinSearch = parser.isSet(pinOpt);
@@ -103,14 +129,31 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    replay::ReplayRunner runner(options);
     bool readFailed = false;
     bool overSpeed = false;
     bool noLanePosition = false;
-    for (size_t i = 0; i < passages.size(); ++i) {
+    bool notEvaluated = false;
+    // Each passage comes here in the order found, whichever finished first: its progress line,
+    // what the engine logged while evaluating it, its result.
+    replay::replayPassages(passages, options, [&](size_t i, const replay::PassageReplay& passage) {
         if (passages.size() > 1)
-            std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, passages.size(), passages[i].c_str());
-        const engine::MeasurementResult result = runner.evaluate(passages[i]);
+            std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, passages.size(), passage.passageBase.c_str());
+        std::fputs(passage.log.c_str(), stderr);
+        if (!passage.result) {
+            notEvaluated = true;
+            std::fprintf(stderr, "profilon-replay: %s: %s\n", passage.passageBase.c_str(), passage.error.c_str());
+            if (json)
+                std::printf("%s\n", QJsonDocument(QJsonObject{{"passage", QString::fromStdString(passage.passageBase)},
+                                                              {"status", QLatin1String(kUnknownTypeStatus)},
+                                                              {"error", QString::fromStdString(passage.error)}})
+                                         .toJson(QJsonDocument::Compact)
+                                         .constData());
+            else
+                std::printf("%s  %s\n", passage.passageBase.c_str(), kUnknownTypeStatus);
+            std::fflush(stdout);
+            return;
+        }
+        const engine::MeasurementResult& result = *passage.result;
         readFailed = readFailed || result.status == engine::MeasurementStatus::FileReadFailed;
         overSpeed = overSpeed || result.status == engine::MeasurementStatus::OverSpeed;
         noLanePosition = noLanePosition || result.status == engine::MeasurementStatus::NoLanePosition;
@@ -122,12 +165,12 @@ int main(int argc, char** argv) {
         else
             printText(result);
         std::fflush(stdout);
-    }
+    });
     if (readFailed)
         return 2;
     if (overSpeed)
         return 3;
     if (noLanePosition)
         return 4;
-    return problems.empty() ? 0 : 1;
+    return problems.empty() && !notEvaluated ? 0 : 1;
 }
