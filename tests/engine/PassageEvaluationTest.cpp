@@ -68,8 +68,8 @@ TEST_F(PassageEvaluation, textsAndValuesPerMeasureType) {
             EXPECT_EQ(v.leftfender, r.trailer.leftSideHeight);
             EXPECT_EQ(v.cargoboxwidth, r.trailer.width);
         } else {
-            // 249 scans of 40 mm and the van body's 2000 x 2600 mm cross-section.
-            EXPECT_EQ(v.length, 249 * 40) << c.measureType;
+            // 250 scans 40 mm apart and the van body's 2000 x 2600 mm cross-section.
+            EXPECT_EQ(v.length, 250 * 40) << c.measureType;
             EXPECT_NEAR(v.width, 2000, 4) << c.measureType;
             EXPECT_NEAR(v.height, 2600, 2) << c.measureType;
             EXPECT_EQ(v.leftfender, r.cargoBox.leftBoardHeight - r.cargoBox.floorHeight);
