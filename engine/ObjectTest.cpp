@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -67,32 +71,159 @@ void removeSmallClusters(std::span<ScanPoint> p) {
     }
 }
 
+// Distances from each point a of the lists to point a + gap, for a < n - gap, in whole
+// millimetres as doubles: the differences are taken in int (wrapping, as vector lanes do;
+// points that far apart are never a vehicle's), then squared and summed in double. The vector
+// versions do the same IEEE operations lane by lane, so every one gives the same numbers; the
+// square roots are most of the record reading's arithmetic.
+using DistanceKernel = void (*)(const int* xs, const int* ys, size_t n, size_t gap, double* out);
+
+void distancesFrom(size_t a, const int* xs, const int* ys, size_t n, size_t gap, double* out) {
+    for (; a + gap < n; ++a) {
+        const double dx = static_cast<int>(static_cast<unsigned>(xs[a + gap]) - static_cast<unsigned>(xs[a]));
+        const double dy = static_cast<int>(static_cast<unsigned>(ys[a + gap]) - static_cast<unsigned>(ys[a]));
+        out[a] = std::sqrt(dx * dx + dy * dy);
+    }
+}
+
+#if defined(__x86_64__)
+void distancesSse2(const int* xs, const int* ys, size_t n, size_t gap, double* out) {
+    size_t a = 0;
+    auto two = [](const int* v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)); };
+    for (; a + gap + 2 <= n; a += 2) {
+        const __m128d dx = _mm_cvtepi32_pd(_mm_sub_epi32(two(xs + a + gap), two(xs + a)));
+        const __m128d dy = _mm_cvtepi32_pd(_mm_sub_epi32(two(ys + a + gap), two(ys + a)));
+        _mm_storeu_pd(out + a, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
+    }
+    distancesFrom(a, xs, ys, n, gap, out);
+}
+
+__attribute__((target("avx"))) void distancesAvx(const int* xs, const int* ys, size_t n,
+                                                  size_t gap, double* out) {
+    size_t a = 0;
+    // No lambdas for the loads: they would not inherit the target.
+    using V = __m128i;
+    for (; a + gap + 4 <= n; a += 4) {
+        const __m256d dx = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V*>(xs + a + gap)),
+                                                            _mm_loadu_si128(reinterpret_cast<const V*>(xs + a))));
+        const __m256d dy = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V*>(ys + a + gap)),
+                                                            _mm_loadu_si128(reinterpret_cast<const V*>(ys + a))));
+        _mm256_storeu_pd(out + a, _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy))));
+    }
+    distancesFrom(a, xs, ys, n, gap, out);
+}
+
+// GCC 12's AVX-512 conversion and square root start from a deliberately undefined register and
+// then warn about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) void distancesAvx512(const int* xs, const int* ys, size_t n,
+                                                         size_t gap, double* out) {
+    size_t a = 0;
+    using V = __m256i;
+    for (; a + gap + 8 <= n; a += 8) {
+        const __m512d dx = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(xs + a + gap)),
+                                                               _mm256_loadu_si256(reinterpret_cast<const V*>(xs + a))));
+        const __m512d dy = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(ys + a + gap)),
+                                                               _mm256_loadu_si256(reinterpret_cast<const V*>(ys + a))));
+        _mm512_storeu_pd(out + a, _mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy))));
+    }
+    distancesFrom(a, xs, ys, n, gap, out);
+}
+#pragma GCC diagnostic pop
+
+// The widest the processor (and the system, which must save the wider registers) offers.
+DistanceKernel widestDistanceKernel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return distancesAvx512;
+    if (__builtin_cpu_supports("avx"))
+        return distancesAvx;
+    return distancesSse2;
+}
+#else
+DistanceKernel widestDistanceKernel() {
+    return [](const int* xs, const int* ys, size_t n, size_t gap, double* out) {
+        distancesFrom(0, xs, ys, n, gap, out);
+    };
+}
+#endif
+
+void distancesAtGap(const int* xs, const int* ys, size_t n, size_t gap, double* out) {
+    static const DistanceKernel kernel = widestDistanceKernel();
+    kernel(xs, ys, n, gap, out);
+}
+
 // Clears object beams whose mean distance to the next object beams exceeds twice the mean.
 void filterBySpacing(std::span<ScanPoint> p) {
-    thread_local std::vector<int> objects; // reused: this runs for every scan line
+    // Reused: this runs for every scan line. The object beams' points are gathered first, so
+    // the distances, three square roots for nearly every beam, are taken in bulk.
+    thread_local std::vector<int> objects;
+    thread_local std::vector<int> xs;
+    thread_local std::vector<int> ys;
+    thread_local std::vector<double> distances;
     objects.clear();
     for (int i = 0; i < static_cast<int>(p.size()); ++i)
         if (p[i].isObject)
             objects.push_back(i);
-    if (objects.empty())
+    const size_t n = objects.size();
+    if (n == 0)
         return;
-    double total = 0;
-    for (size_t a = 0; a < objects.size(); ++a) {
-        double sum = 0;
-        int found = 0;
-        for (size_t b = a + 1; b < objects.size() && found < kSpacingNeighbours; ++b, ++found) {
-            // Whole millimetres: no overflow protection of hypot() needed.
-            const double dx = p[objects[b]].x - p[objects[a]].x;
-            const double dy = p[objects[b]].y - p[objects[a]].y;
-            sum += std::sqrt(dx * dx + dy * dy);
-        }
-        p[objects[a]].neighbourSpacing = truncToInt(sum / (found + 1));
-        total += p[objects[a]].neighbourSpacing;
+    xs.resize(n);
+    ys.resize(n);
+    for (size_t a = 0; a < n; ++a) {
+        xs[a] = p[objects[a]].x;
+        ys[a] = p[objects[a]].y;
     }
-    const double mean = total / static_cast<double>(objects.size());
+    // distances[(gap - 1) * n + a]: from object beam a to object beam a + gap.
+    static_assert(kSpacingNeighbours == 3);
+    distances.resize(3 * n);
+    for (size_t gap = 1; gap <= 3; ++gap)
+        distancesAtGap(xs.data(), ys.data(), n, gap, distances.data() + (gap - 1) * n);
+
+    // The mean over the beam itself and its next object beams (up to three), summed in their
+    // order.
+    double total = 0;
+    for (size_t a = 0; a < n; ++a) {
+        double sum = 0;
+        size_t found = 0;
+        for (; found < 3 && a + found + 1 < n; ++found)
+            sum += distances[found * n + a];
+        const int spacing = truncToInt(sum / static_cast<double>(found + 1));
+        p[objects[a]].neighbourSpacing = spacing;
+        total += spacing;
+    }
+    const double mean = total / static_cast<double>(n);
     for (int i : objects)
         if (p[i].neighbourSpacing > 2 * mean)
             p[i].isObject = false;
+}
+
+// Marks the candidates that pass the neighbour test in beams whose lane points are filled;
+// gives their number.
+int markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
+                    std::span<const int> background, double step) {
+    int objectBeams = 0;
+    for (int i = 0; i < static_cast<int>(beams.size()); ++i) {
+        // A background read from a file may hold any int: the difference is taken in 64 bits.
+        const bool candidate =
+            static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
+        if (candidate && passesNeighbourTest(beams, i, cal, step)) {
+            beams[i].isObject = true;
+            ++objectBeams;
+        }
+    }
+    return objectBeams;
+}
+
+void buildProfile(std::span<const ScanPoint> points, bool isLeft, SideProfile& profile) {
+    ProfileBuilder builder(profile, isLeft);
+    profile.points.reserve(static_cast<size_t>(
+        std::count_if(points.begin(), points.end(), [](const ScanPoint& p) { return p.isObject; })));
+    for (const ScanPoint& p : points)
+        if (p.isObject)
+            builder.add(p.x, p.y);
+    builder.finish();
 }
 
 } // namespace
@@ -114,17 +245,8 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
         points[i].neighbourSpacing = 0;
     }
 
-    const double step = live ? kBeamStepRad : kRecordBeamStepRad;
-    int objectBeams = 0;
-    for (int i = 0; i < static_cast<int>(beams.size()); ++i) {
-        // A background read from a file may hold any int: the difference is taken in 64 bits.
-        const bool candidate =
-            static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
-        if (candidate && passesNeighbourTest(beams, i, cal, step)) {
-            beams[i].isObject = true;
-            ++objectBeams;
-        }
-    }
+    const int objectBeams =
+        markObjectBeams(beams, cal, background, live ? kBeamStepRad : kRecordBeamStepRad);
     if (live && objectBeams < minCount)
         return false;
 
@@ -135,15 +257,26 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
     return true;
 }
 
+void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& geometry,
+                         bool isLeft, const ScannerCalibration& cal,
+                         std::span<const int> background, SideProfile& profile) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const LanePoint lp = geometry.point(static_cast<int>(i), points[i].range);
+        points[i].x = lp.x;
+        points[i].y = lp.y;
+        points[i].isObject = false;
+        points[i].neighbourSpacing = 0;
+    }
+    markObjectBeams(points, cal, background, kRecordBeamStepRad);
+    removeSmallClusters(points);
+    if (points.size() > 3)
+        filterBySpacing(points);
+    buildProfile(points, isLeft, profile);
+}
+
 SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLeft) {
     SideProfile profile;
-    ProfileBuilder builder(profile, isLeft);
-    profile.points.reserve(static_cast<size_t>(
-        std::count_if(points.begin(), points.end(), [](const ScanPoint& p) { return p.isObject; })));
-    for (const ScanPoint& p : points)
-        if (p.isObject)
-            builder.add(p.x, p.y);
-    builder.finish();
+    buildProfile(points, isLeft, profile);
     return profile;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace engine;
 
 namespace {
@@ -65,6 +67,37 @@ TEST(SideTransforms, rotationOnlyInTheLiveTransform) {
     const DisplayPoint shown = sideDisplayPoint(false, cal, 50, 3000);
     EXPECT_DOUBLE_EQ(shown.h, -3000 * beamCos(beam + 10) + 1708);
     EXPECT_DOUBLE_EQ(shown.v, 3000 * beamSin(beam + 10));
+}
+
+// A record's scans go through the window geometry worked out once; every beam of the scan,
+// either side, must come out as the per-point conversion gives it, saturation included.
+TEST(SideTransforms, windowGeometryGivesThePerPointConversion) {
+    struct Case {
+        int start, end, offset, height;
+    } cases[] = {
+        {0, kBeamsPerScan, -1708, 3200}, // every beam, straight down and both horizontals
+        {265, 500, 1900, 5000},
+        {100, 101, INT_MAX, INT_MIN},    // x and y beyond the int range either way
+        {0, kBeamsPerScan, INT_MIN, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        ScannerCalibration cal;
+        cal.offset = c.offset;
+        cal.height = c.height;
+        cal.setEnd(c.end);
+        cal.setStart(c.start);
+        cal.setRotate(7); // the computation transform has no rotation
+        for (bool isLeft : {true, false}) {
+            const SideWindowGeometry geometry(isLeft, cal, cal.count);
+            for (int k = 0; k < cal.count; ++k)
+                for (double range : {0.0, 1.0, 2999.0, 3001.0, 10001.0, 65535.0}) {
+                    const LanePoint want = sideComputationPoint(isLeft, cal, k, range);
+                    const LanePoint got = geometry.point(k, range);
+                    ASSERT_EQ(got.x, want.x) << isLeft << " beam " << cal.start + k << " range " << range;
+                    ASSERT_EQ(got.y, want.y) << isLeft << " beam " << cal.start + k << " range " << range;
+                }
+        }
+    }
 }
 
 TEST(FrontGeometry, watchAreaMeetsAtTheCorner) {
