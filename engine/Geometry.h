@@ -2,8 +2,10 @@
 
 #include "engine/Types.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -31,6 +33,12 @@ inline int truncToInt(double value) {
     return static_cast<int>(value);
 }
 
+// truncToInt of a value that cannot be NaN: the saturation is a clamp, without branches in
+// loops over every beam.
+inline int truncFiniteToInt(double value) {
+    return static_cast<int>(std::min(std::max(value, static_cast<double>(INT_MIN)), static_cast<double>(INT_MAX)));
+}
+
 struct LanePoint {
     int x = 0; // mm, lateral
     int y = 0; // mm, height above ground
@@ -46,9 +54,11 @@ public:
     // Window indices 0..beams-1.
     SideWindowGeometry(bool isLeft, const ScannerCalibration& cal, int beams);
 
-    LanePoint point(int k, double range) const {
-        // The side's sign sits in the cosine: r * -c is exactly -r * c.
-        return {truncToInt(range * lateral_[k] - offset_), truncToInt(height_ - range * vertical_[k])};
+    LanePoint point(int k, std::uint16_t range) const {
+        // The side's sign sits in the cosine: r * -c is exactly -r * c. A scanner's range keeps
+        // both finite.
+        return {truncFiniteToInt(range * lateral_[k] - offset_),
+                truncFiniteToInt(height_ - range * vertical_[k])};
     }
 
 private:

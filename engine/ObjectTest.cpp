@@ -46,29 +46,49 @@ bool passesNeighbourTest(std::span<const ScanPoint> p, int i, const ScannerCalib
            (bx - cx) * (ax - cx) + (by - cy) * (ay - cy) >= 0;
 }
 
+// The object beams of a scan by index, ascending; every step after the neighbour test works
+// on these alone rather than on every beam again. Reused: this runs for every scan line.
+thread_local std::vector<int> objectBeams;
+
+// Drops from objects those whose flag was cleared.
+void keepFlagged(std::span<const ScanPoint> p, std::vector<int>& objects) {
+    std::erase_if(objects, [&](int i) { return !p[i].isObject; });
+}
+
 // Clears clusters of fewer than six object beams that lie 15 or more beams apart from the
-// next object beam below them.
-void removeSmallClusters(std::span<ScanPoint> p) {
+// next object beam below them. The walk goes down from the highest object beam; the beam that
+// ends a cluster starts none (the next one does), and the lowest cluster is never judged.
+void removeSmallClusters(std::span<ScanPoint> p, std::vector<int>& objects) {
     int members = 0;
-    int high = 0;
     int low = 0;
-    for (int i = static_cast<int>(p.size()) - 1; i >= kLowestClusterBeam; --i) {
-        if (!p[i].isObject)
-            continue;
+    size_t lowAt = 0; // positions in objects of the cluster's lowest and highest beam
+    size_t highAt = 0;
+    bool cleared = false;
+    for (size_t at = objects.size(); at-- > 0;) {
+        const int i = objects[at];
+        if (i < kLowestClusterBeam)
+            break;
         if (members == 0) {
             members = 1;
-            high = low = i;
+            low = i;
+            lowAt = highAt = at;
         } else if (low - i < kClusterGap) {
             ++members;
             low = i;
+            lowAt = at;
         } else {
-            if (members < kClusterMinimum)
-                for (int k = low; k <= high; ++k)
-                    p[k].isObject = false;
+            if (members < kClusterMinimum) {
+                for (size_t k = lowAt; k <= highAt; ++k)
+                    p[objects[k]].isObject = false;
+                cleared = true;
+            }
             members = 0;
-            high = low = i;
+            low = i;
+            lowAt = highAt = at;
         }
     }
+    if (cleared)
+        keepFlagged(p, objects);
 }
 
 // Distances from each point a of the lists to point a + gap, for a < n - gap, in whole
@@ -155,17 +175,13 @@ void distancesAtGap(const int* xs, const int* ys, size_t n, size_t gap, double* 
 }
 
 // Clears object beams whose mean distance to the next object beams exceeds twice the mean.
-void filterBySpacing(std::span<ScanPoint> p) {
-    // Reused: this runs for every scan line. The object beams' points are gathered first, so
-    // the distances, three square roots for nearly every beam, are taken in bulk.
-    thread_local std::vector<int> objects;
+void filterBySpacing(std::span<ScanPoint> p, std::vector<int>& objects) {
+    // The object beams' points are gathered first, so the distances, three square roots for
+    // nearly every beam, are taken in bulk.
     thread_local std::vector<int> xs;
     thread_local std::vector<int> ys;
     thread_local std::vector<double> distances;
-    objects.clear();
-    for (int i = 0; i < static_cast<int>(p.size()); ++i)
-        if (p[i].isObject)
-            objects.push_back(i);
+    thread_local std::vector<int> spacings;
     const size_t n = objects.size();
     if (n == 0)
         return;
@@ -182,47 +198,68 @@ void filterBySpacing(std::span<ScanPoint> p) {
         distancesAtGap(xs.data(), ys.data(), n, gap, distances.data() + (gap - 1) * n);
 
     // The mean over the beam itself and its next object beams (up to three), summed in their
-    // order.
-    double total = 0;
-    for (size_t a = 0; a < n; ++a) {
+    // order from 0 (which adds nothing: distances are never -0).
+    spacings.resize(n);
+    const double* d1 = distances.data();
+    const double* d2 = d1 + n;
+    const double* d3 = d2 + n;
+    // Square roots of sums of squares of ints are finite: no NaN to truncate.
+    const size_t full = n > 3 ? n - 3 : 0;
+    for (size_t a = 0; a < full; ++a)
+        spacings[a] = truncFiniteToInt((d1[a] + d2[a] + d3[a]) / 4);
+    for (size_t a = full; a < n; ++a) {
         double sum = 0;
         size_t found = 0;
-        for (; found < 3 && a + found + 1 < n; ++found)
+        for (; a + found + 1 < n; ++found)
             sum += distances[found * n + a];
-        const int spacing = truncToInt(sum / static_cast<double>(found + 1));
-        p[objects[a]].neighbourSpacing = spacing;
-        total += spacing;
+        spacings[a] = truncToInt(sum / static_cast<double>(found + 1));
+    }
+    double total = 0;
+    for (size_t a = 0; a < n; ++a) {
+        p[objects[a]].neighbourSpacing = spacings[a];
+        total += spacings[a];
     }
     const double mean = total / static_cast<double>(n);
-    for (int i : objects)
-        if (p[i].neighbourSpacing > 2 * mean)
-            p[i].isObject = false;
+    bool cleared = false;
+    for (size_t a = 0; a < n; ++a)
+        if (spacings[a] > 2 * mean) {
+            p[objects[a]].isObject = false;
+            cleared = true;
+        }
+    if (cleared)
+        keepFlagged(p, objects);
 }
 
-// Marks the candidates that pass the neighbour test in beams whose lane points are filled;
-// gives their number.
-int markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
-                    std::span<const int> background, double step) {
-    int objectBeams = 0;
+// Marks the candidates that pass the neighbour test in beams whose lane points are filled and
+// lists them in objects.
+void markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
+                     std::span<const int> background, double step, std::vector<int>& objects) {
+    objects.clear();
     for (int i = 0; i < static_cast<int>(beams.size()); ++i) {
         // A background read from a file may hold any int: the difference is taken in 64 bits.
         const bool candidate =
             static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
         if (candidate && passesNeighbourTest(beams, i, cal, step)) {
             beams[i].isObject = true;
-            ++objectBeams;
+            objects.push_back(i);
         }
     }
-    return objectBeams;
 }
 
-void buildProfile(std::span<const ScanPoint> points, bool isLeft, SideProfile& profile) {
+// The steps after the neighbour test.
+void thinObjectBeams(std::span<ScanPoint> beams, std::vector<int>& objects) {
+    removeSmallClusters(beams, objects);
+    // A scan of three beams or fewer has nothing to compare spacings with.
+    if (beams.size() > 3)
+        filterBySpacing(beams, objects);
+}
+
+void buildProfile(std::span<const ScanPoint> points, std::span<const int> objects, bool isLeft,
+                  SideProfile& profile) {
     ProfileBuilder builder(profile, isLeft);
-    profile.points.reserve(static_cast<size_t>(
-        std::count_if(points.begin(), points.end(), [](const ScanPoint& p) { return p.isObject; })));
-    for (const ScanPoint& p : points)
-        if (p.isObject)
-            builder.add(p.x, p.y);
+    profile.points.reserve(objects.size());
+    for (int i : objects)
+        builder.add(points[i].x, points[i].y);
     builder.finish();
 }
 
@@ -245,15 +282,10 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
         points[i].neighbourSpacing = 0;
     }
 
-    const int objectBeams =
-        markObjectBeams(beams, cal, background, live ? kBeamStepRad : kRecordBeamStepRad);
-    if (live && objectBeams < minCount)
+    markObjectBeams(beams, cal, background, live ? kBeamStepRad : kRecordBeamStepRad, objectBeams);
+    if (live && static_cast<int>(objectBeams.size()) < minCount)
         return false;
-
-    removeSmallClusters(beams);
-    // A scan of three beams or fewer has nothing to compare spacings with.
-    if (beams.size() > 3)
-        filterBySpacing(beams);
+    thinObjectBeams(beams, objectBeams);
     return true;
 }
 
@@ -267,16 +299,20 @@ void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& 
         points[i].isObject = false;
         points[i].neighbourSpacing = 0;
     }
-    markObjectBeams(points, cal, background, kRecordBeamStepRad);
-    removeSmallClusters(points);
-    if (points.size() > 3)
-        filterBySpacing(points);
-    buildProfile(points, isLeft, profile);
+    markObjectBeams(points, cal, background, kRecordBeamStepRad, objectBeams);
+    thinObjectBeams(points, objectBeams);
+    buildProfile(points, objectBeams, isLeft, profile);
 }
 
 SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLeft) {
     SideProfile profile;
-    buildProfile(points, isLeft, profile);
+    ProfileBuilder builder(profile, isLeft);
+    profile.points.reserve(static_cast<size_t>(
+        std::count_if(points.begin(), points.end(), [](const ScanPoint& p) { return p.isObject; })));
+    for (const ScanPoint& p : points)
+        if (p.isObject)
+            builder.add(p.x, p.y);
+    builder.finish();
     return profile;
 }
 

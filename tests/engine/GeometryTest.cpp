@@ -90,7 +90,7 @@ TEST(SideTransforms, windowGeometryGivesThePerPointConversion) {
         for (bool isLeft : {true, false}) {
             const SideWindowGeometry geometry(isLeft, cal, cal.count);
             for (int k = 0; k < cal.count; ++k)
-                for (double range : {0.0, 1.0, 2999.0, 3001.0, 10001.0, 65535.0}) {
+                for (std::uint16_t range : {0, 1, 2999, 3001, 10001, 65535}) {
                     const LanePoint want = sideComputationPoint(isLeft, cal, k, range);
                     const LanePoint got = geometry.point(k, range);
                     ASSERT_EQ(got.x, want.x) << isLeft << " beam " << cal.start + k << " range " << range;
