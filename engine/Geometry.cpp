@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace engine {
@@ -68,6 +69,10 @@ LanePoint sideLivePoint(bool isLeft, const ScannerCalibration& cal, int k, doubl
 
 SideWindowGeometry::SideWindowGeometry(bool isLeft, const ScannerCalibration& cal, int beams)
     : offset_(cal.offset), height_(cal.height) {
+    // |range * cos| and |range * sin| never exceed the largest range.
+    constexpr long long kLargestRange = 65535;
+    pointsFitInt_ = std::llabs(cal.offset) + kLargestRange < INT_MAX &&
+                    std::llabs(cal.height) + kLargestRange < INT_MAX;
     const size_t n = beams > 0 ? static_cast<size_t>(beams) : 0;
     lateral_.resize(n);
     vertical_.resize(n);

@@ -36,7 +36,12 @@ inline int truncToInt(double value) {
 // truncToInt of a value that cannot be NaN: the saturation is a clamp, without branches in
 // loops over every beam.
 inline int truncFiniteToInt(double value) {
-    return static_cast<int>(std::min(std::max(value, static_cast<double>(INT_MIN)), static_cast<double>(INT_MAX)));
+    // Written as the processors' max and min instructions compare (second operand on a tie).
+    constexpr double low = INT_MIN;
+    constexpr double high = INT_MAX;
+    value = value > low ? value : low;
+    value = value < high ? value : high;
+    return static_cast<int>(value);
 }
 
 struct LanePoint {
@@ -60,12 +65,20 @@ public:
         return {truncFiniteToInt(range * lateral_[k] - offset_),
                 truncFiniteToInt(height_ - range * vertical_[k])};
     }
+    // Whether every point of the window lies inside the int range whatever the range (the
+    // offset and height are a lane's, not a corrupt file's): then pointInRange gives point.
+    bool pointsFitInt() const { return pointsFitInt_; }
+    LanePoint pointInRange(int k, std::uint16_t range) const {
+        return {static_cast<int>(range * lateral_[k] - offset_),
+                static_cast<int>(height_ - range * vertical_[k])};
+    }
 
 private:
     std::vector<double> lateral_;  // cos(theta), negated for the right side
     std::vector<double> vertical_; // sin(theta)
     double offset_ = 0;
     double height_ = 0;
+    bool pointsFitInt_ = true;
 };
 
 // Conversion 2: as conversion 1 with theta(start + k + rotate) (live profile and view).

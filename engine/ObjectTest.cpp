@@ -292,13 +292,19 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
 void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& geometry,
                          bool isLeft, const ScannerCalibration& cal,
                          std::span<const int> background, SideProfile& profile) {
-    for (size_t i = 0; i < points.size(); ++i) {
-        const LanePoint lp = geometry.point(static_cast<int>(i), points[i].range);
-        points[i].x = lp.x;
-        points[i].y = lp.y;
-        points[i].isObject = false;
-        points[i].neighbourSpacing = 0;
-    }
+    auto fill = [&](auto pointOf) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const LanePoint lp = pointOf(static_cast<int>(i), points[i].range);
+            points[i].x = lp.x;
+            points[i].y = lp.y;
+            points[i].isObject = false;
+            points[i].neighbourSpacing = 0;
+        }
+    };
+    if (geometry.pointsFitInt())
+        fill([&](int k, std::uint16_t range) { return geometry.pointInRange(k, range); });
+    else
+        fill([&](int k, std::uint16_t range) { return geometry.point(k, range); });
     markObjectBeams(points, cal, background, kRecordBeamStepRad, objectBeams);
     thinObjectBeams(points, objectBeams);
     buildProfile(points, objectBeams, isLeft, profile);
