@@ -4,6 +4,7 @@
 #include "engine/ProfileMeasures.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,16 @@ constexpr int kClusterGap = 15;           // beams between two clusters
 constexpr int kClusterMinimum = 6;        // smaller clusters are noise
 constexpr int kLowestClusterBeam = 16;    // the walk never visits beams 0..15
 constexpr int kSpacingNeighbours = 3;
+
+// Whether the lane point of beam i projects between those of its neighbours A and C: with
+// 0 < i < size - 1.
+[[gnu::always_inline]] inline bool projectsBetweenNeighbours(std::span<const ScanPoint> p, int i) {
+    const long long ax = p[i - 1].x, ay = p[i - 1].y;
+    const long long bx = p[i].x, by = p[i].y;
+    const long long cx = p[i + 1].x, cy = p[i + 1].y;
+    return ((bx - ax) * (cx - ax) + (by - ay) * (cy - ay) >= 0) &
+           ((bx - cx) * (ax - cx) + (by - cy) * (ay - cy) >= 0);
+}
 
 // Whether beam i, a candidate, lies on the surface its neighbours describe.
 bool passesNeighbourTest(std::span<const ScanPoint> p, int i, const ScannerCalibration& cal,
@@ -38,12 +49,7 @@ bool passesNeighbourTest(std::span<const ScanPoint> p, int i, const ScannerCalib
                                   std::trunc(ri * step / beamCos(cal.start + i)));
         return std::abs(static_cast<int>(p[i].range) - static_cast<int>(p[i - 1].range)) < t;
     }
-    // B projects between its neighbours A and C.
-    const long long ax = p[i - 1].x, ay = p[i - 1].y;
-    const long long bx = p[i].x, by = p[i].y;
-    const long long cx = p[i + 1].x, cy = p[i + 1].y;
-    return (bx - ax) * (cx - ax) + (by - ay) * (cy - ay) >= 0 &&
-           (bx - cx) * (ax - cx) + (by - cy) * (ay - cy) >= 0;
+    return projectsBetweenNeighbours(p, i);
 }
 
 // The object beams of a scan by index, ascending; every step after the neighbour test works
@@ -91,135 +97,142 @@ void removeSmallClusters(std::span<ScanPoint> p, std::vector<int>& objects) {
         keepFlagged(p, objects);
 }
 
-// Distances from each point a of the lists to point a + gap, for a < n - gap, in whole
-// millimetres as doubles: the differences are taken in int (wrapping, as vector lanes do;
-// points that far apart are never a vehicle's), then squared and summed in double. The vector
-// versions do the same IEEE operations lane by lane, so every one gives the same numbers; the
-// square roots are most of the record reading's arithmetic.
-using DistanceKernel = void (*)(const int* xs, const int* ys, size_t n, size_t gap, double* out);
-
-void distancesFrom(size_t a, const int* xs, const int* ys, size_t n, size_t gap, double* out) {
-    for (; a + gap < n; ++a) {
-        const double dx = static_cast<int>(static_cast<unsigned>(xs[a + gap]) - static_cast<unsigned>(xs[a]));
-        const double dy = static_cast<int>(static_cast<unsigned>(ys[a + gap]) - static_cast<unsigned>(ys[a]));
-        out[a] = std::sqrt(dx * dx + dy * dy);
-    }
+// Distances between object beams a and b in whole millimetres as doubles: the differences are
+// taken in int (wrapping, as vector lanes do; points that far apart are never a vehicle's),
+// then squared and summed in double.
+double objectDistance(const int* xs, const int* ys, size_t a, size_t b) {
+    const double dx = static_cast<int>(static_cast<unsigned>(xs[b]) - static_cast<unsigned>(xs[a]));
+    const double dy = static_cast<int>(static_cast<unsigned>(ys[b]) - static_cast<unsigned>(ys[a]));
+    return std::sqrt(dx * dx + dy * dy);
 }
+
+// Spacing of each object beam a < n - 3 from first on: the mean of the distances to its next
+// three, summed in their order (from 0, which adds nothing: square roots are never -0), over
+// the beam itself and those three, truncated. Square roots of sums of squares are finite: no
+// NaN to truncate. The vector versions below do the same IEEE operations lane by lane (a
+// quarter is exact), so every one gives the same numbers; the square roots are most of the
+// record reading's arithmetic.
+void spacingsFrom(size_t a, const int* xs, const int* ys, size_t n, int* spacings) {
+    for (; a + 3 < n; ++a)
+        spacings[a] = truncFiniteToInt((objectDistance(xs, ys, a, a + 1) + objectDistance(xs, ys, a, a + 2) +
+                                        objectDistance(xs, ys, a, a + 3)) /
+                                       4);
+}
+
+using SpacingKernel = void (*)(const int* xs, const int* ys, size_t n, int* spacings);
 
 #if defined(__x86_64__)
-void distancesSse2(const int* xs, const int* ys, size_t n, size_t gap, double* out) {
+void spacingsSse2(const int* xs, const int* ys, size_t n, int* spacings) {
     size_t a = 0;
-    auto two = [](const int* v) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)); };
-    for (; a + gap + 2 <= n; a += 2) {
-        const __m128d dx = _mm_cvtepi32_pd(_mm_sub_epi32(two(xs + a + gap), two(xs + a)));
-        const __m128d dy = _mm_cvtepi32_pd(_mm_sub_epi32(two(ys + a + gap), two(ys + a)));
-        _mm_storeu_pd(out + a, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
-    }
-    distancesFrom(a, xs, ys, n, gap, out);
-}
-
-__attribute__((target("avx"))) void distancesAvx(const int* xs, const int* ys, size_t n,
-                                                  size_t gap, double* out) {
-    size_t a = 0;
-    // No lambdas for the loads: they would not inherit the target.
     using V = __m128i;
-    for (; a + gap + 4 <= n; a += 4) {
-        const __m256d dx = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V*>(xs + a + gap)),
-                                                            _mm_loadu_si128(reinterpret_cast<const V*>(xs + a))));
-        const __m256d dy = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V*>(ys + a + gap)),
-                                                            _mm_loadu_si128(reinterpret_cast<const V*>(ys + a))));
-        _mm256_storeu_pd(out + a, _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy))));
+    auto distance = [&](size_t gap) {
+        const __m128d dx = _mm_cvtepi32_pd(_mm_sub_epi32(_mm_loadl_epi64(reinterpret_cast<const V*>(xs + a + gap)),
+                                                         _mm_loadl_epi64(reinterpret_cast<const V*>(xs + a))));
+        const __m128d dy = _mm_cvtepi32_pd(_mm_sub_epi32(_mm_loadl_epi64(reinterpret_cast<const V*>(ys + a + gap)),
+                                                         _mm_loadl_epi64(reinterpret_cast<const V*>(ys + a))));
+        return _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    };
+    for (; a + 3 + 2 <= n; a += 2) {
+        const __m128d sum = _mm_add_pd(_mm_add_pd(distance(1), distance(2)), distance(3));
+        const __m128d mean = _mm_min_pd(_mm_mul_pd(sum, _mm_set1_pd(0.25)), _mm_set1_pd(INT_MAX));
+        _mm_storel_epi64(reinterpret_cast<V*>(spacings + a), _mm_cvttpd_epi32(mean));
     }
-    distancesFrom(a, xs, ys, n, gap, out);
+    spacingsFrom(a, xs, ys, n, spacings);
 }
 
-// GCC 12's AVX-512 conversion and square root start from a deliberately undefined register and
-// then warn about it.
+// No lambdas in these two: they would not inherit the target.
+__attribute__((target("avx"))) void spacingsAvx(const int* xs, const int* ys, size_t n, int* spacings) {
+    size_t a = 0;
+    using V = __m128i;
+    for (; a + 3 + 4 <= n; a += 4) {
+        __m256d sum = _mm256_setzero_pd();
+        for (size_t gap = 1; gap <= 3; ++gap) {
+            const __m256d dx = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V*>(xs + a + gap)),
+                                                                _mm_loadu_si128(reinterpret_cast<const V*>(xs + a))));
+            const __m256d dy = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const V*>(ys + a + gap)),
+                                                                _mm_loadu_si128(reinterpret_cast<const V*>(ys + a))));
+            sum = _mm256_add_pd(sum, _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy))));
+        }
+        const __m256d mean = _mm256_min_pd(_mm256_mul_pd(sum, _mm256_set1_pd(0.25)), _mm256_set1_pd(INT_MAX));
+        _mm_storeu_si128(reinterpret_cast<V*>(spacings + a), _mm256_cvttpd_epi32(mean));
+    }
+    spacingsFrom(a, xs, ys, n, spacings);
+}
+
+// GCC 12's AVX-512 conversions and square root start from a deliberately undefined register
+// and then warn about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-__attribute__((target("avx512f"))) void distancesAvx512(const int* xs, const int* ys, size_t n,
-                                                         size_t gap, double* out) {
+__attribute__((target("avx512f"))) void spacingsAvx512(const int* xs, const int* ys, size_t n, int* spacings) {
     size_t a = 0;
     using V = __m256i;
-    for (; a + gap + 8 <= n; a += 8) {
-        const __m512d dx = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(xs + a + gap)),
-                                                               _mm256_loadu_si256(reinterpret_cast<const V*>(xs + a))));
-        const __m512d dy = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(ys + a + gap)),
-                                                               _mm256_loadu_si256(reinterpret_cast<const V*>(ys + a))));
-        _mm512_storeu_pd(out + a, _mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy))));
+    for (; a + 3 + 8 <= n; a += 8) {
+        __m512d sum = _mm512_setzero_pd();
+        for (size_t gap = 1; gap <= 3; ++gap) {
+            const __m512d dx = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(xs + a + gap)),
+                                                                   _mm256_loadu_si256(reinterpret_cast<const V*>(xs + a))));
+            const __m512d dy = _mm512_cvtepi32_pd(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const V*>(ys + a + gap)),
+                                                                   _mm256_loadu_si256(reinterpret_cast<const V*>(ys + a))));
+            sum = _mm512_add_pd(sum, _mm512_sqrt_pd(_mm512_add_pd(_mm512_mul_pd(dx, dx), _mm512_mul_pd(dy, dy))));
+        }
+        const __m512d mean = _mm512_min_pd(_mm512_mul_pd(sum, _mm512_set1_pd(0.25)), _mm512_set1_pd(INT_MAX));
+        _mm256_storeu_si256(reinterpret_cast<V*>(spacings + a), _mm512_cvttpd_epi32(mean));
     }
-    distancesFrom(a, xs, ys, n, gap, out);
+    spacingsFrom(a, xs, ys, n, spacings);
 }
 #pragma GCC diagnostic pop
 
 // The widest the processor (and the system, which must save the wider registers) offers.
-DistanceKernel widestDistanceKernel() {
+SpacingKernel widestSpacingKernel() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f"))
-        return distancesAvx512;
+        return spacingsAvx512;
     if (__builtin_cpu_supports("avx"))
-        return distancesAvx;
-    return distancesSse2;
+        return spacingsAvx;
+    return spacingsSse2;
 }
 #else
-DistanceKernel widestDistanceKernel() {
-    return [](const int* xs, const int* ys, size_t n, size_t gap, double* out) {
-        distancesFrom(0, xs, ys, n, gap, out);
-    };
+SpacingKernel widestSpacingKernel() {
+    return [](const int* xs, const int* ys, size_t n, int* spacings) { spacingsFrom(0, xs, ys, n, spacings); };
 }
 #endif
 
-void distancesAtGap(const int* xs, const int* ys, size_t n, size_t gap, double* out) {
-    static const DistanceKernel kernel = widestDistanceKernel();
-    kernel(xs, ys, n, gap, out);
-}
-
 // Clears object beams whose mean distance to the next object beams exceeds twice the mean.
 void filterBySpacing(std::span<ScanPoint> p, std::vector<int>& objects) {
+    static const SpacingKernel spacingKernel = widestSpacingKernel();
     // The object beams' points are gathered first, so the distances, three square roots for
     // nearly every beam, are taken in bulk.
     thread_local std::vector<int> xs;
     thread_local std::vector<int> ys;
-    thread_local std::vector<double> distances;
     thread_local std::vector<int> spacings;
     const size_t n = objects.size();
     if (n == 0)
         return;
     xs.resize(n);
     ys.resize(n);
+    spacings.resize(n);
     for (size_t a = 0; a < n; ++a) {
         xs[a] = p[objects[a]].x;
         ys[a] = p[objects[a]].y;
     }
-    // distances[(gap - 1) * n + a]: from object beam a to object beam a + gap.
     static_assert(kSpacingNeighbours == 3);
-    distances.resize(3 * n);
-    for (size_t gap = 1; gap <= 3; ++gap)
-        distancesAtGap(xs.data(), ys.data(), n, gap, distances.data() + (gap - 1) * n);
-
-    // The mean over the beam itself and its next object beams (up to three), summed in their
-    // order from 0 (which adds nothing: distances are never -0).
-    spacings.resize(n);
-    const double* d1 = distances.data();
-    const double* d2 = d1 + n;
-    const double* d3 = d2 + n;
-    // Square roots of sums of squares of ints are finite: no NaN to truncate.
-    const size_t full = n > 3 ? n - 3 : 0;
-    for (size_t a = 0; a < full; ++a)
-        spacings[a] = truncFiniteToInt((d1[a] + d2[a] + d3[a]) / 4);
-    for (size_t a = full; a < n; ++a) {
+    spacingKernel(xs.data(), ys.data(), n, spacings.data());
+    // The last beams have fewer than three behind them.
+    for (size_t a = n > 3 ? n - 3 : 0; a < n; ++a) {
         double sum = 0;
         size_t found = 0;
         for (; a + found + 1 < n; ++found)
-            sum += distances[found * n + a];
+            sum += objectDistance(xs.data(), ys.data(), a, a + found + 1);
         spacings[a] = truncToInt(sum / static_cast<double>(found + 1));
     }
-    double total = 0;
+    // Spacings are whole and far fewer than 2^22 of them: their sum as doubles is exact in
+    // any order, so it is taken in integers.
+    long long total = 0;
     for (size_t a = 0; a < n; ++a) {
         p[objects[a]].neighbourSpacing = spacings[a];
         total += spacings[a];
     }
-    const double mean = total / static_cast<double>(n);
+    const double mean = static_cast<double>(total) / static_cast<double>(n);
     bool cleared = false;
     for (size_t a = 0; a < n; ++a)
         if (spacings[a] > 2 * mean) {
@@ -234,16 +247,27 @@ void filterBySpacing(std::span<ScanPoint> p, std::vector<int>& objects) {
 // lists them in objects.
 void markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
                      std::span<const int> background, double step, std::vector<int>& objects) {
-    objects.clear();
-    for (int i = 0; i < static_cast<int>(beams.size()); ++i) {
-        // A background read from a file may hold any int: the difference is taken in 64 bits.
-        const bool candidate =
-            static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
-        if (candidate && passesNeighbourTest(beams, i, cal, step)) {
-            beams[i].isObject = true;
-            objects.push_back(i);
-        }
-    }
+    const int n = static_cast<int>(beams.size());
+    // A background read from a file may hold any int: the difference is taken in 64 bits.
+    auto candidate = [&](int i) {
+        return static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
+    };
+    objects.resize(beams.size());
+    size_t count = 0;
+    auto mark = [&](int i, bool object) {
+        beams[i].isObject = object;
+        objects[count] = i;
+        count += object;
+    };
+    if (n > 0)
+        mark(0, candidate(0) && passesNeighbourTest(beams, 0, cal, step));
+    // Every inner beam is judged without a branch on the outcome, which noise makes
+    // unpredictable.
+    for (int i = 1; i < n - 1; ++i)
+        mark(i, candidate(i) & projectsBetweenNeighbours(beams, i));
+    if (n > 1)
+        mark(n - 1, candidate(n - 1) && passesNeighbourTest(beams, n - 1, cal, step));
+    objects.resize(count);
 }
 
 // The steps after the neighbour test.
