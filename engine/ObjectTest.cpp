@@ -21,14 +21,18 @@ constexpr int kClusterMinimum = 6;        // smaller clusters are noise
 constexpr int kLowestClusterBeam = 16;    // the walk never visits beams 0..15
 constexpr int kSpacingNeighbours = 3;
 
-// Whether the lane point of beam i projects between those of its neighbours A and C: with
-// 0 < i < size - 1.
-[[gnu::always_inline]] inline bool projectsBetweenNeighbours(std::span<const ScanPoint> p, int i) {
-    const long long ax = p[i - 1].x, ay = p[i - 1].y;
-    const long long bx = p[i].x, by = p[i].y;
-    const long long cx = p[i + 1].x, cy = p[i + 1].y;
+// Whether lane point B projects between its neighbours A and C.
+[[gnu::always_inline]] inline bool projectsBetween(LanePoint a, LanePoint b, LanePoint c) {
+    const long long ax = a.x, ay = a.y;
+    const long long bx = b.x, by = b.y;
+    const long long cx = c.x, cy = c.y;
     return ((bx - ax) * (cx - ax) + (by - ay) * (cy - ay) >= 0) &
            ((bx - cx) * (ax - cx) + (by - cy) * (ay - cy) >= 0);
+}
+
+[[gnu::always_inline]] inline bool projectsBetweenNeighbours(std::span<const ScanPoint> p, int i) {
+    auto at = [&](int k) { return LanePoint{p[k].x, p[k].y}; };
+    return projectsBetween(at(i - 1), at(i), at(i + 1));
 }
 
 // Whether beam i, a candidate, lies on the surface its neighbours describe.
@@ -233,14 +237,20 @@ void filterBySpacing(std::span<ScanPoint> p, std::vector<int>& objects) {
         total += spacings[a];
     }
     const double mean = static_cast<double>(total) / static_cast<double>(n);
-    bool cleared = false;
-    for (size_t a = 0; a < n; ++a)
-        if (spacings[a] > 2 * mean) {
-            p[objects[a]].isObject = false;
-            cleared = true;
-        }
-    if (cleared)
-        keepFlagged(p, objects);
+    // Without a branch on the outcome: which beams are far out is anyone's guess.
+    size_t kept = 0;
+    for (size_t a = 0; a < n; ++a) {
+        const bool keep = !(spacings[a] > 2 * mean);
+        p[objects[a]].isObject = keep;
+        objects[kept] = objects[a];
+        kept += keep;
+    }
+    objects.resize(kept);
+}
+
+// A background read from a file may hold any int: the difference is taken in 64 bits.
+[[gnu::always_inline]] inline bool isCandidate(int background, std::uint16_t range) {
+    return static_cast<long long>(background) - range >= kCandidateMargin;
 }
 
 // Marks the candidates that pass the neighbour test in beams whose lane points are filled and
@@ -248,10 +258,6 @@ void filterBySpacing(std::span<ScanPoint> p, std::vector<int>& objects) {
 void markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
                      std::span<const int> background, double step, std::vector<int>& objects) {
     const int n = static_cast<int>(beams.size());
-    // A background read from a file may hold any int: the difference is taken in 64 bits.
-    auto candidate = [&](int i) {
-        return static_cast<long long>(background[i]) - beams[i].range >= kCandidateMargin;
-    };
     objects.resize(beams.size());
     size_t count = 0;
     auto mark = [&](int i, bool object) {
@@ -260,13 +266,14 @@ void markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
         count += object;
     };
     if (n > 0)
-        mark(0, candidate(0) && passesNeighbourTest(beams, 0, cal, step));
+        mark(0, isCandidate(background[0], beams[0].range) && passesNeighbourTest(beams, 0, cal, step));
     // Every inner beam is judged without a branch on the outcome, which noise makes
     // unpredictable.
     for (int i = 1; i < n - 1; ++i)
-        mark(i, candidate(i) & projectsBetweenNeighbours(beams, i));
+        mark(i, isCandidate(background[i], beams[i].range) & projectsBetweenNeighbours(beams, i));
     if (n > 1)
-        mark(n - 1, candidate(n - 1) && passesNeighbourTest(beams, n - 1, cal, step));
+        mark(n - 1, isCandidate(background[n - 1], beams[n - 1].range) &&
+                        passesNeighbourTest(beams, n - 1, cal, step));
     objects.resize(count);
 }
 
@@ -316,20 +323,48 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
 void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& geometry,
                          bool isLeft, const ScannerCalibration& cal,
                          std::span<const int> background, SideProfile& profile) {
-    auto fill = [&](auto pointOf) {
-        for (size_t i = 0; i < points.size(); ++i) {
-            const LanePoint lp = pointOf(static_cast<int>(i), points[i].range);
+    // markObjectBeams with the lane points worked out on the way: each inner beam is judged as
+    // soon as the point behind it is known, from the three points at hand.
+    const int n = static_cast<int>(points.size());
+    std::vector<int>& objects = objectBeams;
+    objects.resize(points.size());
+    size_t count = 0;
+    auto mark = [&](int i, bool object) {
+        points[i].isObject = object;
+        objects[count] = i;
+        count += object;
+    };
+    auto markAll = [&](auto pointOf) {
+        auto place = [&](int i) {
+            const LanePoint lp = pointOf(i, points[i].range);
             points[i].x = lp.x;
             points[i].y = lp.y;
-            points[i].isObject = false;
             points[i].neighbourSpacing = 0;
+            return lp;
+        };
+        if (n == 0)
+            return;
+        LanePoint before{};
+        LanePoint here = place(0);
+        LanePoint after = n > 1 ? place(1) : LanePoint{};
+        // The first and last beam are judged from ranges alone.
+        mark(0, isCandidate(background[0], points[0].range) &&
+                    passesNeighbourTest(points, 0, cal, kRecordBeamStepRad));
+        for (int i = 1; i < n - 1; ++i) {
+            before = here;
+            here = after;
+            after = place(i + 1);
+            mark(i, isCandidate(background[i], points[i].range) & projectsBetween(before, here, after));
         }
+        if (n > 1)
+            mark(n - 1, isCandidate(background[n - 1], points[n - 1].range) &&
+                            passesNeighbourTest(points, n - 1, cal, kRecordBeamStepRad));
     };
     if (geometry.pointsFitInt())
-        fill([&](int k, std::uint16_t range) { return geometry.pointInRange(k, range); });
+        markAll([&](int k, std::uint16_t range) { return geometry.pointInRange(k, range); });
     else
-        fill([&](int k, std::uint16_t range) { return geometry.point(k, range); });
-    markObjectBeams(points, cal, background, kRecordBeamStepRad, objectBeams);
+        markAll([&](int k, std::uint16_t range) { return geometry.point(k, range); });
+    objects.resize(count);
     thinObjectBeams(points, objectBeams);
     buildProfile(points, objectBeams, isLeft, profile);
 }
