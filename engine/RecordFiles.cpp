@@ -11,6 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 std::string passageBaseName(int measureType, const std::tm& t) {
@@ -215,25 +219,44 @@ bool parseSideScanLine(std::string_view line, SideScanLine& scan) {
     if (!line.data() || !nextPiece(side) || !nextPiece(time) || !nextPiece(distance))
         return false;
 
-    // A recorder writes every range as plain digits; those are read here in the same pass that
-    // finds the TAB behind them, eight bytes at a time where the line has them. Anything else
-    // goes the general way.
+    // A recorder writes every range as plain digits; those are read eight bytes at a time.
+    // Anything else goes the general way.
     size_t count = 0;
     for (;;) {
-        std::uint16_t range;
+        if (count + 2 > scan.ranges.size())
+            scan.ranges.resize(std::max<size_t>(2 * count, 64));
+#if defined(__SSE2__)
+        // Two pieces at a time where sixteen bytes hold both: their TABs are found together, so
+        // where the next two start waits on no number.
+        if (end - p >= 24) {
+            unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('\t'))));
+            const size_t first = static_cast<size_t>(std::countr_zero(tabs | 0x10000u));
+            tabs &= tabs - 1;
+            const size_t second = static_cast<size_t>(std::countr_zero(tabs | 0x10000u));
+            const char* const next = p + first + 1;
+            const size_t nextLength = second - first - 1;
+            if (second < 16 && first >= 1 && first <= 7 && nextLength >= 1 && nextLength <= 7 &&
+                leadingDigits(p) == first && leadingDigits(next) == nextLength) {
+                scan.ranges[count] = static_cast<std::uint16_t>(std::min(digitsValue(p, first), 65535u));
+                scan.ranges[count + 1] = static_cast<std::uint16_t>(std::min(digitsValue(next, nextLength), 65535u));
+                count += 2;
+                p += second + 1;
+                continue;
+            }
+        }
+#endif
+        // One piece: eight bytes tell whether it is plain digits up to a TAB.
         const size_t digits = end - p >= 8 ? leadingDigits(p) : 8;
         if (digits >= 1 && digits <= 7 && p[digits] == '\t') {
-            range = static_cast<std::uint16_t>(std::min(digitsValue(p, digits), 65535u));
+            scan.ranges[count++] = static_cast<std::uint16_t>(std::min(digitsValue(p, digits), 65535u));
             p += digits + 1;
-        } else {
-            std::string_view piece;
-            if (!nextPiece(piece))
-                break; // the piece after the last TAB
-            range = parseRange(piece);
+            continue;
         }
-        if (count == scan.ranges.size())
-            scan.ranges.resize(std::max<size_t>(2 * count, 64));
-        scan.ranges[count++] = range;
+        std::string_view piece;
+        if (!nextPiece(piece))
+            break; // the piece after the last TAB
+        scan.ranges[count++] = parseRange(piece);
     }
     if (count == 0)
         return false;
