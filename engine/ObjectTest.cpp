@@ -110,7 +110,7 @@ double objectDistance(const int* xs, const int* ys, size_t a, size_t b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Spacing of each object beam a < n - 3 from first on: the mean of the distances to its next
+// Spacing of each object beam from a up to n - 4: the mean of the distances to its next
 // three, summed in their order (from 0, which adds nothing: square roots are never -0), over
 // the beam itself and those three, truncated. Square roots of sums of squares are finite: no
 // NaN to truncate. The vector versions below do the same IEEE operations lane by lane (a
@@ -165,8 +165,10 @@ __attribute__((target("avx"))) void spacingsAvx(const int* xs, const int* ys, si
 
 // GCC 12's AVX-512 conversions and square root start from a deliberately undefined register
 // and then warn about it.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f"))) void spacingsAvx512(const int* xs, const int* ys, size_t n, int* spacings) {
     size_t a = 0;
     using V = __m256i;
@@ -184,7 +186,9 @@ __attribute__((target("avx512f"))) void spacingsAvx512(const int* xs, const int*
     }
     spacingsFrom(a, xs, ys, n, spacings);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // The widest the processor (and the system, which must save the wider registers) offers.
 SpacingKernel widestSpacingKernel() {
@@ -248,6 +252,11 @@ void filterBySpacing(std::span<ScanPoint> p, std::vector<int>& objects) {
     objects.resize(kept);
 }
 
+// a and b, both worked out: no branch on a, which noise makes unpredictable.
+[[gnu::always_inline]] inline bool both(bool a, bool b) {
+    return static_cast<unsigned>(a) & static_cast<unsigned>(b);
+}
+
 // A background read from a file may hold any int: the difference is taken in 64 bits.
 [[gnu::always_inline]] inline bool isCandidate(int background, std::uint16_t range) {
     return static_cast<long long>(background) - range >= kCandidateMargin;
@@ -267,10 +276,8 @@ void markObjectBeams(std::span<ScanPoint> beams, const ScannerCalibration& cal,
     };
     if (n > 0)
         mark(0, isCandidate(background[0], beams[0].range) && passesNeighbourTest(beams, 0, cal, step));
-    // Every inner beam is judged without a branch on the outcome, which noise makes
-    // unpredictable.
     for (int i = 1; i < n - 1; ++i)
-        mark(i, isCandidate(background[i], beams[i].range) & projectsBetweenNeighbours(beams, i));
+        mark(i, both(isCandidate(background[i], beams[i].range), projectsBetweenNeighbours(beams, i)));
     if (n > 1)
         mark(n - 1, isCandidate(background[n - 1], beams[n - 1].range) &&
                         passesNeighbourTest(beams, n - 1, cal, step));
@@ -354,7 +361,7 @@ void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& 
             before = here;
             here = after;
             after = place(i + 1);
-            mark(i, isCandidate(background[i], points[i].range) & projectsBetween(before, here, after));
+            mark(i, both(isCandidate(background[i], points[i].range), projectsBetween(before, here, after)));
         }
         if (n > 1)
             mark(n - 1, isCandidate(background[n - 1], points[n - 1].range) &&
