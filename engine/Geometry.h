@@ -2,7 +2,6 @@
 
 #include "engine/Types.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
