@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace engine {
@@ -49,16 +50,6 @@ double beamCos(int beam) {
     return inTable(beam) ? tables().cosine[beam] : std::cos(beamAngle(beam));
 }
 
-int truncToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 namespace {
 
 LanePoint sidePoint(bool isLeft, const ScannerCalibration& cal, int beam, double range) {
@@ -74,6 +65,22 @@ LanePoint sideComputationPoint(bool isLeft, const ScannerCalibration& cal, int k
 
 LanePoint sideLivePoint(bool isLeft, const ScannerCalibration& cal, int k, double range) {
     return sidePoint(isLeft, cal, cal.start + k + cal.rotate, range);
+}
+
+SideWindowGeometry::SideWindowGeometry(bool isLeft, const ScannerCalibration& cal, int beams)
+    : offset_(cal.offset), height_(cal.height) {
+    // |range * cos| and |range * sin| never exceed the largest range.
+    constexpr long long kLargestRange = 65535;
+    pointsFitInt_ = std::llabs(cal.offset) + kLargestRange < INT_MAX &&
+                    std::llabs(cal.height) + kLargestRange < INT_MAX;
+    const size_t n = beams > 0 ? static_cast<size_t>(beams) : 0;
+    lateral_.resize(n);
+    vertical_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const int beam = cal.start + static_cast<int>(k);
+        lateral_[k] = isLeft ? beamCos(beam) : -beamCos(beam);
+        vertical_[k] = beamSin(beam);
+    }
 }
 
 DisplayPoint sideDisplayPoint(bool isLeft, const ScannerCalibration& cal, int k, double range) {

@@ -2,6 +2,9 @@
 
 #include "engine/Types.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -19,7 +22,26 @@ double beamSin(int beam);
 double beamCos(int beam);
 
 // Truncates toward zero into an int, saturating at the int range; NaN gives 0.
-int truncToInt(double value);
+inline int truncToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// truncToInt of a value that cannot be NaN: the saturation is a clamp, without branches in
+// loops over every beam.
+inline int truncFiniteToInt(double value) {
+    // Written as the processors' max and min instructions compare (second operand on a tie).
+    constexpr double low = INT_MIN;
+    constexpr double high = INT_MAX;
+    value = value > low ? value : low;
+    value = value < high ? value : high;
+    return static_cast<int>(value);
+}
 
 struct LanePoint {
     int x = 0; // mm, lateral
@@ -28,6 +50,36 @@ struct LanePoint {
 
 // Conversion 1: side beam k of the window, no rotation (dimension computation).
 LanePoint sideComputationPoint(bool isLeft, const ScannerCalibration& cal, int k, double range);
+// Conversion 1 for every scan of one window (a record's): the beam directions are looked up
+// once, the points come out as sideComputationPoint gives them.
+class SideWindowGeometry {
+public:
+    SideWindowGeometry() = default;
+    // Window indices 0..beams-1.
+    SideWindowGeometry(bool isLeft, const ScannerCalibration& cal, int beams);
+
+    LanePoint point(int k, std::uint16_t range) const {
+        // The side's sign sits in the cosine: r * -c is exactly -r * c. A scanner's range keeps
+        // both finite.
+        return {truncFiniteToInt(range * lateral_[k] - offset_),
+                truncFiniteToInt(height_ - range * vertical_[k])};
+    }
+    // Whether every point of the window lies inside the int range whatever the range (the
+    // offset and height are a lane's, not a corrupt file's): then pointInRange gives point.
+    bool pointsFitInt() const { return pointsFitInt_; }
+    LanePoint pointInRange(int k, std::uint16_t range) const {
+        return {static_cast<int>(range * lateral_[k] - offset_),
+                static_cast<int>(height_ - range * vertical_[k])};
+    }
+
+private:
+    std::vector<double> lateral_;  // cos(theta), negated for the right side
+    std::vector<double> vertical_; // sin(theta)
+    double offset_ = 0;
+    double height_ = 0;
+    bool pointsFitInt_ = true;
+};
+
 // Conversion 2: as conversion 1 with theta(start + k + rotate) (live profile and view).
 LanePoint sideLivePoint(bool isLeft, const ScannerCalibration& cal, int k, double range);
 

@@ -2,6 +2,7 @@
 
 // Decides which beams of a scan hit the vehicle rather than the empty lane.
 
+#include "engine/Geometry.h"
 #include "engine/Types.h"
 
 #include <cstdint>
@@ -28,6 +29,14 @@ bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int 
 
 // The cross-section of the object beams (record variant, last step).
 SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLeft);
+
+// Both for one scan of a record, the window's geometry worked out beforehand: the object beams
+// and the cross-section as sideObjectTest (Record) and profileFromObjectBeams give them. Every
+// point must have a background value and a beam in the geometry. The profile's point storage
+// is reused; only the fields profileFromObjectBeams sets are written.
+void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& geometry,
+                         bool isLeft, const ScannerCalibration& cal,
+                         std::span<const int> background, SideProfile& profile);
 
 // Front unit's test against the watch area: the vehicle is found when at least
 // cal.filterNum beams pass; nearestDistance is then the smallest horizontal distance.

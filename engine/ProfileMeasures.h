@@ -57,7 +57,8 @@ public:
         profile.maxHeight = 0;
         profile.meanHeight = 0;
     }
-    void add(int x, int y) {
+    // Inlined where a record's thousands of points go through it.
+    [[gnu::always_inline]] void add(int x, int y) {
         profile_.points.push_back({static_cast<double>(x), static_cast<double>(y)});
         profile_.maxHeight = std::max(profile_.maxHeight, y);
         profile_.extremeX = profile_.isLeft ? std::max(profile_.extremeX, x) : std::min(profile_.extremeX, x);

@@ -3,12 +3,17 @@
 #include "engine/Geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -113,6 +118,35 @@ bool windowInBeams(int start, int end) {
     return start >= 0 && start <= end && end <= kBeamsPerScan;
 }
 
+// Eight bytes of text as one number, the first byte lowest.
+std::uint64_t eightBytes(const char* text) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, text, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big)
+        bytes = __builtin_bswap64(bytes);
+    return bytes;
+}
+
+// How many of the eight bytes at text are decimal digits before the first that is not (8: all).
+// A byte is a digit when both its high nibble and that of the byte plus 6 are 3; a carry out of
+// a non-digit byte only reaches bytes behind it.
+size_t leadingDigits(const char* text) {
+    const std::uint64_t bytes = eightBytes(text);
+    const std::uint64_t high = bytes & 0xF0F0F0F0F0F0F0F0ull;
+    const std::uint64_t highPlus6 = (bytes + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+    const std::uint64_t other = (high ^ 0x3030303030303030ull) | (highPlus6 ^ 0x3030303030303030ull);
+    return other ? static_cast<size_t>(std::countr_zero(other)) / 8 : 8;
+}
+
+// The value of the 1 to 7 digits at text (eight bytes readable): the digits are shifted to the
+// top as if led by zeros, then pairs, fours and eights of digits are combined.
+unsigned digitsValue(const char* text, size_t digits) {
+    std::uint64_t v = eightBytes(text) << (8 * (8 - digits));
+    v = ((v & 0x0F0F0F0F0F0F0F0Full) * (10 * 256 + 1)) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    return static_cast<unsigned>(((v & 0x0000FFFF0000FFFFull) * (10000ull * 4294967296ull + 1)) >> 32);
+}
+
 } // namespace
 
 std::string formatValueList(std::span<const int> values) { return formatList(values); }
@@ -171,24 +205,67 @@ std::string formatSideScanLine(bool isLeft, double timeStamp, int distance,
 bool parseSideScanLine(std::string_view line, SideScanLine& scan) {
     // Pieces: side, time stamp, distance, ranges..., and the piece after the last TAB, which
     // is never a range. Four pieces or fewer: no scan.
-    const auto pieces = static_cast<size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
-    if (pieces <= 4)
-        return false;
-    size_t begin = 0;
-    auto next = [&] {
-        const size_t tab = line.find('\t', begin);
-        const std::string_view piece = line.substr(begin, tab - begin);
-        begin = tab + 1;
-        return piece;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto nextPiece = [&](std::string_view& piece) {
+        const auto* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+        if (!tab)
+            return false;
+        piece = std::string_view(p, static_cast<size_t>(tab - p));
+        p = tab + 1;
+        return true;
     };
-    scan.isLeft = parseInt(next()) != 0;
-    scan.timeStamp = parseDouble(next());
-    scan.distance = parseInt(next());
+    std::string_view side, time, distance;
+    if (!line.data() || !nextPiece(side) || !nextPiece(time) || !nextPiece(distance))
+        return false;
+
+    // A recorder writes every range as plain digits; those are read eight bytes at a time.
+    // Anything else goes the general way.
+    size_t count = 0;
+    for (;;) {
+        if (count + 2 > scan.ranges.size())
+            scan.ranges.resize(std::max<size_t>(2 * count, 64));
+#if defined(__SSE2__)
+        // Two pieces at a time where sixteen bytes hold both: their TABs are found together, so
+        // where the next two start waits on no number.
+        if (end - p >= 24) {
+            unsigned tabs = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('\t'))));
+            const size_t first = static_cast<size_t>(std::countr_zero(tabs | 0x10000u));
+            tabs &= tabs - 1;
+            const size_t second = static_cast<size_t>(std::countr_zero(tabs | 0x10000u));
+            const char* const next = p + first + 1;
+            const size_t nextLength = second - first - 1;
+            if (second < 16 && first >= 1 && first <= 7 && nextLength >= 1 && nextLength <= 7 &&
+                leadingDigits(p) == first && leadingDigits(next) == nextLength) {
+                scan.ranges[count] = static_cast<std::uint16_t>(std::min(digitsValue(p, first), 65535u));
+                scan.ranges[count + 1] = static_cast<std::uint16_t>(std::min(digitsValue(next, nextLength), 65535u));
+                count += 2;
+                p += second + 1;
+                continue;
+            }
+        }
+#endif
+        // One piece: eight bytes tell whether it is plain digits up to a TAB.
+        const size_t digits = end - p >= 8 ? leadingDigits(p) : 8;
+        if (digits >= 1 && digits <= 7 && p[digits] == '\t') {
+            scan.ranges[count++] = static_cast<std::uint16_t>(std::min(digitsValue(p, digits), 65535u));
+            p += digits + 1;
+            continue;
+        }
+        std::string_view piece;
+        if (!nextPiece(piece))
+            break; // the piece after the last TAB
+        scan.ranges[count++] = parseRange(piece);
+    }
+    if (count == 0)
+        return false;
+    scan.distance = parseInt(distance);
     if (scan.distance < -kMaxLanePosition || scan.distance > kMaxLanePosition)
         return false;
-    scan.ranges.resize(pieces - 4);
-    for (auto& range : scan.ranges)
-        range = parseRange(next());
+    scan.isLeft = parseInt(side) != 0;
+    scan.timeStamp = parseDouble(time);
+    scan.ranges.resize(count);
     return true;
 }
 
@@ -316,9 +393,14 @@ bool RecordReader::refill() {
     return got > 0;
 }
 
-bool RecordReader::nextLine(std::string& line) {
+bool RecordReader::nextLine(std::string_view& line) {
     if (status_ != Status::Ok)
         return false;
+    auto withoutCr = [](const char* start, size_t length) {
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        return std::string_view(start, length);
+    };
     bool skipping = false; // inside a line longer than any recorder writes
     for (;;) {
         const char* start = buffer_.data() + begin_;
@@ -332,9 +414,7 @@ bool RecordReader::nextLine(std::string& line) {
                 skipping = false;
                 continue;
             }
-            line.assign(start, length);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            line = withoutCr(start, length);
             return true;
         }
         if (end_ - begin_ > kMaxRecordLineBytes) {
@@ -346,13 +426,19 @@ bool RecordReader::nextLine(std::string& line) {
             // The last line of a file without a final line end.
             if (skipping || begin_ == end_)
                 return false;
-            line.assign(buffer_.data() + begin_, end_ - begin_);
+            line = withoutCr(buffer_.data() + begin_, end_ - begin_);
             begin_ = end_;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
             return true;
         }
     }
+}
+
+bool RecordReader::nextLine(std::string& line) {
+    std::string_view view;
+    if (!nextLine(view))
+        return false;
+    line.assign(view);
+    return true;
 }
 
 void writeSideRecordHeader(RecordWriter& out, const SideRecordHeader& header,

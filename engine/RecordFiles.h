@@ -147,6 +147,9 @@ public:
     Status status() const { return status_; }
     // Next line without its line end; lines longer than the limit are skipped.
     bool nextLine(std::string& line);
+    // The same without a copy: the view points into the reader's buffer and stays valid until
+    // the next call.
+    bool nextLine(std::string_view& line);
 
 private:
     bool refill();

@@ -16,6 +16,18 @@ void resetTypeSpecificResults(PassageData& passage) {
     passage.cargoBoxWidth = passage.cargoBoxLength = 0;
 }
 
+// The list's profile at index, as a new one but with the point storage it had; a new one at
+// the end of the list.
+SideProfile& reusedProfile(ProfileList& profiles, size_t index) {
+    if (index == profiles.size())
+        return profiles.emplace_back();
+    SideProfile& profile = profiles[index];
+    std::vector<OutlinePoint> storage = std::move(profile.points);
+    profile = SideProfile{};
+    profile.points = std::move(storage);
+    return profile;
+}
+
 } // namespace
 
 bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSetup& left,
@@ -32,7 +44,7 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
         return false;
     }
 
-    std::string line;
+    std::string_view line;
     const auto header = in.nextLine(line) ? parseSideHeader(line) : std::nullopt;
     if (!header) {
         qCWarning(lcEngine).noquote() << "record file without a usable header line, refused:"
@@ -49,45 +61,52 @@ bool readSideRecord(const std::string& path, PassageData& passage, SideScannerSe
     setup.calibration.end = header->end;
     setup.calibration.setStart(header->start);
     setup.calibration.setRotate(header->rotate);
-    setup.background = parseValueList(in.nextLine(line) ? line : "", setup.calibration.count);
+    setup.background = parseValueList(in.nextLine(line) ? line : std::string_view(),
+                                      setup.calibration.count);
     setup.backgroundReady = true;
+    const SideWindowGeometry geometry(isLeft, setup.calibration,
+                                      static_cast<int>(setup.background.size()));
 
     ProfileList& profiles = passage.profiles(isLeft);
-    profiles.clear();
+    size_t profileCount = 0;
     float& speed = isLeft ? passage.leftSpeed : passage.rightSpeed;
     speed = 0;
 
     passage.minDistance = 25000;
     passage.maxDistance = 0;
-    std::vector<PositionSample> positions;
     long long extremeSum = 0;
-    std::vector<ScanPoint> points;
-    SideScanLine parsed;
+    // Working storage kept for the thread's next record: a passage's reading allocates nothing
+    // once the first one has.
+    thread_local std::vector<PositionSample> positions;
+    thread_local std::vector<ScanPoint> points;
+    thread_local SideScanLine parsed;
+    positions.clear();
 
     while (in.nextLine(line)) {
         if (!parseSideScanLine(line, parsed))
             continue;
         // Surplus ranges beyond the window have no background and no beam: they are ignored.
         const size_t beams = std::min(parsed.ranges.size(), setup.background.size());
-        points.assign(beams, ScanPoint{});
+        points.resize(beams);
         for (size_t i = 0; i < beams; ++i)
             points[i].range = parsed.ranges[i];
-        sideObjectTest(points, ObjectTestVariant::Record, 0, isLeft, setup.calibration,
-                       setup.background);
 
-        SideProfile profile = profileFromObjectBeams(points, isLeft);
+        SideProfile& profile = reusedProfile(profiles, profileCount++);
+        recordObjectProfile(points, geometry, isLeft, setup.calibration, setup.background,
+                            profile);
         profile.timeStamp = parsed.timeStamp;
         profile.distance = parsed.distance;
         passage.minDistance = std::min(passage.minDistance, profile.distance);
         passage.maxDistance = std::max(passage.maxDistance, profile.distance);
         extremeSum += profile.extremeX;
-        profiles.push_back(std::move(profile));
 
         // A lane position of 0 means the position source had no vehicle yet; it takes no
         // part in the speed.
-        if (profiles.back().distance != 0)
-            positions.push_back({profiles.back().timeStamp, profiles.back().distance});
+        if (profile.distance != 0)
+            positions.push_back({profile.timeStamp, profile.distance});
     }
+    // The profiles of a longer passage read before are dropped, with their storage.
+    profiles.resize(profileCount);
     speed = highestSpeed(positions);
 
     if (!profiles.empty()) {

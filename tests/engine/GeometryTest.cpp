@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace engine;
 
 namespace {
@@ -65,6 +67,46 @@ TEST(SideTransforms, rotationOnlyInTheLiveTransform) {
     const DisplayPoint shown = sideDisplayPoint(false, cal, 50, 3000);
     EXPECT_DOUBLE_EQ(shown.h, -3000 * beamCos(beam + 10) + 1708);
     EXPECT_DOUBLE_EQ(shown.v, 3000 * beamSin(beam + 10));
+}
+
+// A record's scans go through the window geometry worked out once; every beam of the scan,
+// either side, must come out as the per-point conversion gives it, saturation included.
+TEST(SideTransforms, windowGeometryGivesThePerPointConversion) {
+    struct Case {
+        int start, end, offset, height;
+        bool fitsInt;
+    } cases[] = {
+        {0, kBeamsPerScan, -1708, 3200, true}, // every beam, straight down and both horizontals
+        {265, 500, 1900, 5000, true},
+        {0, kBeamsPerScan, INT_MAX - 65536, INT_MIN + 65537, true}, // just inside
+        {100, 101, INT_MAX, INT_MIN, false},   // x and y beyond the int range either way
+        {0, kBeamsPerScan, INT_MIN, INT_MAX, false},
+        {0, kBeamsPerScan, 0, INT_MAX - 65535, false}, // the clamping kept at the edge
+    };
+    for (const auto& c : cases) {
+        ScannerCalibration cal;
+        cal.offset = c.offset;
+        cal.height = c.height;
+        cal.setEnd(c.end);
+        cal.setStart(c.start);
+        cal.setRotate(7); // the computation transform has no rotation
+        for (bool isLeft : {true, false}) {
+            const SideWindowGeometry geometry(isLeft, cal, cal.count);
+            ASSERT_EQ(geometry.pointsFitInt(), c.fitsInt) << c.offset << " " << c.height;
+            for (int k = 0; k < cal.count; ++k)
+                for (std::uint16_t range : {0, 1, 2999, 3001, 10001, 65535}) {
+                    const LanePoint want = sideComputationPoint(isLeft, cal, k, range);
+                    const LanePoint got = geometry.point(k, range);
+                    ASSERT_EQ(got.x, want.x) << isLeft << " beam " << cal.start + k << " range " << range;
+                    ASSERT_EQ(got.y, want.y) << isLeft << " beam " << cal.start + k << " range " << range;
+                    if (!c.fitsInt)
+                        continue;
+                    const LanePoint unclamped = geometry.pointInRange(k, range);
+                    ASSERT_EQ(unclamped.x, want.x) << isLeft << " beam " << cal.start + k << " range " << range;
+                    ASSERT_EQ(unclamped.y, want.y) << isLeft << " beam " << cal.start + k << " range " << range;
+                }
+        }
+    }
 }
 
 TEST(FrontGeometry, watchAreaMeetsAtTheCorner) {

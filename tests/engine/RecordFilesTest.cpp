@@ -153,6 +153,47 @@ TEST(ScanLines, shortLinesAreSkippedAndRangesEndBeforeTheLastTab) {
     EXPECT_EQ(odd->ranges, (std::vector<std::uint16_t>{0, 65535, 0}));
 }
 
+// Ranges are read as the general number reader takes them, whether plain digits or not.
+TEST(ScanLines, rangePiecesReadAsNumbersClampedToTheRange) {
+    const struct {
+        const char* piece;
+        std::uint16_t range;
+    } cases[] = {
+        {"0", 0}, {"3000", 3000}, {"65535", 65535}, {"00065535", 65535},
+        {"65536", 65535}, {"99999999999999999999999", 65535}, // beyond 64 bits too
+        {"12ab", 12}, {"1e3", 1}, {"7.9", 7}, {"0x10", 0},   // digits up to the first other
+        {"+7", 7}, {" 12", 12}, {"\v13", 13}, {"\r14", 14},  // sign and blanks before
+        {"-5", 0}, {"+-5", 0}, {"-0", 0}, {"", 0}, {"x", 0}, {"\xff" "9", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string line = std::string("1\t1.5\t300\t") + c.piece + "\t42\t";
+        const auto scan = parseSideScanLine(line);
+        ASSERT_TRUE(scan) << c.piece;
+        EXPECT_EQ(scan->ranges, (std::vector<std::uint16_t>{c.range, 42})) << c.piece;
+    }
+}
+
+// One line object serves a whole record: a short line after a long one, or a long one after
+// short ones, leaves nothing of the other behind.
+TEST(ScanLines, reusedLineHoldsOnlyItsOwnRanges) {
+    auto lineOf = [](int count, int first) {
+        std::string line = "0\t2.5\t-40\t";
+        for (int i = 0; i < count; ++i)
+            line += std::to_string(first + i) + "\t";
+        return line;
+    };
+    SideScanLine scan;
+    for (int count : {3, 600, 2, 1000, 529}) {
+        ASSERT_TRUE(parseSideScanLine(lineOf(count, count), scan)) << count;
+        ASSERT_EQ(scan.ranges.size(), static_cast<size_t>(count));
+        EXPECT_EQ(scan.ranges.front(), count);
+        EXPECT_EQ(scan.ranges.back(), 2 * count - 1);
+        EXPECT_FALSE(scan.isLeft);
+        EXPECT_EQ(scan.timeStamp, 2.5);
+        EXPECT_EQ(scan.distance, -40);
+    }
+}
+
 TEST(ValueLists, stopAfterCountOrAtTheLastTab) {
     EXPECT_EQ(parseValueList("1\t2\t3\t4\t", 3), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(parseValueList("1\t2.9\t", 4), (std::vector<int>{1, 2, 0, 0}));

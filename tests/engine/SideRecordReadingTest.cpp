@@ -113,6 +113,123 @@ TEST_F(SideRecordReadingTest, unreadableFilesFail) {
     EXPECT_FALSE(readSideRecord(path("empty$1.rec"), passage, left, right));
 }
 
+// Everything the reader puts in a profile, for comparing two readings.
+void expectSameProfiles(const ProfileList& got, const ProfileList& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const SideProfile& g = got[i];
+        const SideProfile& w = want[i];
+        EXPECT_EQ(g.isLeft, w.isLeft) << what << " profile " << i;
+        EXPECT_EQ(g.excluded, w.excluded) << what << " profile " << i;
+        EXPECT_EQ(g.timeStamp, w.timeStamp) << what << " profile " << i;
+        EXPECT_EQ(g.distance, w.distance) << what << " profile " << i;
+        EXPECT_EQ(g.extremeX, w.extremeX) << what << " profile " << i;
+        EXPECT_EQ(g.maxHeight, w.maxHeight) << what << " profile " << i;
+        EXPECT_EQ(g.meanHeight, w.meanHeight) << what << " profile " << i;
+        EXPECT_EQ(g.valid, w.valid) << what << " profile " << i;
+        EXPECT_EQ(g.smoothedHeight, w.smoothedHeight) << what << " profile " << i;
+        EXPECT_EQ(g.slope, w.slope) << what << " profile " << i;
+        ASSERT_EQ(g.points.size(), w.points.size()) << what << " profile " << i;
+        for (size_t k = 0; k < g.points.size(); ++k) {
+            EXPECT_EQ(g.points[k].x, w.points[k].x) << what << " profile " << i << " point " << k;
+            EXPECT_EQ(g.points[k].y, w.points[k].y) << what << " profile " << i << " point " << k;
+        }
+    }
+}
+
+// How a file's lines are ended, cut or interleaved with lines no recorder writes changes
+// nothing: each text reads as the plainly written record it stands for.
+TEST_F(SideRecordReadingTest, lineEndsCutLinesAndJunkReadAsThePlainRecord) {
+    const auto cal = fixture::leftCalibration();
+    const std::string head = formatSideHeader({true, cal.start, cal.end, cal.offset, cal.height, 0}) +
+                             "\r\n" + formatValueList(fixture::background(true, cal)) + "\r\n";
+    const auto ranges = fixture::scan(true, cal, fixture::vanBody());
+    const std::string a = formatSideScanLine(true, 1.0, 20000, ranges);
+    const std::string b = formatSideScanLine(true, 1.04, 19960, ranges);
+    // The last line cut inside a range: the cut piece follows the last TAB and is dropped.
+    const std::string bCut = b.substr(0, b.size() - 3);
+    const std::string bShort = b.substr(0, b.rfind('\t', b.size() - 2) + 1);
+    ASSERT_NE(bCut.back(), '\t');
+    auto lf = [](std::string text) {
+        std::erase(text, '\r');
+        return text;
+    };
+    const std::string overlong(kMaxRecordLineBytes + 1, '7');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string plain;
+    } cases[] = {
+        {"LF line ends", lf(head + a + "\r\n" + b + "\r\n"), head + a + "\r\n" + b + "\r\n"},
+        {"no final line end", head + a + "\r\n" + b, head + a + "\r\n" + b + "\r\n"},
+        {"final CR without LF", head + a + "\r\n" + b + "\r", head + a + "\r\n" + b + "\r\n"},
+        {"last line cut in a number", head + a + "\r\n" + bCut, head + a + "\r\n" + bShort + "\r\n"},
+        {"blank, short and overlong lines", head + "\r\n" + a + "\r\n1\t2\t3\t\r\n" + overlong + "\r\n" + b + "\n\n",
+         head + a + "\r\n" + b + "\r\n"},
+        {"lane position beyond a kilometre", head + a + "\r\n" + "1\t1.02\t1000001\t" + formatValueList(ranges) + "\r\n" + b,
+         head + a + "\r\n" + b + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path("plain$1.rec"), std::ios::binary) << c.plain;
+        std::ofstream(path("text$1.rec"), std::ios::binary) << c.text;
+        PassageData want;
+        SideScannerSetup wantLeft, wantRight;
+        ASSERT_TRUE(readSideRecord(path("plain$1.rec"), want, wantLeft, wantRight)) << c.what;
+        ASSERT_EQ(want.leftProfiles.size(), 2u) << c.what;
+        ASSERT_TRUE(readSideRecord(path("text$1.rec"), passage, left, right)) << c.what;
+        expectSameProfiles(passage.leftProfiles, want.leftProfiles, c.what);
+        EXPECT_EQ(left.background, wantLeft.background) << c.what;
+        EXPECT_EQ(passage.length, want.length) << c.what;
+    }
+    // The cut line lost ranges at the high end of the window, where the van body is not.
+    std::ofstream(path("cut$1.rec"), std::ios::binary) << head + bCut;
+    ASSERT_TRUE(readSideRecord(path("cut$1.rec"), passage, left, right));
+    ASSERT_EQ(passage.leftProfiles.size(), 1u);
+    EXPECT_EQ(passage.leftProfiles[0].distance, 19960);
+    EXPECT_NEAR(passage.leftProfiles[0].extremeX, 1000, 2);
+}
+
+// Numbers at and beyond what the fields hold: no crash, lines beyond the lane skipped, ranges
+// held at the largest reading (no echo, so never an object).
+TEST_F(SideRecordReadingTest, hugeNumbersAreHeldOrSkipped) {
+    const auto cal = fixture::leftCalibration();
+    std::string text = formatSideHeader({true, cal.start, cal.end, cal.offset, cal.height, 0}) +
+                       "\r\n" + formatValueList(fixture::background(true, cal)) + "\r\n";
+    std::string huge;
+    for (int k = 0; k < cal.count; ++k)
+        huge += "99999999999999999999\t";
+    text += "1\t1e308\t-1000000\t" + huge + "\r\n";       // kept, no object beam
+    text += "1\t2.0\t99999999999999999999\t" + huge + "\r\n"; // beyond the lane: skipped
+    std::ofstream(path("huge$1.rec"), std::ios::binary) << text;
+    ASSERT_TRUE(readSideRecord(path("huge$1.rec"), passage, left, right));
+    ASSERT_EQ(passage.leftProfiles.size(), 1u);
+    EXPECT_EQ(passage.leftProfiles[0].timeStamp, 1e308);
+    EXPECT_EQ(passage.leftProfiles[0].distance, -1000000);
+    EXPECT_TRUE(passage.leftProfiles[0].points.empty());
+}
+
+// The engine reads every passage into the same record: what an earlier, longer passage and the
+// filters after it left in the profiles must not show in the next one.
+TEST_F(SideRecordReadingTest, rereadingIntoAUsedPassageGivesAFreshReading) {
+    ASSERT_TRUE(readSideRecord(writeVanRecord({{1.0, 20000}, {1.04, 19960}, {1.08, 19920}, {1.12, 19880}}),
+                               passage, left, right));
+    for (SideProfile& p : passage.leftProfiles) {
+        p.excluded = true;
+        p.valid = false;
+        p.smoothedHeight = 1234;
+        p.slope = 0.5f;
+        p.points.push_back({-5, -5});
+    }
+    const auto file = writeVanRecord({{2.0, 15000}, {2.04, 0}});
+    ASSERT_TRUE(readSideRecord(file, passage, left, right));
+    PassageData fresh;
+    SideScannerSetup freshLeft, freshRight;
+    ASSERT_TRUE(readSideRecord(file, fresh, freshLeft, freshRight));
+    expectSameProfiles(passage.leftProfiles, fresh.leftProfiles, "reread");
+    EXPECT_EQ(passage.minDistance, 0);
+    EXPECT_EQ(passage.maxDistance, 15000);
+}
+
 TEST(FillMissingDistances, leadingAndTrailingZerosTakeTheNearestValue) {
     struct Case {
         std::vector<int> before;
