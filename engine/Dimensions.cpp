@@ -85,6 +85,15 @@ Highest highestPoint(const ProfileList& left, const ProfileList& right) {
 // change of pace hardly bends the line, long enough to average the lane positions' noise.
 constexpr int kEdgeFitProfiles = 12;
 
+double median(std::vector<double>& v) {
+    const size_t half = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(half), v.end());
+    if (v.size() % 2 == 1)
+        return v[half];
+    const double upper = v[half];
+    return (*std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(half)) + upper) / 2;
+}
+
 } // namespace
 
 double fittedEdgePosition(const ProfileList& list, bool front) {
@@ -93,22 +102,23 @@ double fittedEdgePosition(const ProfileList& list, bool front) {
     const int n = static_cast<int>(list.size());
     const int m = std::min(n, kEdgeFitProfiles);
     const int first = front ? 0 : n - m;
-    const double edge = front ? -0.5 : n - 0.5;
+    const double edge = front ? -0.5 : n - 0.5; // half a scan beyond the outer profile
     if (m < 2)
         return list[static_cast<size_t>(first)].distance;
-    double meanIndex = 0, meanDistance = 0;
-    for (int i = first; i < first + m; ++i) {
-        meanIndex += i;
-        meanDistance += list[static_cast<size_t>(i)].distance;
-    }
-    meanIndex /= m;
-    meanDistance /= m;
-    double sxy = 0, sxx = 0;
-    for (int i = first; i < first + m; ++i) {
-        sxy += (i - meanIndex) * (list[static_cast<size_t>(i)].distance - meanDistance);
-        sxx += (i - meanIndex) * (i - meanIndex);
-    }
-    return meanDistance + sxy / sxx * (edge - meanIndex);
+    auto distance = [&](int i) { return static_cast<double>(list[static_cast<size_t>(i)].distance); };
+    // A Theil-Sen line: the median of the slopes between every two profiles, then the median
+    // of what that slope leaves. A lane position now and then is far off (the front scanner
+    // caught something else for one scan); a least-squares line would tilt towards it.
+    std::vector<double> values;
+    values.reserve(static_cast<size_t>(m * (m - 1) / 2));
+    for (int i = first; i < first + m; ++i)
+        for (int j = i + 1; j < first + m; ++j)
+            values.push_back((distance(j) - distance(i)) / (j - i));
+    const double slope = median(values);
+    values.clear();
+    for (int i = first; i < first + m; ++i)
+        values.push_back(distance(i) - slope * (i - edge));
+    return median(values);
 }
 
 int confirmedMaximum(const std::vector<int>& v) {

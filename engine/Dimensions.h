@@ -31,9 +31,11 @@ enum class LengthEnds {
     // reads short by one scan's travel on average (40 mm at 1 m/s), by up to two.
     OuterProfiles,
     // Half a scan's travel beyond the first and the last profile, where the crossings lie on
-    // average, each on a line fitted to the lane positions of the profiles nearest that end, so
-    // that the noise of single lane positions averages out. Unbiased; each end is off by at most
-    // half a scan's travel either way.
+    // average, each on a robust line through the lane positions of the profiles nearest that
+    // end, so that their noise averages out and a stray position does not count. Unbiased; each
+    // end is off by at most half a scan's travel either way. Front2Start could place one end
+    // better, but only as well as the lane positions' timing against the side scans, which is
+    // worse live; a difference of lane positions does not depend on either.
     FittedEdges,
 };
 

@@ -133,10 +133,13 @@ std::vector<int> steady(int count, int start, int step) {
     return d;
 }
 
-TEST(ComputeDimensions, fittedEdgesAddTheMissingScanAndAverageThePositionNoise) {
+TEST(ComputeDimensions, fittedEdgesAddTheMissingScanAndIgnoreStrayPositions) {
     std::vector<int> noisy = steady(100, 20000, -40);
     for (size_t i = 0; i < noisy.size(); ++i)
-        noisy[i] += (i % 2 == 0) ? 12 : -12; // the worst pattern for a line fit
+        noisy[i] += (i % 2 == 0) ? 12 : -12; // the worst pattern for a least-squares line
+    std::vector<int> strays = steady(100, 20000, -40);
+    strays[0] += 550; // the front scanner caught something else for a scan
+    strays[95] -= 400;
     std::vector<int> stopsAtTheEnd = steady(80, 20000, -40);
     stopsAtTheEnd.insert(stopsAtTheEnd.end(), 20, stopsAtTheEnd.back());
     struct Case {
@@ -148,8 +151,8 @@ TEST(ComputeDimensions, fittedEdgesAddTheMissingScanAndAverageThePositionNoise) 
     } cases[] = {
         {"steady, 40 mm a scan", steady(100, 20000, -40), 3960, 4000, 0.01f},
         {"driving away from the front scanner", steady(100, 6000, 40), -3960, -4000, 0.01f},
-        // The outer positions carry 24 mm of noise into the plain length, the fitted ends 6.
-        {"noisy positions", noisy, 3960 + 24, 4000, 6.1f},
+        {"noisy positions", noisy, 3960 + 24, 4000, 2},
+        {"a stray position at each end", strays, 3960 + 550, 4000, 2},
         // Standing still at the end: the rear end had all the time to come out of the plane, so
         // only the front end gains half a scan.
         {"stops with the rear in the plane", stopsAtTheEnd, 79 * 40, 79 * 40 + 20, 0.01f},
