@@ -1,6 +1,7 @@
 #include "engine/RecordFiles.h"
 
 #include "engine/Geometry.h"
+#include "platform/Logging.h"
 
 #include <algorithm>
 #include <cctype>
@@ -269,13 +270,27 @@ std::optional<PinScanLine> parsePinLine(std::string_view line) {
 bool RecordWriter::open(const std::string& path) {
     close();
     out_.open(path, std::ios::binary | std::ios::trunc);
+    path_ = out_.is_open() ? path : std::string();
     return out_.is_open();
 }
 
 void RecordWriter::close() {
-    if (out_.is_open())
-        out_.close();
+    if (out_.is_open()) {
+        bool failed = out_.fail();
+        out_.close(); // writes what is buffered: a full disk may show only here
+        failed = failed || out_.fail();
+        if (failed) {
+            const std::string aside = path_ + kIncompleteRecordSuffix;
+            std::error_code error;
+            std::filesystem::rename(path_, aside, error);
+            qCWarning(lcEngine).noquote()
+                << "writing" << QString::fromStdString(path_) << "failed (disk full?): the record is incomplete"
+                << (error ? QStringLiteral("and could not be moved aside: ") + QString::fromStdString(error.message())
+                          : QStringLiteral("and kept as ") + QString::fromStdString(aside));
+        }
+    }
     out_.clear();
+    path_.clear();
 }
 
 void RecordWriter::writeLine(std::string_view line) {
