@@ -274,9 +274,10 @@ bool RecordWriter::open(const std::string& path) {
     return out_.is_open();
 }
 
-void RecordWriter::close() {
+bool RecordWriter::close() {
+    bool failed = false;
     if (out_.is_open()) {
-        bool failed = out_.fail();
+        failed = out_.fail();
         out_.close(); // writes what is buffered: a full disk may show only here
         failed = failed || out_.fail();
         if (failed) {
@@ -291,6 +292,7 @@ void RecordWriter::close() {
     }
     out_.clear();
     path_.clear();
+    return !failed;
 }
 
 void RecordWriter::writeLine(std::string_view line) {
@@ -435,8 +437,7 @@ bool writeBackgroundFile(const std::string& path, int start, int end,
         return false;
     out.writeLine(std::to_string(start) + "\t" + std::to_string(end));
     out.writeLine(formatValueList(ranges));
-    out.close();
-    return true;
+    return out.close();
 }
 
 std::optional<BackgroundFile> readBackgroundFile(const std::string& path) {

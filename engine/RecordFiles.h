@@ -134,7 +134,8 @@ std::optional<PinScanLine> parsePinLine(std::string_view line);
 class RecordWriter {
 public:
     bool open(const std::string& path);
-    void close();
+    // False when the record was open and some write of it failed.
+    bool close();
     bool isOpen() const { return out_.is_open(); }
     void writeLine(std::string_view line);
     void flush() { out_.flush(); }

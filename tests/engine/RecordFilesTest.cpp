@@ -248,7 +248,7 @@ TEST_F(RecordFilesTest, recordOnAFullDisk_isMovedAsideAndThePassageUnreadable) {
         const std::vector<std::uint16_t> ranges{1200, 1300, 1400, 1500};
         for (int i = 0; i < c.lines; ++i)
             out.writeLine(formatSideScanLine(true, 1.0 + 0.04 * i, 40 * i, ranges));
-        out.close();
+        EXPECT_EQ(out.close(), !c.fullDisk);
 
         PassageData passage;
         SideScannerSetup left, right;
@@ -256,6 +256,14 @@ TEST_F(RecordFilesTest, recordOnAFullDisk_isMovedAsideAndThePassageUnreadable) {
         EXPECT_EQ(std::filesystem::exists(record), !c.fullDisk);
         EXPECT_EQ(std::filesystem::is_symlink(record + kIncompleteRecordSuffix), c.fullDisk);
         EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+
+        // A background file is the same: a failed write is not reported as written.
+        const std::string backgroundFile = path("left.bkg");
+        std::filesystem::remove(backgroundFile);
+        std::filesystem::remove(backgroundFile + kIncompleteRecordSuffix);
+        if (c.fullDisk)
+            std::filesystem::create_symlink("/dev/full", backgroundFile);
+        EXPECT_EQ(writeBackgroundFile(backgroundFile, 0, 3, background), !c.fullDisk);
         if (!c.fullDisk) {
             const std::string text = slurp(record);
             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines + 2); // header, background
