@@ -141,7 +141,7 @@ TEST_P(NetworkCycleServiceFault, saveWhileTheServiceFails_isKeptAndSentAgain) {
     if (QString::fromLatin1(GetParam()) == QStringLiteral("hanging")) {
         service_.start(QStringLiteral(INSPECTION_SERVICE),
                        {"--listen", QStringLiteral("127.0.0.1:%1").arg(servicePort_), "--fail", "silent",
-                        "--log", serviceLog_});
+                        "--log", serviceLog_ + QStringLiteral(".silent")}); // what it heard and never answered
         ASSERT_TRUE(service_.waitForReadyRead(10000));
     }
     child<QToolButton>("tb_save")->click();
