@@ -1,6 +1,7 @@
 #include "engine/RecordFiles.h"
 
 #include "engine/Geometry.h"
+#include "platform/Logging.h"
 
 #include <algorithm>
 #include <bit>
@@ -346,13 +347,29 @@ std::optional<PinScanLine> parsePinLine(std::string_view line) {
 bool RecordWriter::open(const std::string& path) {
     close();
     out_.open(path, std::ios::binary | std::ios::trunc);
+    path_ = out_.is_open() ? path : std::string();
     return out_.is_open();
 }
 
-void RecordWriter::close() {
-    if (out_.is_open())
-        out_.close();
+bool RecordWriter::close() {
+    bool failed = false;
+    if (out_.is_open()) {
+        failed = out_.fail();
+        out_.close(); // writes what is buffered: a full disk may show only here
+        failed = failed || out_.fail();
+        if (failed) {
+            const std::string aside = path_ + kIncompleteRecordSuffix;
+            std::error_code error;
+            std::filesystem::rename(path_, aside, error);
+            qCWarning(lcEngine).noquote()
+                << "writing" << QString::fromStdString(path_) << "failed (disk full?): the record is incomplete"
+                << (error ? QStringLiteral("and could not be moved aside: ") + QString::fromStdString(error.message())
+                          : QStringLiteral("and kept as ") + QString::fromStdString(aside));
+        }
+    }
     out_.clear();
+    path_.clear();
+    return !failed;
 }
 
 void RecordWriter::writeLine(std::string_view line) {
@@ -506,8 +523,7 @@ bool writeBackgroundFile(const std::string& path, int start, int end,
         return false;
     out.writeLine(std::to_string(start) + "\t" + std::to_string(end));
     out.writeLine(formatValueList(ranges));
-    out.close();
-    return true;
+    return out.close();
 }
 
 std::optional<BackgroundFile> readBackgroundFile(const std::string& path) {

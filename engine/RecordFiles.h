@@ -126,17 +126,26 @@ std::optional<PinScanLine> parsePinLine(std::string_view line);
 
 // A text file written line by line with CR LF ends. Not opening is not an error to report:
 // nothing is written and the reader of the passage fails later.
+//
+// A file some write of which failed (a full disk) is not a record of what happened: closing it
+// moves it aside to its name + kIncompleteRecordSuffix, so a passage is refused as unreadable
+// instead of being measured from the part that fitted, and the bytes that were written stay for
+// a look.
 class RecordWriter {
 public:
     bool open(const std::string& path);
-    void close();
+    // False when the record was open and some write of it failed.
+    bool close();
     bool isOpen() const { return out_.is_open(); }
     void writeLine(std::string_view line);
     void flush() { out_.flush(); }
 
 private:
     std::ofstream out_;
+    std::string path_;
 };
+
+inline constexpr const char* kIncompleteRecordSuffix = ".incomplete";
 
 // Reads a text file line by line, refusing files and lines above the size limits.
 class RecordReader {

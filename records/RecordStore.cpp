@@ -94,9 +94,15 @@ RecordStore::Found RecordStore::next(const QString& key) const {
 }
 
 RecordStore::Lookup RecordStore::contains(const QString& id) const {
+    return contains(id, nullptr);
+}
+
+RecordStore::Lookup RecordStore::contains(const QString& id, QString* error) const {
     QSqlQuery q(database());
     if (!run(q, QStringLiteral("select * from MEASURE where id = ?"), {id})) {
         qCWarning(lcRecords) << "duplicate check failed:" << q.lastError().text();
+        if (error)
+            *error = q.lastError().text();
         return Lookup::Failed;
     }
     return q.next() ? Lookup::Found : Lookup::Absent;
@@ -117,7 +123,8 @@ RecordStore::InsertResult RecordStore::insert(const QVariantList& row, ExistingR
         return result;
     }
     const QString id = row[ColId].toString();
-    switch (contains(id)) {
+    QString checkError;
+    switch (contains(id, &checkError)) {
     case Lookup::Found:
         if (existing == ExistingRow::Refuse) {
             db.rollback();
@@ -128,7 +135,8 @@ RecordStore::InsertResult RecordStore::insert(const QVariantList& row, ExistingR
         break;
     case Lookup::Failed:
         db.rollback();
-        result.error = QStringLiteral("duplicate check failed");
+        // The operator reads why (a lock held elsewhere, an unreadable file), not only where.
+        result.error = QStringLiteral("duplicate check failed: %1").arg(checkError);
         return result;
     case Lookup::Absent:
         break;

@@ -68,6 +68,7 @@ public:
     QSqlDatabase database() const { return QSqlDatabase::database(connection_, false); }
 
 private:
+    Lookup contains(const QString& id, QString* error) const;
     Found findOne(const QString& sql, const QVariantList& values) const;
     QString connection_;
 };

@@ -203,6 +203,10 @@ TEST_P(CorruptDatabaseTest, existingButNotADatabase_failsWithTheExistingFileMess
     EXPECT_EQ(app::failureMessage(r).title, QStringLiteral("Cannot open database"));
     EXPECT_FALSE(QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false)
                      .isOpen());
+    // The file is left as it was for the administrator to recover: never replaced by a new,
+    // empty database.
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(

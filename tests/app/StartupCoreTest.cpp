@@ -4,6 +4,7 @@
 #include "TempSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -47,14 +48,46 @@ TEST_F(StartupCoreTest, firstStart_opensDatabaseThenWritesCounterAndPath) {
     EXPECT_EQ(store_.get().value(kCurrentPath).toString(), root_.filePath(QStringLiteral("bin")));
 }
 
-TEST_F(StartupCoreTest, databaseNotCreatable_stopsBeforeTouchingTheSettings) {
-    const app::StartupCoreResult r =
-        app::runStartupCore(store_.get(), options(QStringLiteral("missing/database.db")));
-    EXPECT_FALSE(r.proceed());
-    EXPECT_EQ(r.database, app::DatabaseOpenResult::NotCreatable);
-    EXPECT_FALSE(store_.get().contains(kCurrentDate));
-    EXPECT_FALSE(store_.get().contains(kSerialNumber));
-    EXPECT_FALSE(store_.get().contains(kCurrentPath));
+// A database that cannot be created, or a file in its place that is no database: the start
+// stops (the program shows the message box and exits) before the day's counter or the program
+// path is written, and the file stays as it was.
+TEST_F(StartupCoreTest, databaseUnusable_stopsBeforeTouchingTheSettings) {
+    const struct {
+        const char* name;
+        const char* path;
+        QByteArray content; // written there first unless empty
+        app::DatabaseOpenResult expected;
+    } cases[] = {
+        {"not creatable", "missing/database.db", {}, app::DatabaseOpenResult::NotCreatable},
+        {"corrupt file", "database/database.db",
+         QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x7f'),
+         app::DatabaseOpenResult::ExistingNotOpenable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = root_.filePath(QString::fromLatin1(c.path));
+        if (!c.content.isEmpty()) {
+            ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("database")));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        const app::StartupCoreResult r =
+            app::runStartupCore(store_.get(), options(QString::fromLatin1(c.path)));
+        EXPECT_FALSE(r.proceed());
+        EXPECT_EQ(r.database, c.expected);
+        EXPECT_FALSE(store_.get().contains(kCurrentDate));
+        EXPECT_FALSE(store_.get().contains(kSerialNumber));
+        EXPECT_FALSE(store_.get().contains(kCurrentPath));
+        QFile f(path);
+        if (c.content.isEmpty()) {
+            EXPECT_FALSE(f.exists());
+        } else {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content);
+        }
+        TearDown();
+    }
 }
 
 TEST_F(StartupCoreTest, sameDaySecondStart_continuesTheStoredCounter) {

@@ -63,6 +63,25 @@ TEST(AxleDistancePoll, withoutPortOrAfterTheLineVanished_pollsReadNothing) {
     EXPECT_TRUE(axles.events().empty());
 }
 
+// The indicator's line goes away (cable pulled, USB adapter gone): polls read nothing, the
+// port ends closed, and the weight decoded before stays the last one known.
+TEST(WeightPoll, lineVanishingAfterAWeight_closesThePortAndKeepsThatWeight) {
+    fixture::PseudoTerminal pty;
+    ASSERT_TRUE(pty.valid());
+    WeightPoll scale(onPty(pty));
+    ASSERT_TRUE(scale.open(5, 4800));
+    ASSERT_TRUE(pty.send("\x02+0123450\x03"));
+    settle();
+    scale.poll();
+    ASSERT_EQ(scale.weight(), std::optional<int>(12345));
+    pty.closeMaster();
+    settle();
+    for (int i = 0; i < 3; ++i)
+        scale.poll();
+    EXPECT_FALSE(scale.isOpen());
+    EXPECT_EQ(scale.weight(), std::optional<int>(12345));
+}
+
 TEST(WeightPoll, framesAtAPollsStartAreTaken_othersDropped) {
     fixture::PseudoTerminal pty;
     ASSERT_TRUE(pty.valid());

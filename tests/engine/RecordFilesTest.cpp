@@ -1,9 +1,12 @@
 #include "engine/RecordFiles.h"
+#include "engine/SideRecordReading.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -257,6 +260,56 @@ TEST_F(RecordFilesTest, writerThatCannotOpenWritesNothing) {
     EXPECT_FALSE(out.open(path("no-such-dir/R$1.rec")));
     out.writeLine("ignored"); // must not crash
     EXPECT_FALSE(out.isOpen());
+}
+
+// A record whose disk fills up while it is written is moved aside on closing, so the passage
+// reads as unreadable instead of as the short vehicle that fitted. The disk here is /dev/full,
+// reached through a link under the record's name (renaming moves the link, never the device).
+TEST_F(RecordFilesTest, recordOnAFullDisk_isMovedAsideAndThePassageUnreadable) {
+    const struct {
+        const char* name;
+        bool fullDisk;
+        int lines; // scan lines written after the header
+    } cases[] = {
+        {"room enough", false, 2000},
+        {"full disk, failing at the first write", true, 2000},
+        {"full disk, failing only when closing", true, 1}, // all of it still in the buffer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string record = path("R20261214_110648$1.rec");
+        std::filesystem::remove(record);
+        std::filesystem::remove(record + kIncompleteRecordSuffix);
+        if (c.fullDisk)
+            std::filesystem::create_symlink("/dev/full", record);
+        RecordWriter out;
+        ASSERT_TRUE(out.open(record));
+        const std::vector<int> background{9000, 9000, 9000, 9000};
+        writeSideRecordHeader(out, {true, 0, 3, 2500, 3000, 0}, background);
+        const std::vector<std::uint16_t> ranges{1200, 1300, 1400, 1500};
+        for (int i = 0; i < c.lines; ++i)
+            out.writeLine(formatSideScanLine(true, 1.0 + 0.04 * i, 40 * i, ranges));
+        EXPECT_EQ(out.close(), !c.fullDisk);
+
+        PassageData passage;
+        SideScannerSetup left, right;
+        EXPECT_EQ(readSideRecord(record, passage, left, right), !c.fullDisk);
+        EXPECT_EQ(std::filesystem::exists(record), !c.fullDisk);
+        EXPECT_EQ(std::filesystem::is_symlink(record + kIncompleteRecordSuffix), c.fullDisk);
+        EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+
+        // A background file is the same: a failed write is not reported as written.
+        const std::string backgroundFile = path("left.bkg");
+        std::filesystem::remove(backgroundFile);
+        std::filesystem::remove(backgroundFile + kIncompleteRecordSuffix);
+        if (c.fullDisk)
+            std::filesystem::create_symlink("/dev/full", backgroundFile);
+        EXPECT_EQ(writeBackgroundFile(backgroundFile, 0, 3, background), !c.fullDisk);
+        if (!c.fullDisk) {
+            const std::string text = slurp(record);
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines + 2); // header, background
+        }
+    }
 }
 
 TEST_F(RecordFilesTest, frontDebugLog_isTruncatedAndFlushedPerLine) {

@@ -10,11 +10,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <fstream>
 
 namespace {
@@ -37,12 +40,52 @@ public:
     }
     ~Listener() { ::close(fd_); }
     bool ok() const { return ok_; }
+    int fd() const { return fd_; }
     int port() const { return port_; }
 
 private:
     int fd_ = -1;
     bool ok_ = false;
     int port_ = 0;
+};
+
+// A "scanner" that takes the connection and sends nothing but garbage: bytes outside any
+// telegram and framed telegrams that are no measurement, over and over.
+class GarbageScanner {
+public:
+    GarbageScanner(const char* address, int port) : listener_(address, port) {}
+    ~GarbageScanner() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        for (int fd : clients_)
+            ::close(fd);
+    }
+    bool ok() const { return listener_.ok(); }
+    int port() const { return listener_.port(); }
+    void start() {
+        thread_ = std::thread([this] {
+            const std::string junk = std::string("\x00\xff\x13junk") + "\x02sRA nonsense 1 2 x\x03" +
+                                     "\x02MT 7 FFFF zz\x03" + std::string(300, '\x55');
+            while (!stop_) {
+                pollfd p{listener_.fd(), POLLIN, 0};
+                if (::poll(&p, 1, 0) > 0) {
+                    const int fd = ::accept(listener_.fd(), nullptr, nullptr);
+                    if (fd >= 0)
+                        clients_.push_back(fd);
+                }
+                for (int fd : clients_)
+                    (void)::send(fd, junk.data(), junk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+        });
+    }
+
+private:
+    Listener listener_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::vector<int> clients_;
 };
 
 class LaneBringUp : public ::testing::Test {
@@ -116,6 +159,31 @@ TEST_F(LaneBringUp, engineDestroyedWhileItsUnitsRun) {
         engine.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     }
+}
+
+// Scanners that answer garbage: switching on and building the background neither hang nor take
+// the garbage for scans; the background is never ready, which the window bounds and reports.
+TEST_F(LaneBringUp, scannersSendingGarbageNeverGiveABackground) {
+    GarbageScanner left("127.0.0.2", 0);
+    ASSERT_TRUE(left.ok());
+    GarbageScanner right("127.0.0.3", left.port()), front("127.0.0.4", 0);
+    ASSERT_TRUE(right.ok() && front.ok());
+    for (GarbageScanner* g : {&left, &right, &front})
+        g->start();
+    writeIni(left.port(), front.port());
+    const auto config = engine::StationConfig::load(ini);
+    engine::Profilon engine(config, devices::makeLaneUnits(config));
+    const auto started = std::chrono::steady_clock::now();
+    // Switching on only connects: garbage cannot be told from a scanner still in its start
+    // sequence, so the units come up.
+    ASSERT_TRUE(engine.initialise());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    ASSERT_TRUE(engine.buildBackground());
+    std::this_thread::sleep_for(std::chrono::seconds(15)); // the start sequence and 10 s of averaging
+    EXPECT_EQ(engine.systemState(), engine::EngineState::Background);
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_TRUE(engine.shutdown());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
 }
 
 } // namespace

@@ -259,7 +259,8 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
 }
 
 // A scanner that stops answering while the devices are on: the operator sees which one, its
-// light turns red, and the controlling host reads the fault code.
+// light turns red, and the controlling host reads the fault code. Once the scanners are back,
+// switching off and on connects them again.
 TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_turnTheirLightsRedAndSaySo) {
     using L = ui::workflow::StatusLights;
     loginAsUser();
@@ -277,8 +278,25 @@ TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_turnTheirLightsRedAndSaySo)
                    light(L::Right) == Colour::Red;
         },
         15000));
-    EXPECT_TRUE(info().endsWith(u("连接中断，请检查设备后重新启动系统！"))) << info().toStdString();
+    const QStringList lostTexts{u("前方雷达连接中断，请检查设备后重新启动系统！"),
+                                u("左侧雷达连接中断，请检查设备后重新启动系统！"),
+                                u("右侧雷达连接中断，请检查设备后重新启动系统！")};
+    EXPECT_TRUE(lostTexts.contains(info())) << info().toStdString();
     EXPECT_EQ(cycle().statusCode(), status::kDeviceFault);
+
+    // The scanners are back: switching off and on again connects them anew.
+    lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini"});
+    ASSERT_TRUE(lane_.waitForStarted(5000));
+    ASSERT_FALSE(laneEvent("listening", 10000).isEmpty());
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cycle().systemStarted(); }, 15000)) << info().toStdString();
+    EXPECT_EQ(info(), u("系统已关闭！"));
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(cycle().systemStarted()) << info().toStdString();
+    EXPECT_EQ(info(), u("系统启动成功！"));
+    EXPECT_EQ(light(L::Front), Colour::Green);
+    EXPECT_EQ(light(L::Left), Colour::Green);
+    EXPECT_EQ(light(L::Right), Colour::Green);
 }
 
 namespace {

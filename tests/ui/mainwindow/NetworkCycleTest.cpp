@@ -1,13 +1,14 @@
 // The station in inspection-network mode against the stand-in supervision service: the vehicle
 // fetched, the item started, a simulated car measured and saved, and the service has heard of
 // the start, the result, the picture and the end in that order; a save while the service is
-// down is kept and sent again from the outbox.
+// down or hanging is kept and sent again from the outbox.
 
 #include "LaneWindowFixture.h"
 #include "ModalAnswerer.h"
 
 #include "engine/Profilon.h"
 #include "network/UploadOutbox.h"
+#include "records/RecordStore.h"
 #include "ui/workflow/InspectionNetworkFlow.h"
 
 #include <QComboBox>
@@ -122,7 +123,12 @@ TEST_F(NetworkCycle, fetchStartMeasureSave_theServiceHearsEveryStepInOrder) {
     EXPECT_EQ(entry->payload.values.length, field("le_length_m"));
 }
 
-TEST_F(NetworkCycle, saveWhileTheServiceIsDown_isKeptAndSentAgain) {
+// The service gone at the save: stopped (nothing listens), or hanging (it accepts the
+// connection and never answers). Either way the record is stored in the station's database,
+// the upload is kept and the operator told, and it is sent again once the service is back.
+class NetworkCycleServiceFault : public NetworkCycle, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NetworkCycleServiceFault, saveWhileTheServiceFails_isKeptAndSentAgain) {
     ASSERT_TRUE(startService());
     configureNetwork(servicePort_);
     loginAsUser();
@@ -132,13 +138,24 @@ TEST_F(NetworkCycle, saveWhileTheServiceIsDown_isKeptAndSentAgain) {
     measureRegisteredCar();
 
     stopService();
+    if (QString::fromLatin1(GetParam()) == QStringLiteral("hanging")) {
+        service_.start(QStringLiteral(INSPECTION_SERVICE),
+                       {"--listen", QStringLiteral("127.0.0.1:%1").arg(servicePort_), "--fail", "silent",
+                        "--log", serviceLog_ + QStringLiteral(".silent")}); // what it heard and never answered
+        ASSERT_TRUE(service_.waitForReadyRead(10000));
+    }
     child<QToolButton>("tb_save")->click();
     network::UploadOutbox outbox;
     ASSERT_TRUE(uploadAttempted(1));
     EXPECT_FALSE(outbox.entry("11202612130000002")->uploaded);
     EXPECT_EQ(outbox.entry("11202612130000002")->failure, u("18C81: 不能连接服务器"));
     EXPECT_EQ(outbox.pending(), QStringList{"11202612130000002"});
-    EXPECT_TRUE(answerer.asked().contains(u("上传数据|上传数据到服务器失败！")));
+    EXPECT_TRUE(answerer.asked().contains(u("上传数据|上传数据到服务器失败！")))
+        << answerer.asked().join("\n").toStdString();
+    const auto stored = records::RecordStore().find(QStringLiteral("11202612130000002"));
+    ASSERT_EQ(stored.status, records::RecordStore::Lookup::Found);
+    EXPECT_EQ(stored.record.fields.lengthM, field("le_length_m"));
+    stopService();
 
     // The service is back (same port): the record is sent again from what was kept.
     const int port = servicePort_;
@@ -154,5 +171,8 @@ TEST_F(NetworkCycle, saveWhileTheServiceIsDown_isKeptAndSentAgain) {
     EXPECT_EQ(servicesJkids().mid(servicesJkids().lastIndexOf("18C55") + 1),
               (QStringList{"18C81", "18C63", "18C58"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Service, NetworkCycleServiceFault, ::testing::Values("down", "hanging"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
+#include "engine/MeasurementResult.h"
 #include "engine/Profilon.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
@@ -54,6 +55,40 @@ TEST_F(WorkflowRefusals, remoteControl_refusalsSetTheirCodesWithoutAsking) {
     window().NewMeasurement();
     EXPECT_EQ(window().workflow().statusCode(), status::kNotStartedOrNoBackground);
 
+    EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
+}
+
+// A passage the evaluation refuses (its side records unreadable, as after a full disk; no lane
+// position): the status line says so, the code tells the controlling host, and the operator can
+// only go on to the next vehicle.
+TEST_F(WorkflowRefusals, refusedPassage_isToldOnTheStatusLineAndLeadsToTheNextVehicle) {
+    const struct {
+        const char* name;
+        engine::MeasurementStatus status;
+        const char* text;
+    } cases[] = {
+        {"records unreadable", engine::MeasurementStatus::FileReadFailed,
+         "测量未完成（FE），请重新测量"},
+        {"no lane position", engine::MeasurementStatus::NoLanePosition,
+         "测量未完成（前方雷达未检测到车辆），请检查前方雷达后重新测量"},
+    };
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    fixture::ModalAnswerer answerer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        child<QToolButton>("tb_Start")->setEnabled(true);
+        child<QToolButton>("tb_next")->setEnabled(false);
+        engine::MeasurementResult r;
+        r.status = c.status;
+        r.origin = engine::PassageOrigin::Live;
+        r.passageBase = "Datas/0/R20261214_111121$";
+        window().workflow().Evaluated(r);
+        EXPECT_EQ(info(), u(c.text));
+        EXPECT_EQ(window().workflow().statusCode(), status::kMeasurementIncomplete);
+        EXPECT_FALSE(child<QToolButton>("tb_Start")->isEnabled());
+        EXPECT_TRUE(child<QToolButton>("tb_next")->isEnabled());
+    }
     EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 
 #include <gtest/gtest.h>
@@ -98,6 +100,112 @@ TEST_F(RecordsControllerTest, refusedSave_writesNothingAndReportsInBothModes) {
         EXPECT_EQ(
             records::RecordStore().find(QStringLiteral("WW201405220900")).record.fields.plateNo,
             QStringLiteral("京A12345"));
+    }
+}
+
+// The database cannot take the row: another program holds a write lock on it, or the file may
+// only be read. The operator is told and nothing is written; the measurement stays on the page,
+// so 保存 stores it once the database takes writes again.
+struct UnwritableCase {
+    const char* name;
+    std::function<void()> block;
+    std::function<void()> release;
+    const char* reason; // SQLite's own words at the end of the message
+};
+
+TEST_F(RecordsControllerTest, unwritableDatabase_refusesTheSaveAndSavesOnceWritable) {
+    const QString file = path(QStringLiteral("database.db"));
+    const QString station = QString::fromLatin1(QSqlDatabase::defaultConnection);
+    const QString holder = QStringLiteral("holder");
+    // The station's connection reopened with these options.
+    const auto reopen = [station](const QString& options) {
+        QSqlDatabase db = QSqlDatabase::database(station, false);
+        db.close();
+        db.setConnectOptions(options);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    };
+    const UnwritableCase cases[] = {
+        {"locked by another connection",
+         [&] {
+             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+             other.setDatabaseName(file);
+             ASSERT_TRUE(other.open());
+             ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+         },
+         [&] {
+             {
+                 QSqlDatabase other = QSqlDatabase::database(holder, false);
+                 ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+                 other.close();
+             }
+             QSqlDatabase::removeDatabase(holder);
+         },
+         "database is locked"},
+        // SQLite opens a file it may not write read-only, without an error; the station's
+        // connection is opened that way here since the tests may run as root, who may write
+        // any file.
+        {"read-only file",
+         [&] {
+             QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                        QFileDevice::ReadOther);
+             reopen(QStringLiteral("QSQLITE_OPEN_READONLY"));
+         },
+         [&] {
+             QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             reopen(QString());
+         },
+         "attempt to write a readonly database"},
+    };
+    for (const UnwritableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(exec(QStringLiteral("delete from MEASURE where id = '01201407090001'")));
+        writeFile(QStringLiteral("VMTemp/1.jpg"));
+        writeFile(QStringLiteral("VMTemp/m42_1.jpg"));
+        writeFile(QStringLiteral("Datas/0/R20141228_164700$F.rec"), "front scans\r\n");
+        enter(fixture::sampleFields());
+        statusCodes.clear();
+        messages.clear();
+        c.block();
+        controller->savedata();
+
+        EXPECT_EQ(statusCodes, QList<int>{10});
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].kind, QStringLiteral("warn"));
+        EXPECT_EQ(messages[0].title, QStringLiteral("保存"));
+        EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("测量记录保存失败，未写入任何数据：")))
+            << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(c.reason)))
+            << messages[0].text.toStdString();
+        EXPECT_FALSE(controller->recordShown());
+        EXPECT_TRUE(archive().isEmpty());
+        EXPECT_TRUE(QFile::exists(path(QStringLiteral("VMTemp/m42_1.jpg"))));
+        // The measurement is still on the page, the passage's records untouched.
+        EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("01201407090001"));
+        EXPECT_EQ(text("le_length_m"), fixture::sampleFields().lengthM);
+        QFile front(path(QStringLiteral("Datas/0/R20141228_164700$F.rec")));
+        ASSERT_TRUE(front.open(QIODevice::ReadOnly));
+        EXPECT_EQ(front.readAll(), QByteArray("front scans\r\n"));
+        front.close();
+
+        c.release();
+        // The stored rows are as they were.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 2);
+        EXPECT_EQ(
+            records::RecordStore().find(QStringLiteral("WW201405220900")).record.fields.plateNo,
+            QStringLiteral("京A12345"));
+
+        // Saved again as it stands on the page.
+        statusCodes.clear();
+        messages.clear();
+        controller->savedata();
+        EXPECT_EQ(statusCodes, QList<int>{9});
+        const auto found = records::RecordStore().find(QStringLiteral("01201407090001"));
+        ASSERT_EQ(found.status, records::RecordStore::Lookup::Found);
+        EXPECT_EQ(found.record.fields.lengthM, fixture::sampleFields().lengthM);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 3);
+        controller->clearShown();
+        for (const QString& name : archive())
+            QFile::remove(path(QStringLiteral("DataImages/") + name));
     }
 }
 
