@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,14 +45,21 @@ ScanRun scan(const QString& ini, const char* scanner, int count, QStringList ext
     QProcess p;
     p.start(PROFILON_SCAN, QStringList{"--ini", ini, "--scanner", scanner, "--count", QString::number(count)} + extra);
     ScanRun r;
-    // The event loop keeps serving any in-process peer while the check runs.
-    while (!p.waitForFinished(50))
+    // The event loop keeps serving any in-process peer while the check runs. The check has its
+    // own time-outs; a run that outlives them by far is a hang, told as such.
+    QDeadlineTimer bound(60000);
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(50) && !bound.hasExpired())
         QCoreApplication::processEvents();
-    r.exitCode = p.exitCode();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        r.errors = "profilon-scan did not end within 60 s; it said: ";
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
         if (!line.isEmpty())
             r.lines.append(QJsonDocument::fromJson(line).object());
-    r.errors = p.readAllStandardError();
+    r.errors += p.readAllStandardError();
     return r;
 }
 

@@ -33,8 +33,11 @@ protected:
         QDir().mkpath(QStringLiteral("program"));
         QDir::setCurrent(QStringLiteral("program"));
         // The station tree in the test's working directory, the lane's ini on ports of its own.
-        for (const char* d : {"Background", "VMTemp", "Datas/0", "Datas/1", "Datas/3", "Datas/8"})
+        // The station tree as scripts/run lays it out: a record folder for every measure type.
+        for (const char* d : {"Background", "VMTemp"})
             QDir().mkpath(QString::fromLatin1(d));
+        for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 15})
+            QDir().mkpath(QStringLiteral("Datas/%1").arg(type));
         const int port = freePort("127.0.0.2");
         std::ifstream in(lanesim::defaultLaneIniPath());
         std::ofstream out("RAZ4odevIzaruv.ini");

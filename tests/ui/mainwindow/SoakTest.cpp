@@ -1,0 +1,274 @@
+// A day at the lane in a row: the station in inspection-network mode measures vehicle after
+// vehicle of every catalogue class through the simulated lane, driven as an operator drives it
+// (获取信息, 开始测量, the vehicle through the lane, 保存). Afterwards every measurement must be in
+// the database with its record files and pictures and uploaded, and the process must not have
+// grown: resident memory after the last vehicle within 10 % of that after vehicle 20, and no
+// more threads or open files than it ever held over the first 20 vehicles.
+//
+// PROFILON_SOAK_VEHICLES sets how many vehicles (default 3, the sample CI runs; `scripts/soak`
+// runs 200), PROFILON_SOAK_REPORT names a file that receives one line per vehicle.
+
+#include "LaneWindowFixture.h"
+#include "ModalAnswerer.h"
+
+#include "engine/Profilon.h"
+#include "network/UploadOutbox.h"
+#include "records/RecordStore.h"
+#include "tools/lanesim/Catalogue.h"
+#include "ui/workflow/VehicleTypes.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// What the process holds after a vehicle.
+struct Footprint {
+    long residentKiB = 0;
+    int threads = 0;
+    int openFiles = 0;
+};
+
+Footprint footprint() {
+    Footprint f;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                f.residentKiB = line.mid(6).trimmed().split(' ').value(0).toLong();
+            else if (line.startsWith("Threads:"))
+                f.threads = line.mid(8).trimmed().toInt();
+        }
+    f.openFiles = static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    return f;
+}
+
+// What the window's length stands for: a trailer's own length for trailers, else the whole vehicle's.
+int measuredLengthTruth(const lanesim::VehicleModel& model) {
+    const auto truth = lanesim::computeTruth(model.boxes);
+    return ui::workflow::isTrailer(QString::fromStdString(model.code)) && truth.trailerLength ? *truth.trailerLength
+                                                                                              : truth.length;
+}
+
+int vehiclesToRun() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("PROFILON_SOAK_VEHICLES", &ok);
+    return ok && n > 0 ? n : 3;
+}
+
+// One vehicle of the run as the stand-in service registers it.
+struct Registered {
+    QString serial; // 流水号, 17 digits
+    QString plate;
+    const lanesim::VehicleModel* model = nullptr;
+};
+
+class Soak : public fixture::LaneWindowTest {
+protected:
+    static constexpr int kSpeed = 1200; // mm/s, below the over-speed limit with room for a loaded machine
+    QProcess service_;
+    int servicePort_ = 0;
+
+    void TearDown() override {
+        if (service_.state() != QProcess::NotRunning) {
+            service_.kill();
+            service_.waitForFinished(5000);
+        }
+        LaneWindowTest::TearDown();
+    }
+
+    // The run's vehicles, every catalogue class in turn, registered with the stand-in service.
+    std::vector<Registered> registerVehicles(const lanesim::Catalogue& catalogue, int count) {
+        std::vector<Registered> run;
+        QJsonArray registry;
+        for (int i = 0; i < count; ++i) {
+            const auto& model = catalogue.vehicles()[static_cast<size_t>(i) % catalogue.vehicles().size()];
+            const auto truth = lanesim::computeTruth(model.boxes);
+            Registered r{QStringLiteral("1120261214%1").arg(i + 1, 7, 10, QLatin1Char('0')),
+                         QStringLiteral("京S%1").arg(i + 1, 5, 10, QLatin1Char('0')), &model};
+            registry.append(QJsonObject{{"hphm", r.plate},
+                                        {"hpzl", "01"},
+                                        {"clsbdh", QStringLiteral("LSOAK%1").arg(i + 1, 12, 10, QLatin1Char('0'))},
+                                        {"cllx", QString::fromStdString(model.code)},
+                                        {"syr", QStringLiteral("车主%1").arg(i + 1)},
+                                        {"cwkc", truth.length},
+                                        {"cwkk", truth.width},
+                                        {"cwkg", truth.height},
+                                        {"jylsh", r.serial},
+                                        {"jycs", 1},
+                                        {"zbzl", model.curbWeight},
+                                        {"jyxm", "F1,M1"}});
+            run.push_back(r);
+        }
+        QFile file(QStringLiteral("soak-vehicles.json"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(registry).toJson());
+        return run;
+    }
+
+    bool startService() {
+        servicePort_ = fixture::freePort("127.0.0.1");
+        service_.start(QStringLiteral(INSPECTION_SERVICE),
+                       {"--listen", QStringLiteral("127.0.0.1:%1").arg(servicePort_), "--vehicles",
+                        QFileInfo(QStringLiteral("soak-vehicles.json")).absoluteFilePath(), "--log",
+                        QDir::current().absoluteFilePath(QStringLiteral("service.log"))});
+        return service_.waitForReadyRead(10000);
+    }
+
+    QString typeEntry(const std::string& code) {
+        const auto& entries = ui::workflow::vehicleTypeEntries();
+        const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+            return e.startsWith(QString::fromStdString(code) + QLatin1Char(' '));
+        });
+        return it == entries.end() ? QString::fromStdString(code) : *it;
+    }
+};
+
+TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
+    const int count = vehiclesToRun();
+    const auto catalogue = lanesim::Catalogue::load(lanesim::defaultCataloguePath());
+    ASSERT_TRUE(catalogue);
+    const auto run = registerVehicles(*catalogue, count);
+    ASSERT_TRUE(startService());
+
+    userStore_->setValue("V1.0/ConnectNetmode", "1");
+    userStore_->setValue("V1.0/Endpoint",
+                         QStringLiteral("http://127.0.0.1:%1/jcjklw/services/jcjkService?wsdl").arg(servicePort_));
+    userStore_->setValue("V1.0/NetworkTimeout", 5);
+    loginAsUser();
+    fixture::ModalAnswerer answerer;
+    window().show();
+
+    std::vector<engine::MeasurementResult> results;
+    QObject collector;
+    QObject::connect(&window().engine(), &engine::Profilon::Evaluated, &collector,
+                     [&](const engine::MeasurementResult& r) { results.push_back(r); });
+
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(cycle().systemStarted());
+    child<QToolButton>("tb_BuildBackground")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window().engine().systemState() == engine::EngineState::BackgroundReady; }, 40000));
+
+    QFile report(qEnvironmentVariable("PROFILON_SOAK_REPORT"));
+    if (!report.fileName().isEmpty()) {
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Text));
+        report.write("# vehicle\tcode\tseconds\tlength_mm\ttruth_mm\tresident_kib\tthreads\topen_files\n");
+    }
+    std::vector<Footprint> after;
+    std::vector<QString> shownLength;
+    network::UploadOutbox outbox;
+    for (int v = 0; v < count; ++v) {
+        const Registered& vehicle = run[static_cast<size_t>(v)];
+        const QString code = QString::fromStdString(vehicle.model->code);
+        QElapsedTimer clock;
+        clock.start();
+
+        child<QToolButton>("tb_next")->click();
+        // "下一次测量" leaves the last vehicle's serial number in its box, and a query with a
+        // serial number in it asks for that one: the operator empties it and types the plate.
+        child<QLineEdit>("le_Serialnumber")->clear();
+        child<QLineEdit>("le_plateNo")->setText(vehicle.plate);
+        child<QComboBox>("cb_PlateNoType")->setEditText(QStringLiteral("01"));
+        child<QToolButton>("tb_QueryVehicleInfo")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field("le_Serialnumber") == vehicle.serial; }, 15000))
+            << "vehicle " << v << " (" << code.toStdString() << "): " << info().toStdString();
+        child<QComboBox>("cb_VehicleType")->setEditText(typeEntry(vehicle.model->code));
+        child<QToolButton>("tb_Start")->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window().engine().systemState() == engine::EngineState::Measuring; }, 15000))
+            << "vehicle " << v << ": the start was not accepted: " << info().toStdString();
+
+        const size_t resultsBefore = results.size();
+        drive(vehicle.model->code.c_str(), kSpeed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() > resultsBefore && !field("le_length_m").isEmpty(); },
+                                    120000))
+            << "vehicle " << v << " (" << code.toStdString() << ") gave no result: " << info().toStdString();
+        const engine::MeasurementResult& result = results.back();
+        ASSERT_TRUE(result.measured()) << "vehicle " << v << " (" << code.toStdString() << ") refused: "
+                                       << info().toStdString();
+        // The lane's rear camera: its picture is what the upload sends.
+        QFile picture(QStringLiteral("VMTemp/2.jpg"));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("\xff\xd8\xff\xe0 rear camera");
+        picture.close();
+        shownLength.push_back(field("le_length_m"));
+
+        child<QToolButton>("tb_save")->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto e = outbox.entry(vehicle.serial);
+                return e && e->attempts >= 1;
+            },
+            30000))
+            << "vehicle " << v << " was never uploaded: " << info().toStdString();
+
+        after.push_back(footprint());
+        if (report.isOpen())
+            report.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
+                             .arg(v + 1)
+                             .arg(code)
+                             .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
+                             .arg(shownLength.back())
+                             .arg(measuredLengthTruth(*vehicle.model))
+                             .arg(after.back().residentKiB)
+                             .arg(after.back().threads)
+                             .arg(after.back().openFiles)
+                             .toUtf8());
+        if (report.isOpen())
+            report.flush();
+    }
+
+    // Every measurement stored with its files and pictures, and uploaded.
+    const records::RecordStore store;
+    for (int v = 0; v < count; ++v) {
+        const Registered& vehicle = run[static_cast<size_t>(v)];
+        const auto stored = store.find(vehicle.serial);
+        ASSERT_EQ(stored.status, records::RecordStore::Lookup::Found) << "vehicle " << v << ": " << stored.error.toStdString();
+        EXPECT_EQ(stored.record.fields.lengthM, shownLength[static_cast<size_t>(v)]) << "vehicle " << v;
+        for (const QString& file : stored.record.path.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            EXPECT_TRUE(QFileInfo::exists(file)) << "vehicle " << v << ": record " << file.toStdString();
+        int pictures = 0;
+        for (const QString& file : stored.record.pictures)
+            if (!file.isEmpty()) {
+                ++pictures;
+                EXPECT_TRUE(QFileInfo::exists(file)) << "vehicle " << v << ": picture " << file.toStdString();
+            }
+        EXPECT_GE(pictures, 2) << "vehicle " << v << ": the model pictures were not archived";
+        const auto sent = outbox.entry(vehicle.serial);
+        ASSERT_TRUE(sent) << "vehicle " << v;
+        EXPECT_TRUE(sent->uploaded) << "vehicle " << v << ": " << sent->failure.toStdString();
+    }
+    EXPECT_TRUE(outbox.pending().isEmpty()) << outbox.pending().join(QLatin1Char(',')).toStdString();
+
+    // No growth after the first 20 vehicles: memory within 10 %, and never more threads or open
+    // files than the process held at some point while it settled.
+    if (count > 20) {
+        const auto settled = after.begin() + 20;
+        const Footprint& at20 = after[19];
+        EXPECT_LE(after.back().residentKiB, at20.residentKiB * 11 / 10)
+            << "resident memory grew from " << at20.residentKiB << " KiB after vehicle 20 to "
+            << after.back().residentKiB << " KiB after vehicle " << count;
+        const auto most = [&](auto first, auto last, int Footprint::*member) {
+            int m = 0;
+            for (auto it = first; it != last; ++it)
+                m = std::max(m, (*it).*member);
+            return m;
+        };
+        EXPECT_LE(most(settled, after.end(), &Footprint::threads), most(after.begin(), settled, &Footprint::threads))
+            << "threads after vehicle " << count << ": " << after.back().threads;
+        EXPECT_LE(most(settled, after.end(), &Footprint::openFiles),
+                  most(after.begin(), settled, &Footprint::openFiles))
+            << "open files after vehicle " << count << ": " << after.back().openFiles;
+    }
+}
+
+} // namespace
