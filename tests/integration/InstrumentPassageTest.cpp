@@ -3,6 +3,7 @@
 // axle-distance poll on the simulated treadle, compared with the simulator's truth.
 
 #include "devices/LaneUnits.h"
+#include "tests/support/ForkedProcess.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/LaneIni.h"
 #include "devices/instruments/AxleDistancePoll.h"
@@ -20,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -49,8 +49,9 @@ class InstrumentPassage : public ::testing::Test {
 protected:
     QTemporaryDir station;
     QString ini = station.filePath("RAZ4odevIzaruv.ini");
-    QProcess lane;
-    std::vector<QJsonObject> events;
+    // Started by fork: the engine's threads run in this process (see ForkedProcess.h).
+    mutable fixture::ForkedProcess lane;
+    mutable std::vector<QJsonObject> events;
     QString savedDirectory = QDir::currentPath();
 
     void SetUp() override {
@@ -59,23 +60,17 @@ protected:
         const int port = fixture::freePort("127.0.0.2");
         fixture::writeLaneIni(ini.toStdString(), port, port);
         QDir::setCurrent(station.path());
-        QObject::connect(&lane, &QProcess::readyReadStandardOutput, &lane, [this] {
-            while (lane.canReadLine())
-                events.push_back(QJsonDocument::fromJson(lane.readLine()).object());
-        });
     }
     void TearDown() override {
         QDir::setCurrent(savedDirectory);
-        if (lane.state() != QProcess::NotRunning) {
-            lane.kill();
-            lane.waitForFinished(5000);
-        }
+        lane.kill();
     }
     // Starts the lane with its instruments and names their pseudo-terminals in the station's
     // ini: COM7 light curtain, COM3 axle treadle, COM2 distance sensor.
     QJsonObject startLane(const char* vehicle, const std::string& moreIni = {}) {
-        lane.start(LANESIM, {"serve", "--ini", ini, "--instruments", "--vehicle", vehicle,
-                             "--speed", "1000", "--after", "20", "--count", "1"});
+        if (!lane.start(LANESIM, {"serve", "--ini", ini.toStdString(), "--instruments", "--vehicle", vehicle,
+                                  "--speed", "1000", "--after", "20", "--count", "1"}))
+            return {};
         if (!until([&] { return event("listening").has_value(); }, 15000))
             return {};
         const QJsonObject paths = (*event("listening"))["instruments"].toObject();
@@ -100,6 +95,8 @@ protected:
         return engine.startMeasure();
     }
     std::optional<QJsonObject> event(const QString& name) const {
+        for (const std::string& line : lane.readLines())
+            events.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
         for (const QJsonObject& e : events)
             if (e["event"].toString() == name)
                 return e;
