@@ -27,17 +27,22 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
 namespace {
 
 // What the process holds after a vehicle.
 struct Footprint {
     long residentKiB = 0;
+    long heapInUseKiB = 0; // what malloc has handed out and not got back: growth here is kept memory,
+                           // growth of the resident size alone is the allocator's fragmentation
     int threads = 0;
     int openFiles = 0;
 };
 
 Footprint footprint() {
     Footprint f;
+    f.heapInUseKiB = static_cast<long>(mallinfo2().uordblks / 1024);
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -147,10 +152,17 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
     fixture::ModalAnswerer answerer;
     window().show();
 
-    std::vector<engine::MeasurementResult> results;
+    // Only the latest result is kept: holding every passage's profiles would be the test's own
+    // growth, not the station's.
+    int results = 0;
+    std::optional<engine::MeasurementResult> latest;
     QObject collector;
     QObject::connect(&window().engine(), &engine::Profilon::Evaluated, &collector,
-                     [&](const engine::MeasurementResult& r) { results.push_back(r); });
+                     [&](const engine::MeasurementResult& r) {
+                         ++results;
+                         latest = r;
+                         latest->passage.reset();
+                     });
 
     child<QToolButton>("tb_SystemInit")->click();
     ASSERT_TRUE(cycle().systemStarted());
@@ -161,7 +173,7 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
     QFile report(qEnvironmentVariable("PROFILON_SOAK_REPORT"));
     if (!report.fileName().isEmpty()) {
         ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Text));
-        report.write("# vehicle\tcode\tseconds\tlength_mm\ttruth_mm\tresident_kib\tthreads\topen_files\n");
+        report.write("# vehicle\tcode\tseconds\tlength_mm\ttruth_mm\tresident_kib\theap_in_use_kib\tthreads\topen_files\n");
     }
     std::vector<Footprint> after;
     std::vector<QString> shownLength;
@@ -187,12 +199,12 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
             [&] { return window().engine().systemState() == engine::EngineState::Measuring; }, 15000))
             << "vehicle " << v << ": the start was not accepted: " << info().toStdString();
 
-        const size_t resultsBefore = results.size();
+        const int resultsBefore = results;
         drive(vehicle.model->code.c_str(), kSpeed);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() > resultsBefore && !field("le_length_m").isEmpty(); },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return results > resultsBefore && !field("le_length_m").isEmpty(); },
                                     120000))
             << "vehicle " << v << " (" << code.toStdString() << ") gave no result: " << info().toStdString();
-        const engine::MeasurementResult& result = results.back();
+        const engine::MeasurementResult& result = *latest;
         ASSERT_TRUE(result.measured()) << "vehicle " << v << " (" << code.toStdString() << ") refused: "
                                        << info().toStdString();
         // The lane's rear camera: its picture is what the upload sends.
@@ -213,13 +225,14 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
 
         after.push_back(footprint());
         if (report.isOpen())
-            report.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
+            report.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
                              .arg(v + 1)
                              .arg(code)
                              .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
                              .arg(shownLength.back())
                              .arg(measuredLengthTruth(*vehicle.model))
                              .arg(after.back().residentKiB)
+                             .arg(after.back().heapInUseKiB)
                              .arg(after.back().threads)
                              .arg(after.back().openFiles)
                              .toUtf8());
