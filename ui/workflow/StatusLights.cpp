@@ -5,7 +5,8 @@
 namespace ui::workflow {
 
 StatusLights::StatusLights(QToolButton* front, QToolButton* left, QToolButton* right)
-    : buttons_{front, left, right} {
+    : icons_{icon(Colour::Red), icon(Colour::Green), icon(Colour::Blue), icon(Colour::Purple)},
+      buttons_{front, left, right} {
     setAll(Colour::Red);
 }
 
@@ -26,7 +27,7 @@ QIcon StatusLights::icon(Colour colour) {
 void StatusLights::set(Light light, Colour colour) {
     colours_[light] = colour;
     if (buttons_[light])
-        buttons_[light]->setIcon(icon(colour));
+        buttons_[light]->setIcon(icons_[static_cast<int>(colour)]);
 }
 
 void StatusLights::setAll(Colour colour) {

@@ -25,6 +25,9 @@ public:
     static QIcon icon(Colour colour);
 
 private:
+    // Loaded once: a light blinks with every scan report, and a new QIcon for each would decode
+    // its picture again and fill Qt's pixmap cache with copies under new keys.
+    QIcon icons_[4];
     QToolButton* buttons_[3];
     Colour colours_[3] = {Colour::Red, Colour::Red, Colour::Red};
     bool toggled_[3] = {false, false, false};
