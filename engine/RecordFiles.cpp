@@ -189,6 +189,11 @@ std::optional<SideRecordHeader> parseSideHeader(std::string_view line) {
     h.rotate = fields.size() > 5 ? parseInt(fields[5]) : 0;
     if (!windowInBeams(h.start, h.end))
         return std::nullopt;
+    // A scanner mounted kilometres from the lane is a damaged header; its points would
+    // overflow every lateral sum and difference taken from them.
+    for (int mm : {h.offset, h.height})
+        if (mm < -kMaxLanePosition || mm > kMaxLanePosition)
+            return std::nullopt;
     return h;
 }
 

@@ -110,7 +110,7 @@ TEST_F(RecordFilesTest, sideRecord_roundTripsWithCrLfLines) {
     EXPECT_EQ(file->scans[0].ranges, ranges);
 }
 
-TEST(SideHeader, parsesFiveOrSixFieldsAndRefusesUnusableWindows) {
+TEST(SideHeader, parsesFiveOrSixFieldsAndRefusesUnusableWindowsAndMountings) {
     struct Case {
         const char* line;
         bool usable;
@@ -124,6 +124,9 @@ TEST(SideHeader, parsesFiveOrSixFieldsAndRefusesUnusableWindows) {
         {"1\t500\t265\t-1708\t3200", false, false, 0}, // end before start
         {"1\t-5\t100\t-1708\t3200", false, false, 0},  // outside the beams
         {"1\t0\t600\t-1708\t3200", false, false, 0},
+        {"1\t265\t500\t-2147483648\t3200", false, false, 0}, // mounted kilometres away:
+        {"1\t265\t500\t-1708\t1000001", false, false, 0},    // a damaged header
+        {"0\t265\t500\t1000000\t-1000000", true, false, 0},   // the farthest still taken
         {"", false, false, 0},
     };
     for (const auto& c : cases) {
