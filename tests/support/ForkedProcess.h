@@ -66,8 +66,6 @@ public:
         return lines;
     }
 
-    bool running() const { return pid_ > 0; }
-
     void kill() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
