@@ -15,6 +15,14 @@ def skip(reason):
     sys.exit(77)
 
 
+def node_soap_cache():
+    """Where scripts/setup-deps installs the soap package (keep the two in step)."""
+    if os.environ.get("PROFILON_NODE_SOAP_CACHE"):
+        return os.environ["PROFILON_NODE_SOAP_CACHE"]
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(cache, "profilon", "node-soap")
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -52,10 +60,17 @@ def main():
             failures.append(what)
 
     try:
-        install = subprocess.run([npm, "install", "--no-audit", "--no-fund", "--silent", "soap@1"], cwd=work,
-                                 capture_output=True, text=True, timeout=300)
-        if install.returncode != 0:
-            skip("npm could not install the soap package (no registry?): " + install.stderr.strip()[-300:])
+        # scripts/setup-deps puts the package in a cache beforehand: the tests run without a
+        # network. Only a machine set up otherwise asks the registry here.
+        cached = os.path.join(node_soap_cache(), "node_modules")
+        if os.path.isfile(os.path.join(cached, "soap", "package.json")):
+            os.symlink(cached, os.path.join(work, "node_modules"))
+        else:
+            install = subprocess.run([npm, "install", "--no-audit", "--no-fund", "--silent", "soap@1"], cwd=work,
+                                     capture_output=True, text=True, timeout=300)
+            if install.returncode != 0:
+                skip("the soap package is neither in %s (scripts/setup-deps puts it there) nor could npm install it: %s"
+                     % (cached, install.stderr.strip()[-300:]))
         shutil.copy(os.path.join(HERE, "soap-peer.js"), work)
         wsdl = os.path.join(build, "soap", "jcjkServiceSoapBinding.wsdl")
         profilon_net = os.path.join(build, "bin", "profilon-net")

@@ -7,6 +7,8 @@
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/PageNavigator.h"
 
+#include "tests/support/LoopbackStation.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +22,8 @@
 namespace fixture {
 
 // A main window over a fresh station database, in a temporary working directory (the engine
-// reads its ini file from there), for a user of the given role.
+// reads its ini file from there), for a user of the given role. Its devices and services are
+// on loopback addresses where nothing answers unless the test serves them.
 class WindowTest : public LoginDatabaseTest {
 protected:
     void SetUp() override {
@@ -30,6 +33,9 @@ protected:
         QDir::setCurrent(workDir_.path());
         userStore_ =
             std::make_unique<QSettings>(path(QStringLiteral("user.ini")), QSettings::IniFormat);
+        // No device or service of the window is left at a site's address.
+        putStoreAddressesOnLoopback(*userStore_);
+        writeLoopbackScannerIni("RAZ4odevIzaruv.ini");
     }
     void TearDown() override {
         window_.reset();
