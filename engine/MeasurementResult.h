@@ -4,13 +4,14 @@
 // dimensions, the values of its type, and the evaluated profiles for the views. Every consumer
 // (the window, the replay command, the headless station) fills its own form from this value.
 
+#include "engine/EvaluationStep.h"
 #include "engine/PassageData.h"
 
 #include <QMetaType>
-#include <QStringList>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -77,8 +78,8 @@ struct MeasurementResult {
     int curtainLength = 0;  // mm, travel the light curtain saw the vehicle for
     float diagnosticLength = 0; // mm, distance covered by the left profiles
 
-    // The operator texts of the evaluation in order, the completion text last.
-    QStringList processing;
+    // The steps of the evaluation in order, DimensionsDone last when it measured.
+    std::vector<EvaluationStep> steps;
     // The evaluated profiles (read back from the records and filtered), for the 3D view.
     std::shared_ptr<const PassageData> passage;
 

@@ -34,11 +34,10 @@ public:
     MeasurementResult run();
 
 private:
-    void say(const char* text) {
-        const QString t = QString::fromUtf8(text);
-        result_.processing << t;
-        if (hooks_.processing)
-            hooks_.processing(t);
+    void say(EvaluationStep step) {
+        result_.steps.push_back(step);
+        if (hooks_.progress)
+            hooks_.progress(step);
     }
     MeasurementResult finish(MeasurementStatus status);
     void filterAndAnalyseBoards();
@@ -70,22 +69,22 @@ MeasurementResult Evaluation::run() {
     if (!hasLanePosition(p)) {
         // Without one lane position there is no length, and every profile would lie at 0: a
         // front scanner that is down, mounted or calibrated wrongly, or looking elsewhere.
-        say("前方雷达未检测到车辆，测量不成功！");
+        say(EvaluationStep::NoLanePosition);
         qCWarning(lcEngine) << "no scan of the passage has a lane position: the front scanner never saw the vehicle";
         return finish(MeasurementStatus::NoLanePosition);
     }
     if (request_.pinSearch && !searchPin(request_.passageBase + kPinRecordSuffix, p))
-        say("无法计算销轴位置！");
+        say(EvaluationStep::PinNotFound);
     if (isOverSpeed(p, request_.speedLimit)) {
-        say("车辆超过限定速度，测量不成功！");
+        say(EvaluationStep::OverSpeed);
         qCWarning(lcEngine).noquote() << QString::asprintf("超过限定速度 left %.0f mm/s, right %.0f mm/s",
                                                            p.leftSpeed, p.rightSpeed);
         return finish(MeasurementStatus::OverSpeed);
     }
 
-    say("准备预处理数据");
+    say(EvaluationStep::Preprocessing);
     fillMissingDistances(p);
-    say("预处理数据完成");
+    say(EvaluationStep::PreprocessingDone);
     filterAndAnalyseBoards();
 
     computeDimensions(p, request_.front2Start, dimensionVariantFor(request_.measureType),
@@ -99,7 +98,7 @@ MeasurementResult Evaluation::run() {
     result_.cargoBox = {p.leftFender, p.rightFender, p.floorHeight, p.cargoBoxWidth, p.cargoBoxLength};
     analyseTrailer();
     // Said by the caller once the result is on its way (see EvaluationHooks).
-    result_.processing << QString::fromUtf8(kDimensionsDoneText);
+    result_.steps.push_back(EvaluationStep::DimensionsDone);
     return finish(MeasurementStatus::Measured);
 }
 
@@ -107,11 +106,11 @@ void Evaluation::filterAndAnalyseBoards() {
     PassageData& p = *passage_;
     const int n = request_.measureType;
     filterMirrors(p, n, request_.trimmingOff, request_.filters);
-    say("处理后视镜数据完成");
+    say(EvaluationStep::MirrorsFiltered);
     if (n != measure::Truck && n != measure::RearHalfTruck)
         return;
     const bool boards = analyseSideBoards(p);
-    say("分析挡板数据");
+    say(EvaluationStep::SideBoards);
     // The floor analysis works on the profiles the board analysis chose. Without them (too few
     // profiles, e.g. a fast passage) it would average the cab roof as a floor and the boards
     // would be reported as minus that height; the floor and cargo box then stay 0 instead.
@@ -119,7 +118,7 @@ void Evaluation::filterAndAnalyseBoards() {
         analyseCargoFloor(p);
     else
         p.floorHeight = p.cargoBoxWidth = p.cargoBoxLength = 0;
-    say("分析货仓底板数据");
+    say(EvaluationStep::CargoFloor);
     if (n == measure::RearHalfTruck)
         qCDebug(lcEngine).noquote() << QString::asprintf("左挡板%d,右挡板%d,底板%d", p.leftFender,
                                                          p.rightFender, p.floorHeight);
@@ -127,23 +126,23 @@ void Evaluation::filterAndAnalyseBoards() {
 
 void Evaluation::analyseTrailer() {
     PassageData& p = *passage_;
-    const char* text = nullptr;
+    EvaluationStep step{};
     switch (request_.measureType) {
     case measure::BoxTrailer:
         analyseBoxTrailer(p);
-        text = "计算箱式挂车完成";
+        step = EvaluationStep::BoxTrailerDone;
         break;
     case measure::Flatbed:
         analyseFlatbed(p, kAnalysisRunLength, 800);
-        text = "计算平板挂车完成";
+        step = EvaluationStep::FlatbedDone;
         break;
     case measure::ContainerSemitrailer:
         analyseFlatbed(p, kAnalysisRunLength, 500);
-        text = "计算集装箱半挂车完成";
+        step = EvaluationStep::ContainerSemitrailerDone;
         break;
     case measure::StakeTrailer:
         analyseStakeTrailer(p);
-        text = "计算仓栅式挂车完成";
+        step = EvaluationStep::StakeTrailerDone;
         break;
     default:
         return;
@@ -152,7 +151,7 @@ void Evaluation::analyseTrailer() {
     result_.isTrailer = true;
     result_.trailer = {p.cargoBoxLength, p.cargoBoxWidth, p.leftFender, p.rightFender};
     result_.cargoBox = {};
-    say(text);
+    say(step);
 }
 
 void Evaluation::drawPictures(const PassageData& passage) {

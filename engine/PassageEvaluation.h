@@ -10,8 +10,6 @@
 #include "engine/MirrorFilters.h"
 #include "engine/PassageData.h"
 
-#include <QString>
-
 #include <functional>
 #include <string>
 
@@ -35,14 +33,11 @@ struct EvaluationRequest {
 };
 
 struct EvaluationHooks {
-    // Each operator text as its step ends (not the completion text: the caller says that one
-    // after it has handed the result on).
-    std::function<void(const QString&)> processing;
+    // Each step as it ends (not DimensionsDone: the caller tells that one after it has handed
+    // the result on).
+    std::function<void(EvaluationStep)> progress;
     PictureRenderer renderPicture;
 };
-
-// The texts the evaluation reports.
-inline constexpr const char* kDimensionsDoneText = "计算尺寸完成！";
 
 MeasurementResult evaluatePassage(const EvaluationRequest& request, const EvaluationHooks& hooks = {});
 

@@ -33,6 +33,8 @@ EngineUnits EngineUnits::disconnected() {
 Profilon::Profilon(StationConfig config, EngineUnits units, QObject* parent)
     : QObject(parent), units_(std::move(units)), config_(std::move(config)) {
     qRegisterMetaType<engine::MeasurementResult>("engine::MeasurementResult");
+    qRegisterMetaType<engine::EvaluationStep>("engine::EvaluationStep");
+    qRegisterMetaType<engine::LightCurtainStart>("engine::LightCurtainStart");
     speedLimit_ = config_.speedLimit;
     front2Start_ = config_.lane.front.front2Start;
 }
@@ -173,15 +175,15 @@ void Profilon::startLightCurtain() {
         return; // told once when a measurement that needs it is armed
     switch (curtain->start(units_.front.get())) {
     case LightCurtainStart::PortNotOpened:
-        emit Processing(QStringLiteral("光幕串口无法打开！"));
+        emit LightCurtainProblem(LightCurtainStart::PortNotOpened);
         emit DeviceWarning(QStringLiteral("光幕串口无法打开,请检查是否被占用，或未正确设置，\n部分功能将无法使用。"));
         break;
     case LightCurtainStart::ThreadNotStarted:
-        emit Processing(QStringLiteral("光幕线程无法打开！"));
+        emit LightCurtainProblem(LightCurtainStart::ThreadNotStarted);
         emit DeviceWarning(QStringLiteral("光幕线程无法创建，\n部分功能将无法使用，建议重启系统。"));
         break;
     case LightCurtainStart::NoData:
-        emit Processing(QStringLiteral("光幕无数据！"));
+        emit LightCurtainProblem(LightCurtainStart::NoData);
         emit DeviceWarning(QStringLiteral("光幕无数据,请检查是光幕参数设置正确是否正确，\n部分功能将无法使用。"));
         break;
     case LightCurtainStart::Ok:
@@ -449,7 +451,7 @@ void Profilon::post(EvaluationRequest request, PictureRenderer renderer) {
     worker_.post([this, request = std::move(request), renderer = std::move(renderer)] {
         emit VehicleOut();
         EvaluationHooks hooks;
-        hooks.processing = [this](const QString& text) { emit Processing(text); };
+        hooks.progress = [this](EvaluationStep step) { emit Progress(step); };
         hooks.renderPicture = renderer;
         const MeasurementResult result = evaluatePassage(request, hooks);
         {
@@ -459,7 +461,7 @@ void Profilon::post(EvaluationRequest request, PictureRenderer renderer) {
         }
         emit Evaluated(result);
         if (result.measured())
-            emit Processing(QString::fromUtf8(kDimensionsDoneText));
+            emit Progress(EvaluationStep::DimensionsDone);
     });
 }
 

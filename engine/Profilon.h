@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Devices.h"
+#include "engine/EvaluationStep.h"
+#include "engine/States.h"
 #include "engine/EvaluationWorker.h"
 #include "engine/MeasurementResult.h"
 #include "engine/PassageEvaluation.h"
@@ -115,10 +117,13 @@ signals:
     void VehicleIn();
     // A passage's evaluation begins (the vehicle has left, or a recording is evaluated again).
     void VehicleOut();
-    void Processing(QString info);
+    // A step of a passage's evaluation; DimensionsDone follows Evaluated when it measured.
+    void Progress(engine::EvaluationStep step);
+    // The light curtain that a pin-position measurement needs did not start.
+    void LightCurtainProblem(engine::LightCurtainStart problem);
     // A device problem the operator must read.
     void DeviceWarning(QString text);
-    // A passage is evaluated; the completion text follows through Processing when it measured.
+    // A passage is evaluated; Progress(DimensionsDone) follows when it measured.
     void Evaluated(engine::MeasurementResult result);
 
 private:

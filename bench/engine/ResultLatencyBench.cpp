@@ -114,10 +114,7 @@ void BM_FallingEdgeToResult(benchmark::State& state) {
     config.pictureDirectory = "VMTemp";
     engine::Profilon profilon(config, std::move(units));
     profilon.setMeasureType(engine::measure::Truck);
-    profilon.setPictureRenderer([](const engine::PassageData& p, bool first, const std::string& path) {
-        return engine::pictures::renderModelPicture(
-            p, first ? engine::pictures::View::Side : engine::pictures::View::Top, path);
-    });
+    profilon.setPictureRenderer(engine::pictures::modelPictureRenderer());
     bool measured = true;
     QObject::connect(&profilon, &engine::Profilon::Evaluated, &profilon,
                      [&measured](const engine::MeasurementResult& r) { measured = measured && r.measured(); },

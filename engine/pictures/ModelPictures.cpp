@@ -28,4 +28,10 @@ bool renderModelPicture(const PassageData& passage, View view, const std::string
     return writeJpeg(path, kPictureWidth, kPictureHeight, *rgb);
 }
 
+PictureRenderer modelPictureRenderer() {
+    return [](const PassageData& passage, bool first, const std::string& path) {
+        return renderModelPicture(passage, first ? View::Side : View::Top, path);
+    };
+}
+
 } // namespace engine::pictures

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PassageData.h"
+#include "engine/PassageEvaluation.h"
 #include "engine/pictures/PictureView.h"
 
 #include <cstdint>
@@ -21,5 +22,9 @@ std::optional<std::vector<std::uint8_t>> renderToRgb(const PassageData& passage,
 // Renders and saves one model picture as JPEG. The directory must exist; it is not created.
 // False, after a warning, when nothing was written; the evaluation goes on either way.
 bool renderModelPicture(const PassageData& passage, View view, const std::string& path);
+
+// The engine's picture renderer: the side view first, then the top view, each drawn off-screen
+// on the thread that evaluates.
+PictureRenderer modelPictureRenderer();
 
 } // namespace engine::pictures

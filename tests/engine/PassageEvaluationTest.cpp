@@ -30,34 +30,38 @@ protected:
     }
 };
 
-TEST_F(PassageEvaluation, textsAndValuesPerMeasureType) {
+TEST_F(PassageEvaluation, stepsAndValuesPerMeasureType) {
     fixture::writePassage(base);
-    const QStringList prefix{"准备预处理数据", "预处理数据完成", "处理后视镜数据完成"};
+    using S = EvaluationStep;
+    const std::vector<S> prefix{S::Preprocessing, S::PreprocessingDone, S::MirrorsFiltered};
     struct Case {
         int measureType;
-        QStringList middle;
+        std::vector<S> middle;
         bool trailer;
     } cases[] = {
-        {0, {"分析挡板数据", "分析货仓底板数据"}, false},
-        {8, {"分析挡板数据", "分析货仓底板数据"}, false},
+        {0, {S::SideBoards, S::CargoFloor}, false},
+        {8, {S::SideBoards, S::CargoFloor}, false},
         {1, {}, false},
         {2, {}, false},
         {6, {}, false},
         {7, {}, false},
-        {3, {"计算箱式挂车完成"}, true},
-        {4, {"计算平板挂车完成"}, true},
-        {15, {"计算集装箱半挂车完成"}, true},
-        {5, {"计算仓栅式挂车完成"}, true},
+        {3, {S::BoxTrailerDone}, true},
+        {4, {S::FlatbedDone}, true},
+        {15, {S::ContainerSemitrailerDone}, true},
+        {5, {S::StakeTrailerDone}, true},
     };
     for (const auto& c : cases) {
-        QStringList said;
+        std::vector<S> said;
         EvaluationHooks hooks;
-        hooks.processing = [&said](const QString& text) { said << text; };
+        hooks.progress = [&said](S step) { said.push_back(step); };
         const MeasurementResult r = evaluatePassage(request(c.measureType), hooks);
         ASSERT_EQ(r.status, MeasurementStatus::Measured) << c.measureType;
-        EXPECT_EQ(said, prefix + c.middle) << c.measureType;
-        EXPECT_EQ(r.processing, prefix + c.middle + QStringList{kDimensionsDoneText})
-            << "the completion text is the result's last, said by whoever hands the result on";
+        std::vector<S> expected = prefix;
+        expected.insert(expected.end(), c.middle.begin(), c.middle.end());
+        EXPECT_EQ(said, expected) << c.measureType;
+        expected.push_back(S::DimensionsDone);
+        EXPECT_EQ(r.steps, expected)
+            << "the completion step is the result's last, told by whoever hands the result on";
         EXPECT_EQ(r.isTrailer, c.trailer);
         EXPECT_EQ(r.measureType, c.measureType);
 
@@ -99,7 +103,7 @@ TEST_F(PassageEvaluation, overSpeedAtTheLimitAndJustAboveIt) {
         EXPECT_EQ(result.status, c.overSpeed ? MeasurementStatus::OverSpeed : MeasurementStatus::Measured)
             << c.limit;
         if (c.overSpeed) {
-            EXPECT_EQ(result.processing, QStringList{"车辆超过限定速度，测量不成功！"});
+            EXPECT_EQ(result.steps, std::vector{EvaluationStep::OverSpeed});
             EXPECT_NEAR(result.leftSpeed, speed, 1) << "the refused passage still tells its speed";
         }
     }
@@ -122,7 +126,7 @@ TEST_F(PassageEvaluation, missingRecordsEndWithFileReadFailed) {
         req.passageBase = baseNameFromRecordFile(c.chosenFile);
         const MeasurementResult r = evaluatePassage(req);
         EXPECT_EQ(r.status, MeasurementStatus::FileReadFailed) << c.chosenFile;
-        EXPECT_TRUE(r.processing.isEmpty());
+        EXPECT_TRUE(r.steps.empty());
         EXPECT_TRUE(r.imageName.empty());
     }
 }
@@ -132,7 +136,7 @@ TEST_F(PassageEvaluation, aPassageTheFrontScannerNeverSawIsRefused) {
     fixture::writePassage(base, {.scans = 250, .firstDistance = 0, .travelPerScan = 0});
     const MeasurementResult r = evaluatePassage(request(6));
     EXPECT_EQ(r.status, MeasurementStatus::NoLanePosition);
-    EXPECT_EQ(r.processing, QStringList{"前方雷达未检测到车辆，测量不成功！"});
+    EXPECT_EQ(r.steps, std::vector{EvaluationStep::NoLanePosition});
     EXPECT_EQ(scanCompleteValues(r).length, 0);
     EXPECT_STREQ(statusName(r.status), "no-lane-position");
 

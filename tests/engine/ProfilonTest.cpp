@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -176,10 +177,10 @@ TEST_F(ProfilonPassage, typeChangedWhileTheVehiclePasses_isEvaluatedAsItWasFiled
     const MeasurementResult asFiled = evaluatePassage(request);
     request.measureType = 0;
     const MeasurementResult asShown = evaluatePassage(request);
-    ASSERT_NE(asFiled.processing, asShown.processing) << "the fixture must tell the two types apart";
+    ASSERT_NE(asFiled.steps, asShown.steps) << "the fixture must tell the two types apart";
     EXPECT_EQ(r[0].passageBase, base);
     EXPECT_EQ(r[0].measureType, 6);
-    EXPECT_EQ(r[0].processing, asFiled.processing);
+    EXPECT_EQ(r[0].steps, asFiled.steps);
 }
 
 TEST_F(ProfilonPassage, offlineEvaluationGivesTheResultOfTheRecordingEvaluatedDirectly) {
@@ -199,7 +200,7 @@ TEST_F(ProfilonPassage, offlineEvaluationGivesTheResultOfTheRecordingEvaluatedDi
     const MeasurementResult direct = evaluatePassage(request);
     EXPECT_EQ(r[0].origin, PassageOrigin::Recording);
     EXPECT_EQ(r[0].measureType, 0) << "the engine's current measure type";
-    EXPECT_EQ(r[0].processing, direct.processing);
+    EXPECT_EQ(r[0].steps, direct.steps);
     const auto a = scanCompleteValues(r[0]), b = scanCompleteValues(direct);
     EXPECT_EQ(std::tie(a.length, a.width, a.height, a.leftfender, a.rightfender, a.cargoboxwidth, a.cargoboxlength),
               std::tie(b.length, b.width, b.height, b.leftfender, b.rightfender, b.cargoboxwidth, b.cargoboxlength));
@@ -207,7 +208,7 @@ TEST_F(ProfilonPassage, offlineEvaluationGivesTheResultOfTheRecordingEvaluatedDi
     EXPECT_FALSE(s.engine->isPresent()) << "the live passage is not touched";
 }
 
-TEST_F(ProfilonPassage, completionTextFollowsTheResult) {
+TEST_F(ProfilonPassage, completionStepFollowsTheResult) {
     Station s = station();
     std::mutex mutex;
     QStringList events;
@@ -216,7 +217,9 @@ TEST_F(ProfilonPassage, completionTextFollowsTheResult) {
         std::lock_guard lock(mutex);
         events << e;
     };
-    QObject::connect(s.engine.get(), &Profilon::Processing, &scope, note, Qt::DirectConnection);
+    QObject::connect(s.engine.get(), &Profilon::Progress, &scope,
+                     [&](EvaluationStep step) { note(step == EvaluationStep::DimensionsDone ? "done" : "step"); },
+                     Qt::DirectConnection);
     QObject::connect(s.engine.get(), &Profilon::Evaluated, &scope,
                      [&](const MeasurementResult&) { note("result"); }, Qt::DirectConnection);
     ASSERT_TRUE(s.engine->evaluateRecording(recorded));
@@ -224,7 +227,7 @@ TEST_F(ProfilonPassage, completionTextFollowsTheResult) {
     std::lock_guard lock(mutex);
     ASSERT_GE(events.size(), 2);
     EXPECT_EQ(events.at(events.size() - 2), "result");
-    EXPECT_EQ(events.last(), QString::fromUtf8(kDimensionsDoneText));
+    EXPECT_EQ(events.last(), "done");
 }
 
 TEST_F(ProfilonPassage, engineDestroyedDuringAnEvaluationLetsItFinishFirst) {
@@ -260,7 +263,7 @@ TEST_F(ProfilonPassage, pinMeasurementWithoutALightCurtainIsToldOnceAndNotSearch
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(warning.count(), 1);
     for (const auto& result : r)
-        EXPECT_FALSE(result.processing.contains(QStringLiteral("无法计算销轴位置！")));
+        EXPECT_EQ(std::count(result.steps.begin(), result.steps.end(), EvaluationStep::PinNotFound), 0);
 }
 
 // ---- bring-up ---------------------------------------------------------------------------------

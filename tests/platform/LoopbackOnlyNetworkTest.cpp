@@ -29,8 +29,8 @@ bool insideLoopbackNamespace() {
 // machine's as long as /sys is not mounted anew).
 std::vector<std::string> interfaceNames() {
     std::vector<std::string> names;
-    if (if_nameindex* list = if_nameindex()) {
-        for (if_nameindex* i = list; i->if_index != 0; ++i)
+    if (struct if_nameindex* list = if_nameindex()) {
+        for (struct if_nameindex* i = list; i->if_index != 0; ++i)
             names.emplace_back(i->if_name);
         if_freenameindex(list);
     }

@@ -1,14 +1,10 @@
 #include "LiveRun.h"
 
-#include "engine/pictures/ModelPictures.h"
-
 #include <cstdio>
 
 namespace lane {
 
-namespace {
-constexpr int kPollMs = 100;
-}
+using station::CycleOutcome;
 
 engine::StationConfig liveConfig(const LiveOptions& options) {
     engine::StationConfig config = engine::StationConfig::load(options.iniPath);
@@ -16,69 +12,84 @@ engine::StationConfig liveConfig(const LiveOptions& options) {
     return config;
 }
 
-LiveRun::LiveRun(const LiveOptions& options, engine::EngineUnits units) : options_(options) {
-    engine_ = std::make_unique<engine::Profilon>(liveConfig(options), std::move(units));
-    engine_->setMeasureType(options.measureType);
-    engine_->setPictureRenderer([](const engine::PassageData& p, bool first, const std::string& path) {
-        return engine::pictures::renderModelPicture(
-            p, first ? engine::pictures::View::Side : engine::pictures::View::Top, path);
-    });
+namespace {
 
-    // The engine reports from its own threads; these run here.
-    using engine::Profilon;
-    connect(engine_.get(), &Profilon::VehicleIn, this, [] { std::fprintf(stderr, "vehicle in\n"); });
-    connect(engine_.get(), &Profilon::VehicleOut, this, [] { std::fprintf(stderr, "vehicle out\n"); });
-    connect(engine_.get(), &Profilon::Evaluated, this, &LiveRun::onEvaluated);
-    connect(engine_.get(), &Profilon::DeviceWarning, this,
-            [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
-    backgroundPoll_.setInterval(kPollMs);
-    connect(&backgroundPoll_, &QTimer::timeout, this, &LiveRun::onBackgroundPoll);
+station::MeasuringCycle::Options cycleOptions(const LiveOptions& options) {
+    station::MeasuringCycle::Options o;
+    o.backgroundTimeoutMs = options.backgroundTimeoutMs;
+    return o;
 }
 
-LiveRun::~LiveRun() { shutdown(); }
+} // namespace
+
+LiveRun::LiveRun(const LiveOptions& options)
+    : options_(options), station_(liveConfig(options), cycleOptions(options)) {
+    // The engine reports from its own threads; these run here.
+    using engine::Profilon;
+    engine::Profilon* engine = &station_.engine();
+    connect(engine, &Profilon::VehicleIn, this, [] { std::fprintf(stderr, "vehicle in\n"); });
+    connect(engine, &Profilon::VehicleOut, this, [] { std::fprintf(stderr, "vehicle out\n"); });
+    connect(engine, &Profilon::DeviceWarning, this, [](const QString& text) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    });
+    station::MeasuringCycle* cycle = &station_.cycle();
+    connect(cycle, &station::MeasuringCycle::backgroundFinished, this,
+            &LiveRun::onBackgroundFinished);
+    connect(cycle, &station::MeasuringCycle::passageFinished, this, &LiveRun::onPassageFinished);
+}
+
+LiveRun::~LiveRun() {
+    shutdown();
+}
 
 bool LiveRun::start() {
     std::fprintf(stderr, "connecting the scanners...\n");
-    if (!engine_->initialise()) {
-        std::fprintf(stderr, "profilon-lane: the lane did not come up (left %s, right %s, front %s); see the log above\n",
-                     engine_->leftOK() ? "up" : "down", engine_->rightOK() ? "up" : "down",
-                     engine_->frontOK() ? "up" : "down");
+    if (station_.cycle().switchOn() != CycleOutcome::Done) {
+        engine::Profilon& engine = station_.engine();
+        std::fprintf(stderr,
+                     "profilon-lane: the lane did not come up (left %s, right %s, front %s); see "
+                     "the log above\n",
+                     engine.leftOK() ? "up" : "down", engine.rightOK() ? "up" : "down",
+                     engine.frontOK() ? "up" : "down");
         return false;
     }
     std::fprintf(stderr, "building the background (10 s of empty lane)...\n");
-    engine_->buildBackground();
-    backgroundPoll_.start();
+    const CycleOutcome building = station_.cycle().buildBackground();
+    if (building != CycleOutcome::Done) {
+        std::fprintf(stderr, "profilon-lane: the background was not started (%s)\n",
+                     station::outcomeName(building));
+        return false;
+    }
     return true;
 }
 
-void LiveRun::onBackgroundPoll() {
-    backgroundWaitedMs_ += kPollMs;
-    const engine::EngineState state = engine_->systemState();
-    if (state == engine::EngineState::BackgroundReady) {
-        backgroundPoll_.stop();
-        engine_->stopMeasure();
-        rearm();
-        std::fprintf(stderr, "armed: waiting for vehicles\n");
-        return;
-    }
-    if (state == engine::EngineState::Stopped || backgroundWaitedMs_ >= options_.backgroundTimeoutMs) {
-        backgroundPoll_.stop();
+void LiveRun::onBackgroundFinished(CycleOutcome outcome) {
+    if (outcome != CycleOutcome::Done) {
+        const bool off = station_.cycle().state() == station::CycleState::Off;
         std::fprintf(stderr, "profilon-lane: no background: the scanners %s\n",
-                     state == engine::EngineState::Stopped ? "stopped answering" : "sent no usable scans in time");
+                     off ? "stopped answering" : "sent no usable scans in time");
         emit finished(1);
-    }
-}
-
-void LiveRun::rearm() {
-    engine_->resetPassage();
-    if (!engine_->startMeasure())
-        std::fprintf(stderr, "profilon-lane: the engine could not be armed (state %d)\n",
-                     static_cast<int>(engine_->systemState()));
-}
-
-void LiveRun::onEvaluated(const engine::MeasurementResult& r) {
-    if (stopped_)
         return;
+    }
+    armForTheNextVehicle();
+    std::fprintf(stderr, "armed: waiting for vehicles\n");
+}
+
+void LiveRun::armForTheNextVehicle() {
+    station::MeasuringCycle& cycle = station_.cycle();
+    cycle.nextMeasurement();
+    cycle.session().measureType = options_.measureType;
+    const CycleOutcome armed = cycle.start();
+    if (armed != CycleOutcome::Done)
+        std::fprintf(stderr, "profilon-lane: the lane could not be armed (%s)\n",
+                     station::outcomeName(armed));
+}
+
+void LiveRun::onPassageFinished(CycleOutcome) {
+    const station::InspectionSession& session = station_.cycle().session();
+    if (stopped_ || !session.result)
+        return;
+    const engine::MeasurementResult& r = *session.result;
     const auto pictures = replay::writtenPictures(options_.pictureDirectory, r.imageName);
     emit result(replay::resultToJson(r, pictures, false));
     ++results_;
@@ -86,15 +97,14 @@ void LiveRun::onEvaluated(const engine::MeasurementResult& r) {
         emit finished(0);
         return;
     }
-    rearm();
+    armForTheNextVehicle();
 }
 
 void LiveRun::shutdown() {
     if (stopped_)
         return;
     stopped_ = true;
-    backgroundPoll_.stop();
-    engine_->shutdown();
+    station_.cycle().switchOff();
 }
 
 } // namespace lane

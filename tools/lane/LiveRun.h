@@ -1,14 +1,13 @@
 #pragma once
 
-// A headless live station: starts the engine against the configured scanners, builds the
-// background, arms, and reports every vehicle that passes.
+// A headless live station: switches the configured lane on, builds the background, arms, and
+// reports every vehicle that passes, through the station's measuring cycle.
 
 #include "ReplayRunner.h"
+#include "station/Station.h"
 
 #include <QObject>
-#include <QTimer>
 
-#include <memory>
 #include <string>
 
 namespace lane {
@@ -16,8 +15,8 @@ namespace lane {
 struct LiveOptions {
     std::string iniPath = engine::kStationIniFile;
     int measureType = 0;
-    int count = 0;                  // stop after this many results (0: run until interrupted)
-    std::string pictureDirectory;   // empty: no model pictures
+    int count = 0;                // stop after this many results (0: run until interrupted)
+    std::string pictureDirectory; // empty: no model pictures
     int backgroundTimeoutMs = 60000;
 };
 
@@ -25,13 +24,13 @@ class LiveRun : public QObject {
     Q_OBJECT
 
 public:
-    LiveRun(const LiveOptions& options, engine::EngineUnits units);
+    explicit LiveRun(const LiveOptions& options);
     ~LiveRun() override;
 
-    // Brings the lane up and arms it; false (with a message on stderr) when it cannot.
+    // Brings the lane up and starts its background; false (with a message on stderr) when the
+    // lane does not come up.
     bool start();
     void shutdown();
-    engine::Profilon& engine() { return *engine_; }
 
 signals:
     // One JSON object per vehicle, in the replay command's format.
@@ -39,14 +38,12 @@ signals:
     void finished(int exitCode);
 
 private:
-    void onBackgroundPoll();
-    void onEvaluated(const engine::MeasurementResult& result);
-    void rearm();
+    void onBackgroundFinished(station::CycleOutcome outcome);
+    void onPassageFinished(station::CycleOutcome outcome);
+    void armForTheNextVehicle();
 
     LiveOptions options_;
-    std::unique_ptr<engine::Profilon> engine_;
-    QTimer backgroundPoll_;
-    int backgroundWaitedMs_ = 0;
+    station::Station station_;
     int results_ = 0;
     bool stopped_ = false;
 };

@@ -6,8 +6,6 @@
 
 #include "LiveRun.h"
 
-#include "devices/LaneUnits.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -77,7 +75,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, [](int) { interrupted = true; });
     std::signal(SIGTERM, [](int) { interrupted = true; });
 
-    lane::LiveRun run(options, devices::makeLaneUnits(lane::liveConfig(options)));
+    lane::LiveRun run(options);
     QObject::connect(&run, &lane::LiveRun::result, [](const QJsonObject& r) {
         std::printf("%s\n", QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include "engine/RecordFiles.h"
 #include "engine/pictures/ModelPictures.h"
+#include "station/EvaluationTexts.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -35,7 +36,7 @@ QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<s
     o["cargoBoxLength"] = v.cargoboxlength;
     o["imageName"] = QString::fromStdString(v.imagename);
     o["pictures"] = written;
-    o["processing"] = QJsonArray::fromStringList(r.processing);
+    o["processing"] = QJsonArray::fromStringList(station::evaluationStepTexts(r.steps));
     o["leftSpeed"] = r.leftSpeed;
     o["rightSpeed"] = r.rightSpeed;
     // The whole outline, also for a trailer, whose first three values above are its body's.
@@ -107,10 +108,7 @@ ReplayRunner::ReplayRunner(engine::StationConfig config, const ReplayOptions& op
           return std::move(config);
       }()) {
     engine_.setLightCurtainEnabled(options.pinSearch);
-    engine_.setPictureRenderer([](const engine::PassageData& passage, bool first, const std::string& path) {
-        return engine::pictures::renderModelPicture(
-            passage, first ? engine::pictures::View::Side : engine::pictures::View::Top, path);
-    });
+    engine_.setPictureRenderer(engine::pictures::modelPictureRenderer());
 }
 
 engine::MeasurementResult ReplayRunner::evaluate(const std::string& passageBase, int measureType) {

@@ -3,16 +3,17 @@
 #include "ui_NoFramMain.h"
 
 #include "app/StationSettings.h"
-#include "devices/LaneUnits.h"
 #include "engine/LiveScans.h"
 #include "engine/Profilon.h"
 #include "engine/StoredPassage.h"
-#include "engine/pictures/ModelPictures.h"
+#include "station/Station.h"
 #include "ui/login/ChangeUserPage.h"
 #include "ui/login/UsersPage.h"
 #include "ui/mainwindow/CalibrationPage.h"
 #include "ui/mainwindow/ExitSequence.h"
 #include "ui/mainwindow/MainWindowLog.h"
+#include "ui/mainwindow/MeasuringPageOfForm.h"
+#include "ui/mainwindow/RemotePage.h"
 #include "ui/mainwindow/PageNavigator.h"
 #include "ui/mainwindow/SettingsEffects.h"
 #include "ui/mainwindow/SettingsPageBinder.h"
@@ -28,23 +29,15 @@
 #include "ui/workflow/LedAnnouncer.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 #include "ui/workflow/MeasuringPage.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 #include "ui/workflow/VehicleTypeSelector.h"
 #include "ui/workflow/WorkflowTexts.h"
 #include "view3d/PresetViews.h"
 #include "ui/records/RecordsContext.h"
 #include "ui/records/RecordsController.h"
 #include "ui/records/ReportController.h"
-#include "devices/cameras/LaneCamera.h"
-#include "devices/instruments/LightCurtainReader.h"
-#include "devices/led/RecordingLedBoard.h"
-#include "devices/led/SerialLedBoard.h"
-#include "devices/cameras/HttpCamera.h"
-#include "devices/cameras/StillPicture.h"
-#include "devices/led/SdkLedBoard.h"
 #include "devices/led/LedBoardState.h"
 #include "ui/widgets/LedBoardWindow.h"
-#include "network/SoapInspectionNetwork.h"
 #include "network/UploadOutbox.h"
 #include "platform/SystemClock.h"
 #include "devices/instruments/AxleDistancePoll.h"
@@ -141,11 +134,11 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     // scanner until the devices are switched on.
     const engine::StationConfig config = ui::settings::stationConfig(*settings_);
     liveScans_ = std::make_unique<engine::LiveScans>();
-    engine_ = std::make_unique<engine::Profilon>(config, devices::makeLaneUnits(config));
-    // The engine uses the curtain only while pin-position measurement is on.
-    lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
-        config.lightCurtain, config.curtainRayBytes, devices::link::iniPortPaths(config.iniPath));
-    engine_->setLightCurtain(lightCurtain_.get());
+    station::MeasuringCycle::Options cycleOptions;
+    cycleOptions.backgroundTimeoutMs = std::max(1, settings_->number(ui::settings::SettingId::BackgroundTimeout)) * 1000;
+    station_ = std::make_unique<station::Station>(config, cycleOptions, deviceSettings(),
+                                                  [this](const QString& text) { form_->lb_InfoLabel->setText(text); });
+    engine_ = &station_->engine();
     exit_ = std::make_unique<ExitSequence>(
         *engine_, [this] { return state_.remoteControlMode(); },
         ExitSequence::Hooks{[this] {
@@ -195,6 +188,37 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
 
 NoFramMain::~NoFramMain() = default;
 
+station::MeasuringCycle& NoFramMain::cycle() {
+    return station_->cycle();
+}
+
+devices::LedBoard& NoFramMain::ledBoard() {
+    return station_->devices()->ledBoard();
+}
+
+devices::led::LedBoardState* NoFramMain::ledSdkState() {
+    return station_->devices()->ledBoardState();
+}
+
+// What the settings say about the devices beside the lane, read once at the window's start.
+station::DeviceSettings NoFramMain::deviceSettings() const {
+    using ui::settings::SettingId;
+    station::DeviceSettings d;
+    d.ledType = settings_->number(SettingId::LedType);
+    d.ledPort = settings_->number(SettingId::LedPort);
+    d.ledBaudrate = settings_->number(SettingId::LedBaudrate);
+    d.cameraUrl = settings_->effective(SettingId::CameraUrl).toString();
+    d.frontCameraAddress = settings_->effective(SettingId::FrontCameraIP).toString();
+    d.rearCameraAddress = settings_->effective(SettingId::RearCameraIP).toString();
+    d.cameraUser = settings_->effective(SettingId::CameraUser).toString();
+    d.cameraPassword = settings_->effective(SettingId::CameraPassword).toString();
+    d.service.url = settings_->text(SettingId::Endpoint).toLatin1();
+    d.service.jkxlh = settings_->text(SettingId::Jkxlh).toLatin1();
+    d.service.connectTimeoutSeconds = d.service.sendTimeoutSeconds = d.service.receiveTimeoutSeconds =
+        std::max(1, settings_->number(SettingId::NetworkTimeout));
+    return d;
+}
+
 void NoFramMain::startRemoteLink() {
     using ui::settings::SettingId;
     ui::remote::RemoteCommands::Actions a;
@@ -208,7 +232,11 @@ void NoFramMain::startRemoteLink() {
     a.nextRecord = [this] { gonext(); };
     a.closeWindow = [this] { close(); };
     a.setStatusCode = [this](int code) { workflow_->setStatusCode(code); };
-    remoteCommands_ = std::make_unique<ui::remote::RemoteCommands>(*measuringPage_, std::move(a));
+    a.chooseVehicle = [this](const QString& code, int checkType, int startAxle) {
+        return ui::mainwindow::chooseVehicle(*measuringPage_, code, checkType, startAxle);
+    };
+    a.shownValues = [this] { return ui::mainwindow::shownValues(*measuringPage_); };
+    remoteCommands_ = std::make_unique<ui::remote::RemoteCommands>(std::move(a));
 
     // Read once: edited on the settings page they take effect at the next start.
     ui::remote::RemoteLink::Endpoints ends;
@@ -224,7 +252,7 @@ void NoFramMain::startRemoteLink() {
         },
         [this](const ui::remote::RemoteCommand& command) { remoteCommands_->run(command); }, this);
     remoteLink_->start();
-    workflow_->setStatusCode(ui::workflow::status::kRemoteWindowCreated);
+    workflow_->setStatusCode(station::status::kRemoteWindowCreated);
 }
 
 void NoFramMain::buildWorkflow() {
@@ -233,63 +261,31 @@ void NoFramMain::buildWorkflow() {
     // Model and camera pictures go to the picture directory of this run.
     const QString imageDir = settings_->effective(SettingId::ImagePath).toString();
     QDir().mkpath(imageDir);
-    // The two model pictures are drawn off-screen, on the engine's evaluation thread.
-    engine_->setPictureRenderer(
-        [](const engine::PassageData& passage, bool first, const std::string& path) {
-            return engine::pictures::renderModelPicture(
-                passage, first ? engine::pictures::View::Side : engine::pictures::View::Top,
-                path);
-        });
 
-    measuringPage_ = std::make_unique<MeasuringPage>(MeasuringPage::find(this));
-    // The serial board is spoken to directly. The SDK board keeps its state here (there is no
-    // maker library on this platform) and can be watched in a window of its own; the cameras
-    // are stand-ins that note what they were asked until their links are attached.
-    const auto ledKind = devices::ledKindOfType(settings_->number(SettingId::LedType));
-    if (ledKind == devices::LedBoard::Kind::Serial) {
-        ledBoard_ = std::make_unique<devices::SerialLedBoard>(
-            settings_->number(SettingId::LedPort), settings_->number(SettingId::LedBaudrate),
-            devices::link::iniPortPaths(engine_->config().iniPath));
-    } else if (ledKind == devices::LedBoard::Kind::Sdk) {
-        ledSdk_ = std::make_unique<devices::led::LedBoardState>();
-        ledBoard_ = std::make_unique<devices::SdkLedBoard>(
-            *ledSdk_, [this](const QString& text) { form_->lb_InfoLabel->setText(text); });
-        if (settings_->number(SettingId::LedShowBoard) != 0) {
-            auto* boardWindow = new ui::widgets::LedBoardWindow(this);
-            ledSdk_->setObserver([boardWindow](const devices::led::LedScreenContent& content) {
-                boardWindow->showContent(content);
-            });
-            boardWindow->show();
-        }
-    } else {
-        ledBoard_ = std::make_unique<devices::RecordingLedBoard>(ledKind);
+    measuringPage_ = std::make_unique<MeasuringPage>(ui::mainwindow::measuringPageOf(*form_));
+    station::StationDevices& devices = *station_->devices();
+    // The SDK board's state can be watched in a window of its own.
+    if (devices.ledBoardState() && settings_->number(SettingId::LedShowBoard) != 0) {
+        auto* boardWindow = new ui::widgets::LedBoardWindow(this);
+        devices.ledBoardState()->setObserver([boardWindow](const devices::led::LedScreenContent& content) {
+            boardWindow->showContent(content);
+        });
+        boardWindow->show();
     }
     auto* ledSteps = new DelayedSteps(this);
-    led_ = std::make_unique<LedAnnouncer>(ledBoard_.get(), *ledSteps);
-    // The cameras' still pictures come over HTTP; a camera without a usable address takes none.
-    const SettingId cameraAddresses[2] = {SettingId::FrontCameraIP, SettingId::RearCameraIP};
-    for (int i = 0; i < 2; ++i) {
-        const QUrl url = devices::cameras::stillPictureUrl(
-            settings_->effective(SettingId::CameraUrl).toString(),
-            settings_->effective(cameraAddresses[i]).toString());
-        if (!url.isValid())
-            qCWarning(lcMainWindow) << "camera" << i + 1 << "has no usable address; it takes no pictures";
-        cameras_[i] = std::make_unique<devices::cameras::HttpCamera>(
-            url, settings_->effective(SettingId::CameraUser).toString(),
-            settings_->effective(SettingId::CameraPassword).toString());
-    }
-    auto* cameraLive = new ui::workflow::CameraLiveView(cameras_[0].get(), cameras_[1].get(),
+    led_ = std::make_unique<LedAnnouncer>(&devices.ledBoard(), *ledSteps);
+    auto* cameraLive = new ui::workflow::CameraLiveView(&devices.camera(0), &devices.camera(1),
                                                         form_->widget_FrontCamera,
                                                         form_->widget_RearCamera, this);
     cameraLive->start();
-    cameraPictures_ = std::make_unique<CameraPictures>(cameras_[0].get(), cameras_[1].get(),
+    cameraPictures_ = std::make_unique<CameraPictures>(&devices.camera(0), &devices.camera(1),
                                                        form_->widget_FrontImage,
                                                        form_->widget_RearImage, imageDir);
 
     // Showing a stored record writes its type into the box; the selector must know, or the
     // record's standard values would become editable again.
     vehicleTypes_ = new VehicleTypeSelector(
-        *measuringPage_, *engine_, *settings_,
+        *measuringPage_, *engine_, station_->cycle().session(), *settings_,
         {[this] { return settings_->flag(SettingId::ConnectNetmode); },
          [this] { return recordShown(); }},
         this);
@@ -328,12 +324,6 @@ void NoFramMain::buildWorkflow() {
     };
     hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
     hooks.inspectionKeys = [this] { return inspectionKeys(); };
-    network::ServiceEndpoint endpoint;
-    endpoint.url = settings_->text(SettingId::Endpoint).toLatin1();
-    endpoint.jkxlh = settings_->text(SettingId::Jkxlh).toLatin1();
-    endpoint.connectTimeoutSeconds = endpoint.sendTimeoutSeconds = endpoint.receiveTimeoutSeconds =
-        std::max(1, settings_->number(SettingId::NetworkTimeout));
-    network_ = std::make_unique<network::SoapInspectionNetwork>(endpoint);
     hooks.setClockFromText = [](const QString& text) {
         const auto time = platform::timeFromText(text);
         if (!time)
@@ -366,7 +356,7 @@ void NoFramMain::buildWorkflow() {
     }
     axleStep_ = std::make_unique<AxleDistanceStep>(
         *measuringPage_, *settings_, axlePoll_, [this] {
-            const auto outcome = lightCurtain_->selfTest();
+            const auto outcome = station_->devices()->lightCurtain().selfTest();
             qCInfo(lcMainWindow) << "light curtain self test at the next vehicle:" << static_cast<int>(outcome);
             QThread::msleep(100);
         });
@@ -374,8 +364,8 @@ void NoFramMain::buildWorkflow() {
     if (settings_->flag(SettingId::CheckWeight))
         startWeighing();
     weighing_ = std::make_unique<WeighingStep>(*measuringPage_, *settings_, weightPoll_);
-    workflow_ = new MeasurementWorkflow(*measuringPage_, *engine_, *settings_, *vehicleTypes_,
-                                        {led_.get(), cameraPictures_.get(), network_.get(), axleStep_.get()},
+    workflow_ = new MeasurementWorkflow(*measuringPage_, station_->cycle(), *engine_, *settings_, *vehicleTypes_,
+                                        {led_.get(), cameraPictures_.get(), &devices.network(), axleStep_.get()},
                                         std::move(hooks), this);
     workflow_->setSerialSource(settings_->identityAtStart().lineCode, 1);
     led_->greet();
@@ -393,7 +383,7 @@ void NoFramMain::buildWorkflow() {
     net.inspector = [this] { return state_.user().name; };
     net.guardsMeasured = [this] { return settings_->flag(SettingId::MeasureFender); };
     net.setVehicleInfoRetrieved = [this](bool retrieved) { workflow_->setVehicleInfoRetrieved(retrieved); };
-    networkFlow_ = new InspectionNetworkFlow(*measuringPage_, *network_, *outbox_, std::move(net), this);
+    networkFlow_ = new InspectionNetworkFlow(*measuringPage_, devices.network(), *outbox_, std::move(net), this);
     connect(networkFlow_, &InspectionNetworkFlow::uploadFinished, this, [this] {
         showPendingUploads();
         // The query page's upload marks follow.

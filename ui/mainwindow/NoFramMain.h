@@ -31,6 +31,11 @@ class WeightPoll;
 namespace devices::led {
 class LedBoardState;
 }
+namespace station {
+class MeasuringCycle;
+class Station;
+struct DeviceSettings;
+}
 namespace network {
 class InspectionNetwork;
 class UploadOutbox;
@@ -103,15 +108,16 @@ public:
     ~NoFramMain() override;
 
     engine::Profilon& engine() { return *engine_; }
+    station::MeasuringCycle& cycle();
     ui::mainwindow::PageNavigator& pages() { return *navigator_; }
     ui::settings::SettingsStore& settings() { return *settings_; }
     ui::login::ChangeUserPage& changeUserPage() { return *changeUserPage_; }
     ui::workflow::MeasurementWorkflow& workflow() { return *workflow_; }
     ui::workflow::VehicleTypeSelector& vehicleTypes() { return *vehicleTypes_; }
-    devices::LedBoard& ledBoard() { return *ledBoard_; }
+    devices::LedBoard& ledBoard();
     ui::workflow::AxleDistanceStep& axleDistances() { return *axleStep_; }
     // The SDK board's state (board type 1), else nullptr.
-    devices::led::LedBoardState* ledSdkState() { return ledSdk_.get(); }
+    devices::led::LedBoardState* ledSdkState();
     ui::mainwindow::CalibrationPage& calibrationPage() { return *calibrationPage_; }
     ui::records::RecordsController& records() { return *records_; }
     ui::records::ReportController& report() { return *report_; }
@@ -187,14 +193,15 @@ private:
     void onUserChanged(const QString& name);
     // Remote control mode: the socket bound, the status sent every 100 ms.
     void startRemoteLink();
+    station::DeviceSettings deviceSettings() const;
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
-    // Before the engine, which keeps a pointer to it: destroyed after it.
-    std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
-    // Before the engine as well: its units publish scans into it until they stop.
+    // Before the station: the engine's units publish scans into it until they stop.
     std::unique_ptr<engine::LiveScans> liveScans_;
-    std::unique_ptr<engine::Profilon> engine_;
+    // The engine, the lane's units and the measuring cycle; engine_ is its engine.
+    std::unique_ptr<station::Station> station_;
+    engine::Profilon* engine_ = nullptr;
     std::unique_ptr<QSettings> ownUserStore_;
     QSettings* userStore_ = nullptr;
     std::unique_ptr<ui::settings::SettingsStore> settings_;
@@ -209,16 +216,12 @@ private:
     // Destroyed before the engine: it takes the live scans back from the units.
     std::unique_ptr<ui::mainwindow::CalibrationPage> calibrationPage_;
     std::unique_ptr<ui::workflow::MeasuringPage> measuringPage_;
-    std::unique_ptr<devices::led::LedBoardState> ledSdk_;
-    std::unique_ptr<devices::LedBoard> ledBoard_;
-    std::unique_ptr<devices::LaneCamera> cameras_[2];
     std::unique_ptr<ui::workflow::CameraPictures> cameraPictures_;
     std::unique_ptr<ui::workflow::LedAnnouncer> led_;
     ui::workflow::VehicleTypeSelector* vehicleTypes_ = nullptr;
     ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
     ui::records::RecordsController* records_ = nullptr;
     ui::records::ReportController* report_ = nullptr;
-    std::unique_ptr<network::InspectionNetwork> network_;
     std::unique_ptr<network::UploadOutbox> outbox_;
     devices::instruments::AxleDistancePoll* axlePoll_ = nullptr;
     std::unique_ptr<ui::workflow::AxleDistanceStep> axleStep_;

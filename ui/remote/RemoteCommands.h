@@ -4,14 +4,11 @@
 
 #include <functional>
 
-namespace ui::workflow {
-struct MeasuringPage;
-}
-
 namespace ui::remote {
 
-// What the controlling host's commands press: the same slots the operator's controls run.
-// Command 7 first makes the selection its bytes name, on the measuring page's boxes.
+// What the controlling host's commands run: the same operations the operator's controls run,
+// handed in as actions, so the commands touch no widget. Command 7 first chooses the vehicle
+// its bytes name.
 class RemoteCommands {
 public:
     struct Actions {
@@ -25,19 +22,24 @@ public:
         std::function<void()> nextRecord;      // 10 gonext
         std::function<void()> closeWindow;     // 11
         std::function<void(int)> setStatusCode;
+        // Chooses the vehicle type (by its code), the check type and the start axle (indices
+        // of their lists) for the next start; false when an index names no entry.
+        std::function<bool(const QString& vehicleCode, int checkTypeIndex, int startAxleIndex)> chooseVehicle;
+        // The serial number and the measured values shown now (engine state and status code are
+        // filled in by snapshot()).
+        std::function<StationSnapshot()> shownValues;
     };
 
-    RemoteCommands(ui::workflow::MeasuringPage& page, Actions actions);
+    explicit RemoteCommands(Actions actions);
 
     void run(const RemoteCommand& command);
 
-    // The window's state for the status datagram (engine state and status code from outside).
+    // The station's state for the status datagram.
     StationSnapshot snapshot(int engineState, int statusCode) const;
 
 private:
     void start(const RemoteCommand& command);
 
-    ui::workflow::MeasuringPage& page_;
     Actions actions_;
 };
 

@@ -3,6 +3,8 @@
 #include "engine/PassageEvaluation.h"
 #include "engine/Profilon.h"
 #include "platform/SystemClock.h"
+#include "station/EvaluationTexts.h"
+#include "station/MeasuringCycle.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/CameraPictures.h"
@@ -10,8 +12,9 @@
 #include "ui/workflow/LedAnnouncer.h"
 #include "ui/workflow/MeasuringPage.h"
 #include "ui/workflow/PassageProgress.h"
+#include "ui/workflow/SessionFields.h"
 #include "ui/workflow/SerialNumber.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 #include "ui/workflow/StatusLights.h"
 #include "ui/workflow/VehicleTypeSelector.h"
 #include "ui/workflow/WorkflowLog.h"
@@ -50,23 +53,17 @@ QIcon resource(const char* name) {
     return QIcon(QStringLiteral(":/Wexmoor/Resources/") + QLatin1String(name));
 }
 
-double number(const QLineEdit* field) {
-    return field->text().toDouble();
-}
-
 } // namespace
 
-MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, Profilon& engine,
-                                         ui::settings::SettingsStore& settings,
+MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, station::MeasuringCycle& cycle,
+                                         Profilon& engine, ui::settings::SettingsStore& settings,
                                          VehicleTypeSelector& types, Devices devices, Hooks hooks,
                                          QObject* parent)
-    : QObject(parent), page_(page), engine_(engine), settings_(settings), types_(types),
-      devices_(devices), hooks_(std::move(hooks)),
+    : QObject(parent), page_(page), cycle_(cycle), engine_(engine), settings_(settings),
+      types_(types), devices_(devices), hooks_(std::move(hooks)),
       lights_(std::make_unique<StatusLights>(page.tb_FrontScaner, page.tb_LeftScaner,
                                              page.tb_RightScaner)),
-      pauses_(new DelayedSteps(this)), backgroundBound_(new QTimer(this)) {
-    backgroundBound_->setSingleShot(true);
-    connect(backgroundBound_, &QTimer::timeout, this, &MeasurementWorkflow::backgroundTookTooLong);
+      pauses_(new DelayedSteps(this)), sessionFields_(new SessionFields(page, cycle.session(), this)) {
     page_.tb_BuildBackground->setCheckable(true);
     page_.tb_BuildBackground->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
@@ -77,11 +74,14 @@ MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, Profilon& engine,
 MeasurementWorkflow::~MeasurementWorkflow() = default;
 
 void MeasurementWorkflow::connectEngine() {
+    // The cycle takes the engine's passages (station::Station) and answers here.
+    connect(&cycle_, &station::MeasuringCycle::passageFinished, this, &MeasurementWorkflow::passageFinished);
+    connect(&cycle_, &station::MeasuringCycle::backgroundFinished, this,
+            &MeasurementWorkflow::backgroundFinished);
     // The engine and the units report from their own threads: these connections are queued.
-    connect(&engine_, &Profilon::Evaluated, this, &MeasurementWorkflow::Evaluated);
-    connect(&engine_, &Profilon::VehicleIn, this, &MeasurementWorkflow::VehicleIn);
     connect(&engine_, &Profilon::VehicleOut, this, &MeasurementWorkflow::VehicleOut);
-    connect(&engine_, &Profilon::Processing, this, &MeasurementWorkflow::Processing);
+    connect(&engine_, &Profilon::Progress, this, &MeasurementWorkflow::Progress);
+    connect(&engine_, &Profilon::LightCurtainProblem, this, &MeasurementWorkflow::LightCurtainProblem);
     connect(&engine_, &Profilon::DeviceWarning, this, &MeasurementWorkflow::DeviceWarning);
 
     using engine::FrontScannerUnit;
@@ -106,6 +106,10 @@ void MeasurementWorkflow::connectEngine() {
 void MeasurementWorkflow::setSerialSource(const QString& lineCode, int dailySerialCounter) {
     lineCode_ = lineCode;
     dailySerialCounter_ = dailySerialCounter;
+}
+
+void MeasurementWorkflow::setVehicleInfoRetrieved(bool retrieved) {
+    cycle_.session().vehicleDataRetrieved = retrieved;
 }
 
 bool MeasurementWorkflow::idle() const {
@@ -167,17 +171,15 @@ void MeasurementWorkflow::takeServiceClock(const std::optional<QString>& time) {
 void MeasurementWorkflow::startDevices() {
     if (systemStarted_) {
         status(u(text::kShuttingDown));
-        engine_.shutdown();
-        awaitingResult_ = false; // a passage cut short by the stop is not evaluated
+        cycle_.switchOff(); // a passage cut short by the stop is not evaluated
         afterStop();
         return;
     }
     status(u(text::kStarting));
     // Connecting the scanners blocks for up to a few seconds; show the text first.
     page_.lb_InfoLabel->repaint();
-    engine_.shutdown(); // clears a half-started state
-    systemStarted_ = engine_.initialise();
-    if (engine_.systemState() == EngineState::Initialised) {
+    systemStarted_ = cycle_.switchOn() == station::CycleOutcome::Done;
+    if (systemStarted_) {
         lights_->setAll(Colour::Green);
         status(u(text::kStarted));
         showStarted(true);
@@ -193,14 +195,12 @@ void MeasurementWorkflow::startDevices() {
 
 void MeasurementWorkflow::VSSystemSystemShutdown() {
     status(u(text::kShuttingDown));
-    engine_.shutdown();
-    awaitingResult_ = false;
+    cycle_.switchOff();
     afterStop();
 }
 
 // The units need a moment to stop; the state is read after it, without freezing the window.
 void MeasurementWorkflow::afterStop() {
-    backgroundBound_->stop();
     page_.tb_SystemInit->setEnabled(false);
     pauses_->then(kStopPauseMs, [this] {
         page_.tb_SystemInit->setEnabled(true);
@@ -222,7 +222,7 @@ void MeasurementWorkflow::afterStop() {
 void MeasurementWorkflow::VSSystemBuildBackground() {
     // Only a started system without a background in its units builds one. A background the
     // window still remembers from before a restart is rebuilt after asking.
-    if (engine_.systemState() != EngineState::Initialised) {
+    if (cycle_.state() != station::CycleState::On) {
         page_.tb_BuildBackground->setChecked(false);
         return;
     }
@@ -234,19 +234,25 @@ void MeasurementWorkflow::VSSystemBuildBackground() {
         page_.tb_BuildBackground->setChecked(false);
     }
     backgroundReady_ = leftBackgroundReady_ = rightBackgroundReady_ = false;
-    engine_.buildBackground();
-    backgroundBound_->start(std::max(1, settings_.number(SettingId::BackgroundTimeout)) * 1000);
+    // Read at each build: a beam that never echoes would keep the background from completing.
+    cycle_.options().backgroundTimeoutMs = std::max(1, settings_.number(SettingId::BackgroundTimeout)) * 1000;
+    if (cycle_.buildBackground() != station::CycleOutcome::Done) {
+        page_.tb_BuildBackground->setChecked(false);
+        return;
+    }
     status(u(text::kBuildingBackground));
     page_.tb_next->setEnabled(false);
     page_.tb_Start->setEnabled(false);
     page_.tb_save->setEnabled(false);
 }
 
-void MeasurementWorkflow::backgroundTookTooLong() {
-    if (backgroundReady_ || !engine_.abandonBackground())
+void MeasurementWorkflow::backgroundFinished(station::CycleOutcome outcome) {
+    if (outcome == station::CycleOutcome::Done) {
+        backgroundDone(text::kBackgroundBuilt);
         return;
+    }
     // The units name the beams that never echoed in the log; the operator may build again.
-    qCWarning(lcWorkflow) << "background not complete after" << settings_.number(SettingId::BackgroundTimeout)
+    qCWarning(lcWorkflow) << "background not complete within" << settings_.number(SettingId::BackgroundTimeout)
                           << "s; given up";
     leftBackgroundReady_ = rightBackgroundReady_ = false;
     page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
@@ -255,7 +261,6 @@ void MeasurementWorkflow::backgroundTookTooLong() {
 }
 
 void MeasurementWorkflow::backgroundDone(const char* text) {
-    backgroundBound_->stop();
     page_.tb_BuildBackground->setIcon(resource("Profile_Green.png"));
     status(u(text));
     backgroundReady_ = true;
@@ -263,22 +268,23 @@ void MeasurementWorkflow::backgroundDone(const char* text) {
     page_.tb_Start->setEnabled(true);
 }
 
+// Each side's light turns green with its background; the cycle tells when the lane's is done.
 void MeasurementWorkflow::LeftBackgroundOk() {
     leftBackgroundReady_ = true;
     lights_->set(StatusLights::Left, Colour::Green);
     if (leftBackgroundReady_ && rightBackgroundReady_)
-        backgroundDone(text::kBackgroundBuilt);
+        cycle_.backgroundReported();
 }
 
 void MeasurementWorkflow::RightBackgroundOk() {
     rightBackgroundReady_ = true;
     lights_->set(StatusLights::Right, Colour::Green);
     if (leftBackgroundReady_ && rightBackgroundReady_)
-        backgroundDone(text::kBackgroundBuilt);
+        cycle_.backgroundReported();
 }
 
 void MeasurementWorkflow::VSSystemReadBackground() {
-    if (engine_.readBackground()) {
+    if (cycle_.readBackground() == station::CycleOutcome::Done) {
         backgroundDone(text::kBackgroundRead);
         return;
     }
@@ -290,16 +296,20 @@ void MeasurementWorkflow::VSSystemReadBackground() {
 // ---- a measurement ----
 
 void MeasurementWorkflow::StartMeasure() {
-    if (page_.cb_VehicleType->currentText().trimmed().isEmpty()) {
-        statusCode_ = status::kNoVehicleType;
+    const bool networkMode = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
+    cycle_.options().inspectionNetworkMode = networkMode;
+    switch (cycle_.canStart()) {
+    case station::CycleOutcome::NoVehicleType:
+        statusCode_ = station::status::kNoVehicleType;
         message(text::kStartTitle, u(text::kChooseType));
         return;
+    case station::CycleOutcome::VehicleDataFirst:
+        message(text::kHintTitle, u(text::kNetworkInfoFirst));
+        return;
+    default:
+        break;
     }
-    if (hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode()) {
-        if (!vehicleInfoRetrieved_) {
-            message(text::kHintTitle, u(text::kNetworkInfoFirst));
-            return;
-        }
+    if (networkMode) {
         if (devices_.network) {
             // The service hears of the inspection item before the lane is armed.
             const network::InspectionKeys keys = hooks_.inspectionKeys ? hooks_.inspectionKeys()
@@ -326,8 +336,8 @@ void MeasurementWorkflow::armEngine() {
     if (devices_.axles)
         devices_.axles->measurementStarted();
 
-    if (!engine_.startMeasure()) {
-        statusCode_ = status::kDevicesNotReady;
+    if (cycle_.start() != station::CycleOutcome::Done) {
+        statusCode_ = station::status::kDevicesNotReady;
         message(text::kStartTitle, u(text::kNotReady));
         status(u(text::kMeasureProblem));
         return;
@@ -338,11 +348,11 @@ void MeasurementWorkflow::armEngine() {
     status(u(text::kMeasuring));
     lights_->setAll(Colour::Blue);
     if (devices_.led)
-        devices_.led->measurementStarted(page_.le_plateNo->text());
+        devices_.led->measurementStarted(cycle_.session().plate);
 }
 
 int MeasurementWorkflow::standardLength() const {
-    return page_.le_length->text().toInt();
+    return static_cast<int>(cycle_.session().registered.length);
 }
 
 void MeasurementWorkflow::FrontScanning(int distance) {
@@ -385,11 +395,6 @@ void MeasurementWorkflow::FrontSettingError(int code) {
     qCWarning(lcWorkflow).noquote() << text;
 }
 
-void MeasurementWorkflow::VehicleIn() {
-    // From here this vehicle's result is on its way; nothing may prepare the next one first.
-    awaitingResult_ = true;
-}
-
 void MeasurementWorkflow::VehicleOut() {
     if (!devices_.cameras)
         return;
@@ -398,12 +403,17 @@ void MeasurementWorkflow::VehicleOut() {
     pauses_->then(CameraPictures::kBetweenPicturesMs, [cameras] { cameras->takePicture(2); });
 }
 
-void MeasurementWorkflow::Processing(QString info) {
-    if (info == QString::fromUtf8(engine::kDimensionsDoneText))
+void MeasurementWorkflow::Progress(engine::EvaluationStep step) {
+    QString info = station::evaluationStepText(step);
+    if (step == engine::EvaluationStep::DimensionsDone)
         info += axleProblem_;
     status(info);
-    if (standardLength() > 0 && info == u(text::kPreprocessing) && hooks_.setProgress)
+    if (standardLength() > 0 && step == engine::EvaluationStep::Preprocessing && hooks_.setProgress)
         hooks_.setProgress(kProgressPreprocessing);
+}
+
+void MeasurementWorkflow::LightCurtainProblem(engine::LightCurtainStart problem) {
+    status(station::lightCurtainProblemText(problem));
 }
 
 void MeasurementWorkflow::measurementRefused(const char* text) {
@@ -415,24 +425,30 @@ void MeasurementWorkflow::measurementRefused(const char* text) {
 }
 
 void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
-    awaitingResult_ = false;
+    cycle_.passageEvaluated(result);
+}
+
+void MeasurementWorkflow::passageFinished(station::CycleOutcome outcome) {
+    if (!cycle_.session().result)
+        return;
+    const engine::MeasurementResult& result = *cycle_.session().result;
     lastResult_ = result;
-    switch (result.status) {
-    case engine::MeasurementStatus::Measured: {
+    switch (outcome) {
+    case station::CycleOutcome::Done: {
         const engine::ScanCompleteValues v = engine::scanCompleteValues(result);
         ScanComplete(v.length, v.width, v.height, v.leftfender, v.rightfender, v.cargoboxwidth,
                      v.cargoboxlength, v.imagename);
         break;
     }
-    case engine::MeasurementStatus::FileReadFailed:
-        FileReadFailed();
-        break;
-    case engine::MeasurementStatus::OverSpeed:
+    case station::CycleOutcome::OverSpeed:
         VehicleSpeedIsOverSpeed();
         break;
-    case engine::MeasurementStatus::NoLanePosition:
-        statusCode_ = status::kMeasurementIncomplete;
+    case station::CycleOutcome::NoLanePosition:
+        statusCode_ = station::status::kMeasurementIncomplete;
         measurementRefused(text::kNoLanePosition);
+        break;
+    default: // the records could not be read
+        FileReadFailed();
         break;
     }
     page_.tb_TestOffline->setEnabled(true);
@@ -441,12 +457,12 @@ void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
 }
 
 void MeasurementWorkflow::FileReadFailed() {
-    statusCode_ = status::kMeasurementIncomplete;
+    statusCode_ = station::status::kMeasurementIncomplete;
     measurementRefused(text::kFileReadFailed);
 }
 
 void MeasurementWorkflow::VehicleSpeedIsOverSpeed() {
-    statusCode_ = status::kOverSpeed;
+    statusCode_ = station::status::kOverSpeed;
     measurementRefused(text::kOverSpeed);
     if (devices_.led)
         devices_.led->overSpeed();
@@ -465,31 +481,10 @@ int MeasurementWorkflow::substitutedLength(int length) const {
     return length;
 }
 
-JudgementInput MeasurementWorkflow::judgementInput() const {
-    JudgementInput in;
-    in.newVehicle = page_.cb_CheckType->currentIndex() == 1;
-    in.length = number(page_.le_length);
-    in.width = number(page_.le_width);
-    in.height = number(page_.le_height);
-    in.lengthMeasured = number(page_.le_length_m);
-    in.widthMeasured = number(page_.le_width_m);
-    in.heightMeasured = number(page_.le_height_m);
-    in.weighing = settings_.flag(SettingId::MeasureWeight);
-    in.weight = number(page_.le_TotalWeight);
-    in.weightMeasured = number(page_.le_TotalWeight_m);
-    in.sideGuards = settings_.flag(SettingId::MeasureFender);
-    in.leftGuard = number(page_.le_LeftFender);
-    in.rightGuard = number(page_.le_RightFender);
-    in.leftGuardMeasured = number(page_.le_LeftFender_m);
-    in.rightGuardMeasured = number(page_.le_RightFender_m);
-    in.cargoBox = settings_.flag(SettingId::MeasureCargobox);
-    in.cargoLength = number(page_.le_CargoboxLength);
-    in.cargoWidth = number(page_.le_CargoboxWidth);
-    in.cargoHeight = number(page_.le_CargoboxHeight);
-    in.cargoLengthMeasured = number(page_.le_CargoboxLength_m);
-    in.cargoWidthMeasured = number(page_.le_CargoboxWidth_m);
-    in.cargoHeightMeasured = number(page_.le_CargoboxHeight_m);
-    return in;
+station::JudgementInput MeasurementWorkflow::judgementInput() const {
+    return station::judgementInput(cycle_.session(), {settings_.flag(SettingId::MeasureWeight),
+                                                      settings_.flag(SettingId::MeasureFender),
+                                                      settings_.flag(SettingId::MeasureCargobox)});
 }
 
 void MeasurementWorkflow::ScanComplete(int length, int width, int height, int leftfender,
@@ -501,6 +496,10 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
     axleProblem_ = devices_.axles ? devices_.axles->evaluate(lastResult_) : QString();
 
     length = substitutedLength(length);
+    station::VehicleValues& measured = cycle_.session().measured;
+    measured.length = length;
+    measured.width = width;
+    measured.height = height;
     page_.le_length_m->setText(QString::number(length));
     page_.le_width_m->setText(QString::number(width));
     page_.le_height_m->setText(QString::number(height));
@@ -508,6 +507,10 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
 
     const int category = types_.category();
     if (category == 0 || category == 8) {
+        measured.leftGuard = leftfender;
+        measured.rightGuard = rightfender;
+        measured.cargoWidth = cargoboxwidth;
+        measured.cargoLength = cargoboxlength;
         page_.le_LeftFender_m->setText(QString::number(leftfender));
         page_.le_RightFender_m->setText(QString::number(rightfender));
         page_.le_CargoboxWidth_m->setText(QString::number(cargoboxwidth));
@@ -517,7 +520,7 @@ void MeasurementWorkflow::ScanComplete(int length, int width, int height, int le
         page_.le_RightFender->clear();
     }
 
-    lastJudgement_ = judgeResult(judgementInput());
+    lastJudgement_ = station::judgeResult(judgementInput());
     const bool standardsEntered = !page_.le_length->text().isEmpty() &&
                                   !page_.le_width->text().isEmpty() &&
                                   !page_.le_height->text().isEmpty();
@@ -562,44 +565,45 @@ void MeasurementWorkflow::NewMeasurement() {
     if (hooks_.setProgress)
         hooks_.setProgress(0);
 
-    if (!(systemStarted_ && backgroundReady_)) {
-        statusCode_ = status::kNotStartedOrNoBackground;
-        message(text::kHintTitle, u(text::kNotStarted));
-        return;
-    }
+    using station::CycleOutcome;
+    using station::CycleState;
+    const bool background = cycle_.state() != CycleState::Off && cycle_.state() != CycleState::On &&
+                            cycle_.state() != CycleState::BuildingBackground;
     // A vehicle in the lane, or one whose result is being computed or on its way here, is not
     // given up.
-    if (awaitingResult_ || engine_.passageInProgress()) {
+    if (background && cycle_.passageUnderWay()) {
         refusePassageInProgress();
         return;
     }
-    const EngineState state = engine_.systemState();
-    if (state == EngineState::Measuring) {
-        statusCode_ = status::kStillMeasuring;
+    const bool armed = cycle_.state() == CycleState::Armed;
+    if (armed) {
+        statusCode_ = station::status::kStillMeasuring;
         if (localMode() && hooks_.ask &&
             !hooks_.ask(u(text::kConfirmTitle), u(text::kEndCurrentQuestion)))
             return;
-        // The vehicle may have come while the operator was asked.
-        if (!engine_.cancelMeasurement()) {
-            refusePassageInProgress();
-            return;
-        }
-        lights_->setAll(Colour::Green);
-        page_.tb_TestOffline->setEnabled(true);
-        if (devices_.cameras)
-            devices_.cameras->hideLabels();
-    } else if ((state == EngineState::Waiting || state == EngineState::BackgroundReady) &&
-               engine_.stopMeasure()) {
-        status(u(text::kWaitingForStart));
-        lights_->setAll(Colour::Green);
-        page_.tb_Start->setEnabled(true);
-        if (devices_.cameras)
-            devices_.cameras->hideLabels();
-        if (devices_.led)
-            devices_.led->nextVehicle(page_.le_plateNo->text());
-    } else {
-        // Neither measuring nor ready to wait: nothing to prepare.
+    }
+    const QString plate = cycle_.session().plate; // the session ends with nextMeasurement
+    switch (cycle_.nextMeasurement()) {
+    case CycleOutcome::Done:
+        break;
+    case CycleOutcome::NoBackground:
+        statusCode_ = station::status::kNotStartedOrNoBackground;
+        message(text::kHintTitle, u(text::kNotStarted));
         return;
+    default: // the vehicle may have come while the operator was asked
+        refusePassageInProgress();
+        return;
+    }
+    lights_->setAll(Colour::Green);
+    if (devices_.cameras)
+        devices_.cameras->hideLabels();
+    if (armed) {
+        page_.tb_TestOffline->setEnabled(true);
+    } else {
+        status(u(text::kWaitingForStart));
+        page_.tb_Start->setEnabled(true);
+        if (devices_.led)
+            devices_.led->nextVehicle(plate);
     }
 
     const QString previousPictures = pictureBaseName_;
@@ -607,6 +611,9 @@ void MeasurementWorkflow::NewMeasurement() {
     clearVehicleFields();
     setVehicleFieldsEditable();
     page_.cb_VehicleType->setCurrentIndex(0);
+    // The new session starts with what the page shows.
+    types_.putIntoSession();
+    sessionFields_->putIntoSession();
     page_.cb_VehicleType->setEnabled(true);
     page_.cb_CheckType->setEnabled(true);
 
@@ -624,7 +631,6 @@ void MeasurementWorkflow::NewMeasurement() {
         hooks_.clearRecordShown();
     if (devices_.axles)
         devices_.axles->nextVehicle();
-    engine_.resetPassage();
     lastResult_ = {};
     axleProblem_.clear();
     if (hooks_.clear3D)
@@ -640,7 +646,7 @@ void MeasurementWorkflow::clearVehicleFields() {
         f->style()->unpolish(f);
         f->style()->polish(f);
     }
-    lastJudgement_ = JudgementResult{};
+    lastJudgement_ = station::JudgementResult{};
 }
 
 void MeasurementWorkflow::setVehicleFieldsEditable() {
@@ -673,7 +679,7 @@ void MeasurementWorkflow::deletePreviousPictures(const QString& baseName) {
 // ---- offline test ----
 
 void MeasurementWorkflow::OfflineTest() {
-    if (awaitingResult_ || engine_.passageInProgress() || engine_.systemState() == EngineState::Measuring) {
+    if (cycle_.passageUnderWay() || cycle_.state() == station::CycleState::Armed) {
         refusePassageInProgress();
         return;
     }
@@ -686,16 +692,15 @@ void MeasurementWorkflow::OfflineTest() {
     qCInfo(lcWorkflow) << "offline test: replaying" << file;
     // "<base>0.rec": the side digit (or F) and ".rec" go, the rest names the passage. The
     // result comes as for a vehicle that has just left, and enables the type box again.
-    if (!engine_.evaluateRecording(file.left(file.size() - 5).toStdString())) {
+    if (cycle_.offlineTest(file.left(file.size() - 5).toStdString()) != station::CycleOutcome::Done) {
         refusePassageInProgress();
         return;
     }
-    awaitingResult_ = true;
     page_.tb_TestOffline->setEnabled(false);
 }
 
 void MeasurementWorkflow::refusePassageInProgress() {
-    statusCode_ = status::kStillMeasuring;
+    statusCode_ = station::status::kStillMeasuring;
     status(u(text::kPassageInProgress));
     message(text::kHintTitle, u(text::kPassageInProgress));
 }
@@ -703,7 +708,7 @@ void MeasurementWorkflow::refusePassageInProgress() {
 // ---- device problems ----
 
 void MeasurementWorkflow::DeviceWarning(QString text) {
-    statusCode_ = status::kDeviceFault;
+    statusCode_ = station::status::kDeviceFault;
     status(text);
     qCWarning(lcWorkflow).noquote() << text;
     message(text::kHintTitle, text);
@@ -711,7 +716,7 @@ void MeasurementWorkflow::DeviceWarning(QString text) {
 
 void MeasurementWorkflow::linkLost(int light, const char* device, const QString& detail) {
     qCWarning(lcWorkflow).noquote() << detail;
-    statusCode_ = status::kDeviceFault;
+    statusCode_ = station::status::kDeviceFault;
     lights_->set(static_cast<StatusLights::Light>(light), Colour::Red);
     const QString text = u(text::kLinkLost).arg(u(device));
     status(text);

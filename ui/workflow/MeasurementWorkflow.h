@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/MeasurementResult.h"
+#include "engine/States.h"
 #include "network/InspectionNetwork.h"
-#include "ui/workflow/Judgement.h"
+#include "station/Judgement.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -19,25 +19,31 @@ struct PassageData;
 namespace ui::settings {
 class SettingsStore;
 }
+namespace station {
+class MeasuringCycle;
+enum class CycleOutcome;
+}
 
 namespace ui::workflow {
 
 class AxleDistanceStep;
 class CameraPictures;
 class DelayedSteps;
+class SessionFields;
 class LedAnnouncer;
 class StatusLights;
 class VehicleTypeSelector;
 struct MeasuringPage;
 
-// The operator's measuring cycle on the main window: devices on and off, the empty-lane
-// background, a vehicle measured, judged and shown, and the next vehicle prepared. It drives
-// the engine and reacts to the engine's and the scanner units' reports (queued to the GUI
-// thread). Dialogs, the 3D view and the gauge are hooks, so the cycle runs under tests.
+// The measuring cycle on the main window: the operator's controls run the station's cycle
+// (station::MeasuringCycle) and this class shows what it answered: texts, boxes, lights, the
+// fields of the vehicle and its verdicts. It also shows the scanner units' and the engine's
+// reports (queued to the GUI thread). Dialogs, the 3D view and the gauge are hooks, so it runs
+// under tests.
 //
-// From the start of a measurement until its result the engine's passage belongs to the engine:
-// the offline test is disabled while armed, and "下一次测量" is refused while a vehicle passes
-// or its evaluation runs.
+// From the start of a measurement until its result the passage belongs to the engine: the
+// offline test is disabled while armed, and "下一次测量" is refused while a vehicle passes or
+// its evaluation runs.
 class MeasurementWorkflow : public QObject {
     Q_OBJECT
 public:
@@ -74,13 +80,13 @@ public:
         AxleDistanceStep* axles = nullptr;
     };
 
-    MeasurementWorkflow(MeasuringPage& page, engine::Profilon& engine,
+    MeasurementWorkflow(MeasuringPage& page, station::MeasuringCycle& cycle, engine::Profilon& engine,
                         ui::settings::SettingsStore& settings, VehicleTypeSelector& types,
                         Devices devices, Hooks hooks, QObject* parent = nullptr);
     ~MeasurementWorkflow() override;
 
-    // Wires the engine's and the units' signals to the slots below (queued when they come
-    // from another thread).
+    // Wires the cycle's, the engine's and the units' reports to the slots below (queued when
+    // they come from another thread).
     void connectEngine();
 
     // The local serial number's parts: the line code read at start-up and today's counter.
@@ -89,21 +95,23 @@ public:
 
     int statusCode() const { return statusCode_; }
     void setStatusCode(int code) { statusCode_ = code; }
+    // From a switch-on that brought the lane up until the pause after a switch-off has shown
+    // that it stopped.
     bool systemStarted() const { return systemStarted_; }
     bool backgroundReady() const { return backgroundReady_; }
     bool offlineMode() const { return offlineMode_; }
-    void setVehicleInfoRetrieved(bool retrieved) { vehicleInfoRetrieved_ = retrieved; }
+    void setVehicleInfoRetrieved(bool retrieved);
     const QString& pictureBaseName() const { return pictureBaseName_; }
     // The last evaluated passage shown (its record files' base name is what a save keeps).
     const engine::MeasurementResult& lastResult() const { return lastResult_; }
     // The judgement of the last result shown (all passes before any).
-    const JudgementResult& lastJudgement() const { return lastJudgement_; }
+    const station::JudgementResult& lastJudgement() const { return lastJudgement_; }
     StatusLights& lights() { return *lights_; }
     // Pauses still running (stop wait, LED lines): tests wait for this.
     bool idle() const;
 
-    // Reads the window's fields into the judgement's input.
-    JudgementInput judgementInput() const;
+    // The judgement's input: the session's values and the checks switched on.
+    station::JudgementInput judgementInput() const;
 
 public slots:
     void VSSystemInit();
@@ -114,14 +122,16 @@ public slots:
     void NewMeasurement();
     void OfflineTest();
 
-    // The engine's result, whatever its outcome; handed to the three slots below.
+    // A passage's result, whatever its outcome, handed to the cycle; what the cycle makes of
+    // it comes back through passageFinished.
     void Evaluated(const engine::MeasurementResult& result);
     void ScanComplete(int length, int width, int height, int leftfender, int rightfender,
                       int cargoboxwidth, int cargoboxlength, std::string imagename);
-    void Processing(QString info);
+    // A step of the evaluation, shown in the operator's words on the status line.
+    void Progress(engine::EvaluationStep step);
+    void LightCurtainProblem(engine::LightCurtainStart problem);
     void FileReadFailed();
     void VehicleSpeedIsOverSpeed();
-    void VehicleIn();
     void VehicleOut();
     void FrontScanning(int distance);
     void FrontSettingError(int code);
@@ -139,12 +149,13 @@ public slots:
     void RightLinkLost(QString text);
 
 private:
+    void passageFinished(station::CycleOutcome outcome);
+    void backgroundFinished(station::CycleOutcome outcome);
     void startDevices();
     void takeServiceClock(const std::optional<QString>& time);
     void armEngine();
     void refusePassageInProgress();
     void linkLost(int light, const char* device, const QString& text);
-    void backgroundTookTooLong();
     void status(const QString& text);
     void message(const char* title, const QString& text);
     bool localMode() const;
@@ -159,6 +170,9 @@ private:
     void deletePreviousPictures(const QString& baseName);
 
     MeasuringPage& page_;
+    station::MeasuringCycle& cycle_;
+    // The units' and the engine's reports, and what the lane's state reads; the operations go
+    // through the cycle.
     engine::Profilon& engine_;
     ui::settings::SettingsStore& settings_;
     VehicleTypeSelector& types_;
@@ -166,19 +180,14 @@ private:
     Hooks hooks_;
     std::unique_ptr<StatusLights> lights_;
     DelayedSteps* pauses_;
-    // Bounds the background ("V1.0/BackgroundTimeout"): a beam that never echoes would keep it
-    // from ever completing.
-    QTimer* backgroundBound_;
+    SessionFields* sessionFields_;
 
     bool systemStarted_ = false;
+    // A background was built or read since the window opened: building again asks first.
     bool backgroundReady_ = false;
     bool leftBackgroundReady_ = false;
     bool rightBackgroundReady_ = false;
-    bool vehicleInfoRetrieved_ = false;
     bool offlineMode_ = false;
-    // A vehicle entered (or a recording was handed to the engine) and its result has not
-    // arrived yet.
-    bool awaitingResult_ = false;
     int statusCode_ = 0;
     engine::MeasurementResult lastResult_;
     // An axle-distance input error of the shown result: the engine's closing text comes after
@@ -187,7 +196,7 @@ private:
     QString pictureBaseName_;
     QString lineCode_;
     int dailySerialCounter_ = 1;
-    JudgementResult lastJudgement_;
+    station::JudgementResult lastJudgement_;
 };
 
 } // namespace ui::workflow

@@ -10,13 +10,9 @@ class QWidget;
 
 namespace ui::workflow {
 
-// The measuring page's widgets the cycle works with, found by their object names in the
-// window, so the cycle does not depend on the window's form class.
+// The measuring page's widgets the window's cycle helpers work with, taken from the window's
+// form (ui::mainwindow::measuringPageOf), so these helpers do not depend on the form class.
 struct MeasuringPage {
-    // Returns the page with every pointer set; a missing widget is a programming error and
-    // stops the program with its name.
-    static MeasuringPage find(QWidget* window);
-
     QToolButton *tb_SystemInit, *tb_BuildBackground, *tb_Start, *tb_save, *tb_print, *tb_next;
     QToolButton* tb_TestOffline;
     QToolButton* tb_QueryVehicleInfo;

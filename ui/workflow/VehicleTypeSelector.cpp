@@ -1,6 +1,7 @@
 #include "ui/workflow/VehicleTypeSelector.h"
 
 #include "engine/Profilon.h"
+#include "station/InspectionSession.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasuringPage.h"
 #include "ui/workflow/VehicleTypes.h"
@@ -22,9 +23,11 @@ constexpr int kCompleterRows = 80;
 } // namespace
 
 VehicleTypeSelector::VehicleTypeSelector(MeasuringPage& page, engine::Profilon& engine,
+                                         station::InspectionSession& session,
                                          const ui::settings::SettingsStore& settings, Hooks hooks,
                                          QObject* parent)
-    : QObject(parent), page_(page), engine_(engine), settings_(settings), hooks_(std::move(hooks)) {
+    : QObject(parent), page_(page), engine_(engine), session_(session), settings_(settings),
+      hooks_(std::move(hooks)) {
     auto* model = new QStringListModel(vehicleTypeEntries(), this);
     page_.cb_VehicleType->setEditable(true);
     page_.cb_VehicleType->setModel(model);
@@ -60,8 +63,14 @@ void VehicleTypeSelector::setStartAxleVisible(bool visible) {
     page_.label_StartEndAxis->setVisible(visible);
 }
 
+void VehicleTypeSelector::putIntoSession() {
+    session_.vehicleType = chosen_;
+    session_.measureType = chosen_.isEmpty() ? std::nullopt : std::optional<int>(category_);
+}
+
 void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
     code_ = typeCode(select);
+    chosen_ = select.trimmed();
     engine_.setLightCurtainEnabled(false);
     const bool network = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
     const bool axles = settings_.flag(SettingId::CheckAxisDistance);
@@ -88,6 +97,7 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
 
     category_ = vehicleCategory(code_);
     engine_.setMeasureType(category_);
+    putIntoSession();
 
     // A shown record's standard values are what the database holds; the report printed from
     // them must not differ. The cargo-box height is locked too: it was enabled above.

@@ -11,6 +11,9 @@ class Profilon;
 namespace ui::settings {
 class SettingsStore;
 }
+namespace station {
+struct InspectionSession;
+}
 
 namespace ui::workflow {
 
@@ -26,12 +29,15 @@ public:
         std::function<bool()> inspectionNetworkMode;
         std::function<bool()> recordShown;
     };
-    VehicleTypeSelector(MeasuringPage& page, engine::Profilon& engine,
+    // The chosen type goes to the session under measurement (its name and measure type).
+    VehicleTypeSelector(MeasuringPage& page, engine::Profilon& engine, station::InspectionSession& session,
                         const ui::settings::SettingsStore& settings, Hooks hooks,
                         QObject* parent = nullptr);
 
     int category() const { return category_; }
     QString code() const { return code_; }
+    // Writes the type the box shows into the session again (a new session starts empty).
+    void putIntoSession();
 
 public slots:
     // Runs on every selection and every keystroke in the box.
@@ -49,10 +55,12 @@ private:
 
     MeasuringPage& page_;
     engine::Profilon& engine_;
+    station::InspectionSession& session_;
     const ui::settings::SettingsStore& settings_;
     Hooks hooks_;
     int category_ = 0;
     QString code_;
+    QString chosen_; // what the box shows, trimmed; empty: no type chosen
 };
 
 } // namespace ui::workflow

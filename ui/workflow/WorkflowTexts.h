@@ -33,7 +33,6 @@ inline constexpr const char* kMeasuring = "系统测量中，请耐心等待..."
 
 inline constexpr const char* kFrontDistance = "车辆检测中，距离%1mm";
 inline constexpr const char* kFrontSettingError = "前置雷达设置异常，代码:%1";
-inline constexpr const char* kPreprocessing = "准备预处理数据";
 
 inline constexpr const char* kFileReadFailed = "测量未完成（FE），请重新测量";
 inline constexpr const char* kOverSpeed = "测量未完成（超过限定车速），请重新测量";

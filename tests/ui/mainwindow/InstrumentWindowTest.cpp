@@ -95,9 +95,9 @@ TEST_F(AxleDistanceWindow, trailerWithPinMeasurementRefusesAStartAxleOfTwo) {
     EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(error))
         << child<QLabel>("lb_InfoLabel")->text().toStdString();
     // The engine's closing text follows its result; the error stays with it.
-    window().workflow().Processing(QString::fromUtf8(engine::kDimensionsDoneText));
+    window().workflow().Progress(engine::EvaluationStep::DimensionsDone);
     EXPECT_EQ(child<QLabel>("lb_InfoLabel")->text(),
-              QString::fromUtf8(engine::kDimensionsDoneText) + error);
+              QString::fromUtf8("计算尺寸完成！") + error);
     EXPECT_EQ(field("le_AxisDis1_m"), QString());
 }
 

@@ -12,7 +12,7 @@
 #include "ui/records/ReportController.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 #include "ui/workflow/StatusLights.h"
 #include "ui/widgets/QRoundProgressBar.h"
 #include "view3d/GLWidget.h"
@@ -36,7 +36,7 @@
 namespace {
 
 using Colour = ui::workflow::StatusLights::Colour;
-namespace status = ui::workflow::status;
+namespace status = station::status;
 
 class MeasurementCycle : public fixture::LaneWindowTest {};
 

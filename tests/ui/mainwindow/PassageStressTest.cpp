@@ -13,7 +13,7 @@
 #include "engine/RecordFiles.h"
 #include "ui/records/RecordsController.h"
 #include "ui/settings/SettingsStore.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,7 @@
 
 namespace {
 
-namespace status = ui::workflow::status;
+namespace status = station::status;
 
 class PassageStress : public fixture::LaneWindowTest {
 protected:

@@ -9,7 +9,7 @@
 #include "ui/remote/RemoteLink.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 #include "ui/workflow/VehicleTypes.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace status = ui::workflow::status;
+namespace status = station::status;
 
 class RemoteControl : public fixture::WindowTest {
 protected:

@@ -8,14 +8,14 @@
 #include "RemoteController.h"
 
 #include "engine/Profilon.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 
 #include <QComboBox>
 #include <QSqlQuery>
 
 namespace {
 
-namespace status = ui::workflow::status;
+namespace status = station::status;
 using engine::EngineState;
 
 class RemoteCycle : public fixture::LaneWindowTest {

@@ -8,7 +8,7 @@
 #include "engine/Profilon.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
-#include "ui/workflow/StatusCodes.h"
+#include "station/StatusCodes.h"
 #include "ui/workflow/StatusLights.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace status = ui::workflow::status;
+namespace status = station::status;
 
 class WorkflowRefusals : public fixture::WindowTest {
 protected:

@@ -1,9 +1,11 @@
 #pragma once
 
-namespace ui::workflow {
+namespace station {
 
-// What the judgement reads: registered values against measured ones (mm, kg), as the window's
-// fields hold them (an empty field reads 0), and which checks are switched on.
+struct InspectionSession;
+
+// What the judgement reads: registered values against measured ones (mm, kg; a value nobody
+// entered reads 0), and which checks are switched on.
 struct JudgementInput {
     bool newVehicle = false; // "新车检测": the narrow limits
     double length = 0, width = 0, height = 0;
@@ -38,4 +40,15 @@ struct JudgementResult {
 // absolute limit decides.
 JudgementResult judgeResult(const JudgementInput& in);
 
-} // namespace ui::workflow
+// Which of the optional checks the station makes ("V1.0/MeasureWeight", "V1.0/MeasureFender",
+// "V1.0/MeasureCargobox").
+struct JudgedChecks {
+    bool weighing = false;
+    bool sideGuards = false;
+    bool cargoBox = false;
+};
+
+// The judgement's input from the session's registered and measured values.
+JudgementInput judgementInput(const InspectionSession& session, JudgedChecks checks);
+
+} // namespace station

@@ -1,12 +1,12 @@
-#include "ui/workflow/Judgement.h"
+#include "station/Judgement.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using ui::workflow::JudgementInput;
-using ui::workflow::JudgementResult;
-using ui::workflow::judgeResult;
+using station::JudgementInput;
+using station::JudgementResult;
+using station::judgeResult;
 
 JudgementInput dimensions(bool newVehicle, double l, double w, double h, double lm, double wm,
                           double hm) {
@@ -69,21 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Judgement, checksSwitchedOff_areNotJudged) {
     const JudgementResult r = judgeResult(dimensions(false, 1, 1, 1, 1, 1, 1));
-    EXPECT_EQ(r.weightResult, ui::workflow::NotJudged);
-    EXPECT_EQ(r.guardResult, ui::workflow::NotJudged);
-    EXPECT_EQ(r.cargoLengthResult, ui::workflow::NotJudged);
-    EXPECT_EQ(r.cargoOverall, ui::workflow::NotJudged);
+    EXPECT_EQ(r.weightResult, station::NotJudged);
+    EXPECT_EQ(r.guardResult, station::NotJudged);
+    EXPECT_EQ(r.cargoLengthResult, station::NotJudged);
+    EXPECT_EQ(r.cargoOverall, station::NotJudged);
 }
 
 TEST(Judgement, weight_fivePercentLimit_andZeroRegisteredFails) {
     struct {
         double registered, measured;
         int expected;
-    } cases[] = {{1500, 1575, ui::workflow::Pass},
-                 {1500, 1576, ui::workflow::Fail},
-                 {1500, 1425, ui::workflow::Pass},
-                 {0, 0, ui::workflow::Fail},
-                 {0, 100, ui::workflow::Fail}};
+    } cases[] = {{1500, 1575, station::Pass},
+                 {1500, 1576, station::Fail},
+                 {1500, 1425, station::Pass},
+                 {0, 0, station::Fail},
+                 {0, 100, station::Fail}};
     for (const auto& c : cases) {
         JudgementInput in;
         in.weighing = true;
@@ -101,12 +101,12 @@ TEST(Judgement, sideGuards_fractionLimit_newVehicle500Against620Passes) {
     in.leftGuardMeasured = 620; // q = 0.24 <= 1, although 120 mm off
     in.rightGuard = 500;
     in.rightGuardMeasured = 500;
-    EXPECT_EQ(judgeResult(in).guardResult, ui::workflow::Pass);
+    EXPECT_EQ(judgeResult(in).guardResult, station::Pass);
 
     // More than the whole registered height and more than 50 mm: a fail on either side.
     in.rightGuard = 40;
     in.rightGuardMeasured = 120;
-    EXPECT_EQ(judgeResult(in).guardResult, ui::workflow::Fail);
+    EXPECT_EQ(judgeResult(in).guardResult, station::Fail);
 }
 
 TEST(Judgement, cargoBox_firstFailingDimensionEndsTheCheck) {
@@ -120,11 +120,11 @@ TEST(Judgement, cargoBox_firstFailingDimensionEndsTheCheck) {
     in.cargoHeight = 40;
     in.cargoHeightMeasured = 2000;
     const JudgementResult r = judgeResult(in);
-    EXPECT_EQ(r.cargoLengthResult, ui::workflow::Pass);
-    EXPECT_EQ(r.cargoWidthResult, ui::workflow::Fail);
-    EXPECT_EQ(r.cargoOverall, ui::workflow::Fail);
+    EXPECT_EQ(r.cargoLengthResult, station::Pass);
+    EXPECT_EQ(r.cargoWidthResult, station::Fail);
+    EXPECT_EQ(r.cargoOverall, station::Fail);
     // Not evaluated: it keeps the caller's pass.
-    EXPECT_EQ(r.cargoHeightResult, ui::workflow::Pass);
+    EXPECT_EQ(r.cargoHeightResult, station::Pass);
 }
 
 } // namespace

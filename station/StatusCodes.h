@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's last workflow status, which the UDP link reports to a remote controller.
-namespace ui::workflow::status {
+// The station's last status, which the UDP link reports to a controlling host: the outcome of
+// the last operation or passage, in the numbers controlling hosts know.
+namespace station::status {
 
 inline constexpr int kRemoteWindowCreated = 1;
 inline constexpr int kCamera1Failed = 2;
@@ -25,4 +26,4 @@ inline constexpr int kOverSpeed = 16;
 // The passage could not be evaluated (its records unreadable, or no lane position).
 inline constexpr int kMeasurementIncomplete = 17;
 
-} // namespace ui::workflow::status
+} // namespace station::status

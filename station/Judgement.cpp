@@ -1,8 +1,10 @@
-#include "ui/workflow/Judgement.h"
+#include "station/Judgement.h"
+
+#include "station/InspectionSession.h"
 
 #include <cmath>
 
-namespace ui::workflow {
+namespace station {
 
 namespace {
 
@@ -84,4 +86,33 @@ JudgementResult judgeResult(const JudgementInput& in) {
     return r;
 }
 
-} // namespace ui::workflow
+JudgementInput judgementInput(const InspectionSession& session, JudgedChecks checks) {
+    const VehicleValues& r = session.registered;
+    const VehicleValues& m = session.measured;
+    JudgementInput in;
+    in.newVehicle = session.newVehicle;
+    in.length = r.length;
+    in.width = r.width;
+    in.height = r.height;
+    in.lengthMeasured = m.length;
+    in.widthMeasured = m.width;
+    in.heightMeasured = m.height;
+    in.weighing = checks.weighing;
+    in.weight = r.weight;
+    in.weightMeasured = m.weight;
+    in.sideGuards = checks.sideGuards;
+    in.leftGuard = r.leftGuard;
+    in.rightGuard = r.rightGuard;
+    in.leftGuardMeasured = m.leftGuard;
+    in.rightGuardMeasured = m.rightGuard;
+    in.cargoBox = checks.cargoBox;
+    in.cargoLength = r.cargoLength;
+    in.cargoWidth = r.cargoWidth;
+    in.cargoHeight = r.cargoHeight;
+    in.cargoLengthMeasured = m.cargoLength;
+    in.cargoWidthMeasured = m.cargoWidth;
+    in.cargoHeightMeasured = m.cargoHeight;
+    return in;
+}
+
+} // namespace station

@@ -1,0 +1,22 @@
+#pragma once
+
+// The operator's words for what the engine reports as values: the steps of an evaluation and
+// the light curtain's start-up problems. The window's status line, the replay's JSON and the
+// headless station show these texts; nothing decides anything by them.
+
+#include "engine/EvaluationStep.h"
+#include "engine/States.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace station {
+
+QString evaluationStepText(engine::EvaluationStep step);
+QStringList evaluationStepTexts(const std::vector<engine::EvaluationStep>& steps);
+// Empty for LightCurtainStart::Ok.
+QString lightCurtainProblemText(engine::LightCurtainStart problem);
+
+} // namespace station

@@ -1,0 +1,36 @@
+#include "station/Station.h"
+
+#include "devices/LaneUnits.h"
+#include "engine/pictures/ModelPictures.h"
+
+namespace station {
+
+Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions)
+    : Station(config, cycleOptions, devices::makeLaneUnits(config)) {}
+
+Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions,
+                 engine::EngineUnits units)
+    : engine_(std::make_unique<engine::Profilon>(std::move(config), std::move(units))),
+      cycleEngine_(std::make_unique<ProfilonEngine>(*engine_)),
+      cycle_(std::make_unique<MeasuringCycle>(*cycleEngine_, cycleOptions)) {
+    // The two model pictures are drawn off-screen on the engine's evaluation thread.
+    engine_->setPictureRenderer(engine::pictures::modelPictureRenderer());
+    // The engine reports from its own threads; the cycle takes the reports on its thread.
+    MeasuringCycle* cycle = cycle_.get();
+    QObject::connect(engine_.get(), &engine::Profilon::VehicleIn, cycle,
+                     &MeasuringCycle::vehicleEntered);
+    QObject::connect(engine_.get(), &engine::Profilon::Evaluated, cycle,
+                     &MeasuringCycle::passageEvaluated);
+}
+
+Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions,
+                 const DeviceSettings& devices, std::function<void(const QString&)> statusLine)
+    : Station(config, cycleOptions) {
+    devices_ = std::make_unique<StationDevices>(engine_->config(), devices, std::move(statusLine));
+    engine_->setLightCurtain(&devices_->lightCurtain());
+}
+
+// The cycle goes before the engine, which shuts the units down and lets an evaluation finish.
+Station::~Station() = default;
+
+} // namespace station

@@ -1,0 +1,45 @@
+#pragma once
+
+// The station without a window: the engine with the lane's units, the pictures it draws, the
+// measuring cycle that drives it and, where the front end has them, the devices beside the lane,
+// built from the station's configuration and settings. A front end builds a Station and talks to
+// its cycle; it builds no device and calls no engine operation itself.
+
+#include "engine/Profilon.h"
+#include "station/MeasuringCycle.h"
+#include "station/ProfilonEngine.h"
+#include "station/StationDevices.h"
+#include "station/StationDevices.h"
+
+#include <memory>
+
+namespace station {
+
+class Station {
+public:
+    // The units of the lane the configuration describes (devices' factory).
+    Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions);
+    // Units of the caller's own, such as a test's.
+    Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions,
+            engine::EngineUnits units);
+    // With the devices beside the lane; statusLine is where the devices tell the operator what
+    // went wrong.
+    Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions,
+            const DeviceSettings& devices, std::function<void(const QString&)> statusLine);
+    ~Station();
+
+    MeasuringCycle& cycle() { return *cycle_; }
+    // The engine's reports (signals) and read-only state; its operations belong to the cycle.
+    engine::Profilon& engine() { return *engine_; }
+    // Null for a station built without its devices (the headless station).
+    StationDevices* devices() { return devices_.get(); }
+
+private:
+    // Declared first, so that the engine, which reads the light curtain, goes before it.
+    std::unique_ptr<StationDevices> devices_;
+    std::unique_ptr<engine::Profilon> engine_;
+    std::unique_ptr<ProfilonEngine> cycleEngine_;
+    std::unique_ptr<MeasuringCycle> cycle_;
+};
+
+} // namespace station

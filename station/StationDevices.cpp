@@ -1,0 +1,53 @@
+#include "station/StationDevices.h"
+
+#include "devices/cameras/HttpCamera.h"
+#include "devices/cameras/StillPicture.h"
+#include "devices/led/RecordingLedBoard.h"
+#include "devices/led/SdkLedBoard.h"
+#include "devices/led/SerialLedBoard.h"
+#include "devices/link/SerialDevicePaths.h"
+#include "network/SoapInspectionNetwork.h"
+
+#include <QLoggingCategory>
+
+namespace station {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStation, "profilon.station")
+
+std::unique_ptr<devices::LaneCamera> makeCamera(const DeviceSettings& s, const QString& address, int number) {
+    // The cameras' still pictures come over HTTP; a camera without a usable address takes none.
+    const QUrl url = devices::cameras::stillPictureUrl(s.cameraUrl, address);
+    if (!url.isValid())
+        qCWarning(lcStation) << "camera" << number << "has no usable address; it takes no pictures";
+    return std::make_unique<devices::cameras::HttpCamera>(url, s.cameraUser, s.cameraPassword);
+}
+
+} // namespace
+
+StationDevices::StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
+                               std::function<void(const QString&)> statusLine) {
+    // The serial board is spoken to directly. The SDK board keeps its state here (there is no
+    // maker library on this platform), which a window can show.
+    const auto ledKind = devices::ledKindOfType(settings.ledType);
+    if (ledKind == devices::LedBoard::Kind::Serial) {
+        ledBoard_ = std::make_unique<devices::SerialLedBoard>(settings.ledPort, settings.ledBaudrate,
+                                                              devices::link::iniPortPaths(config.iniPath));
+    } else if (ledKind == devices::LedBoard::Kind::Sdk) {
+        ledBoardState_ = std::make_unique<devices::led::LedBoardState>();
+        ledBoard_ = std::make_unique<devices::SdkLedBoard>(*ledBoardState_, std::move(statusLine));
+    } else {
+        ledBoard_ = std::make_unique<devices::RecordingLedBoard>(ledKind);
+    }
+    cameras_[0] = makeCamera(settings, settings.frontCameraAddress, 1);
+    cameras_[1] = makeCamera(settings, settings.rearCameraAddress, 2);
+    // The engine uses the curtain only while pin-position measurement is on.
+    lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
+        config.lightCurtain, config.curtainRayBytes, devices::link::iniPortPaths(config.iniPath));
+    network_ = std::make_unique<network::SoapInspectionNetwork>(settings.service);
+}
+
+StationDevices::~StationDevices() = default;
+
+} // namespace station

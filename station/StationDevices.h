@@ -1,0 +1,57 @@
+#pragma once
+
+// The devices beside the lane that the station owns with its engine: the LED board the drivers
+// read, the two cameras, the light curtain the coupling pin is measured with, and the inspection
+// network. What the settings say about them comes in as one value.
+
+#include "devices/cameras/LaneCamera.h"
+#include "devices/instruments/LightCurtainReader.h"
+#include "devices/led/LedBoard.h"
+#include "devices/led/LedBoardState.h"
+#include "engine/StationConfig.h"
+#include "network/InspectionNetwork.h"
+#include "network/GsoapServiceCall.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace station {
+
+struct DeviceSettings {
+    int ledType = 1;          // "LED/LEDType"
+    int ledPort = 1;          // "LED/LEDPort"
+    int ledBaudrate = 57600;  // "LED/LEDBaudrate"
+    QString cameraUrl;        // "V1.0/CameraUrl": "%1" is the camera's address
+    QString frontCameraAddress;
+    QString rearCameraAddress;
+    QString cameraUser;
+    QString cameraPassword;
+    network::ServiceEndpoint service;
+};
+
+class StationDevices {
+public:
+    // The SDK board tells the operator through statusLine what it could not do.
+    StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
+                   std::function<void(const QString&)> statusLine);
+    ~StationDevices();
+
+    devices::LedBoard& ledBoard() { return *ledBoard_; }
+    // The SDK board's state (what it shows), for a window that watches it; null for the others.
+    devices::led::LedBoardState* ledBoardState() { return ledBoardState_.get(); }
+    // 0 the front camera, 1 the rear one.
+    devices::LaneCamera& camera(int i) { return *cameras_[i]; }
+    devices::instruments::LightCurtainReader& lightCurtain() { return *lightCurtain_; }
+    network::InspectionNetwork& network() { return *network_; }
+
+private:
+    std::unique_ptr<devices::led::LedBoardState> ledBoardState_;
+    std::unique_ptr<devices::LedBoard> ledBoard_;
+    std::unique_ptr<devices::LaneCamera> cameras_[2];
+    std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
+    std::unique_ptr<network::InspectionNetwork> network_;
+};
+
+} // namespace station

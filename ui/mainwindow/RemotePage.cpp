@@ -1,0 +1,42 @@
+#include "ui/mainwindow/RemotePage.h"
+
+#include "ui/workflow/MeasuringPage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace ui::mainwindow {
+
+namespace {
+
+bool inBox(const QComboBox* box, int index) {
+    return index >= 0 && index < box->count();
+}
+
+} // namespace
+
+bool chooseVehicle(ui::workflow::MeasuringPage& page, const QString& vehicleCode, int checkTypeIndex,
+                   int startAxleIndex) {
+    if (!inBox(page.cb_CheckType, checkTypeIndex) || !inBox(page.cb_StartAxis, startAxleIndex))
+        return false;
+    page.cb_VehicleType->setEditText(vehicleCode);
+    page.cb_CheckType->setCurrentIndex(checkTypeIndex);
+    page.cb_StartAxis->setCurrentIndex(startAxleIndex);
+    return true;
+}
+
+ui::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page) {
+    ui::remote::StationSnapshot s;
+    s.serialNumber = page.le_Serialnumber->text();
+    const QLineEdit* fields[ui::remote::kMeasuredFieldCount] = {
+        page.le_length_m,         page.le_width_m,          page.le_height_m,
+        page.le_LeftFender_m,     page.le_RightFender_m,    page.le_CargoboxWidth_m,
+        page.le_CargoboxHeight_m, page.le_CargoboxLength_m, page.le_TotalWeight_m,
+        page.le_AxisDis_m[0],     page.le_AxisDis_m[1],     page.le_AxisDis_m[2],
+        page.le_AxisDis_m[3]};
+    for (int i = 0; i < ui::remote::kMeasuredFieldCount; ++i)
+        s.measured[static_cast<std::size_t>(i)] = fields[i]->text();
+    return s;
+}
+
+} // namespace ui::mainwindow
