@@ -112,6 +112,7 @@ void SensorFrontUnit::disconnect() {
 
 void SensorFrontUnit::stop() {
     state_ = UnitState::Stopped;
+    setLinkState(engine::LinkState::Down);
     closeRecord();
 }
 
@@ -152,9 +153,12 @@ bool SensorFrontUnit::startAcquisition() {
     if (model_ == FrontModel::SickLms) {
         if (!sick_)
             return false;
+        setLinkState(engine::LinkState::Connected);
         onSensorThread([this] { sick_->startAcquisition(); });
     } else if (!rsl_) {
         return false;
+    } else {
+        setLinkState(engine::LinkState::Connected);
     }
     state_ = UnitState::Acquiring;
     return true;
@@ -180,6 +184,9 @@ int SensorFrontUnit::distanceAt(double time) const {
 }
 
 void SensorFrontUnit::SickLMSScanning(int dist) {
+    // The sensor reports every scan it could read, with or without a vehicle.
+    if (state_ != UnitState::Stopped)
+        setLinkState(engine::LinkState::Up);
     switch (state_.load()) {
     case UnitState::Waiting:
         distance_ = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/CargoAnalysis.h"
 #include "engine/EvaluationSteps.h"
+#include "engine/LinkState.h"
 #include "engine/PinSearch.h"
 #include "engine/RecordFiles.h"
 #include "engine/SideRecordReading.h"
@@ -170,6 +171,20 @@ void Evaluation::drawPictures(const PassageData& passage) {
 
 MeasurementResult evaluatePassage(const EvaluationRequest& request, const EvaluationHooks& hooks) {
     return Evaluation(request, hooks).run();
+}
+
+MeasurementResult refusedPassage(const EvaluationRequest& request, LaneScanner scanner, const EvaluationHooks& hooks) {
+    MeasurementResult r;
+    r.status = MeasurementStatus::ScannerLost;
+    r.lostScanner = scanner;
+    r.origin = request.origin;
+    r.measureType = request.measureType;
+    r.passageBase = request.passageBase;
+    const QString text = QString::fromUtf8(scannerLostText(scanner));
+    r.processing << text;
+    if (hooks.processing)
+        hooks.processing(text);
+    return r;
 }
 
 } // namespace engine

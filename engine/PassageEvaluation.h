@@ -46,4 +46,9 @@ inline constexpr const char* kDimensionsDoneText = "计算尺寸完成！";
 
 MeasurementResult evaluatePassage(const EvaluationRequest& request, const EvaluationHooks& hooks = {});
 
+// The result of a passage that is not evaluated because `scanner` was not up for all of it: status
+// ScannerLost, no values, the refusal text said through the hooks.
+MeasurementResult refusedPassage(const EvaluationRequest& request, LaneScanner scanner,
+                                 const EvaluationHooks& hooks = {});
+
 } // namespace engine

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -119,7 +120,13 @@ signals:
     // A device problem the operator must read.
     void DeviceWarning(QString text);
     // A passage is evaluated; the completion text follows through Processing when it measured.
+    // A passage during which a scanner it needs was not up is not evaluated: it comes as a
+    // result with status ScannerLost naming that scanner.
     void Evaluated(engine::MeasurementResult result);
+    // A scanner's link changed (LinkState.h), from the unit's thread: the window's lights
+    // follow it (Up green, Connected and Retrying yellow, Unreadable and Down red). Unreadable
+    // also comes as a DeviceWarning naming the scanner.
+    void ScannerLinkChanged(engine::LaneScanner scanner, engine::LinkState state);
 
 private:
     bool sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* liveProfile) override;
@@ -130,7 +137,10 @@ private:
     bool busyLocked() const;
     EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin, int measureType,
                                     bool curtainRecorded) const;
-    void post(EvaluationRequest request, PictureRenderer renderer);
+    void post(EvaluationRequest request, PictureRenderer renderer,
+              std::optional<LaneScanner> scannerLost = std::nullopt);
+    void followLink(LaneScanner scanner, LinkState state);
+    LaneLinks sampleLinks() const;
     void unitsWait();
 
     EngineUnits units_;
@@ -145,6 +155,9 @@ private:
     // evaluated so, whatever the type box shows by the time it leaves.
     int passageMeasureType_ = 0;
     bool passageCurtainRecorded_ = false;
+    // The scanners' links as the passage began, and which of them it needs.
+    LaneLinks passageLinks_{};
+    NeededScanners passageNeeds_{};
     ProfileList liveLeft_;
     ProfileList liveRight_;
     bool armed_ = false;          // startMeasure until the falling edge, a cancel or a stop

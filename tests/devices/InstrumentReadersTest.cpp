@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -178,6 +179,44 @@ TEST(SerialLedBoard, linesAndClearing_goOutAsTheBoardsFrames) {
     expected.assign(header.begin(), header.end());
     expected += "\x8A\x5B\x02" "A\xFF\xFF\x5A";
     EXPECT_EQ(pty.receive(expected.size()), expected);
+}
+
+// The board's line goes away (its pseudo-terminal's other side closes): the next text finds it
+// gone and says so once, naming the board; when the line is there again a later text reopens
+// the port and reaches the board.
+TEST(SerialLedBoard, lineVanishingAndReturning_isToldAndTheBoardReopened) {
+    auto pty = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(pty->valid());
+    auto path = std::make_shared<std::string>(pty->slavePath());
+    devices::SerialLedBoard board(4, 9600, [path](int) { return *path; });
+    std::vector<std::pair<bool, QString>> told;
+    board.setLineObserver([&](bool present, const QString& text) { told.emplace_back(present, text); });
+    ASSERT_TRUE(board.isOpen());
+    board.showLine(1, QStringLiteral("A"), devices::LedBoard::LineStyle::Normal);
+    ASSERT_FALSE(pty->receive(1).empty());
+
+    pty->closeMaster();
+    board.showLine(1, QStringLiteral("B"), devices::LedBoard::LineStyle::Normal);
+    board.showLine(2, QStringLiteral("C"), devices::LedBoard::LineStyle::Normal);
+    EXPECT_FALSE(board.isOpen());
+    EXPECT_TRUE(board.isLineLost());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].first);
+    EXPECT_EQ(told[0].second, QStringLiteral("LED显示屏串口连接中断，正在重新连接…"));
+
+    pty = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(pty->valid());
+    *path = pty->slavePath();
+    std::this_thread::sleep_for(1100ms); // the first pause after a loss
+    board.showLine(1, QStringLiteral("D"), devices::LedBoard::LineStyle::Normal);
+    EXPECT_TRUE(board.isOpen());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[1].first);
+    EXPECT_EQ(told[1].second, QStringLiteral("LED显示屏串口已恢复连接"));
+    const auto header = devices::led::serialLedHeader(devices::led::serialLine1(), 1);
+    std::string expected(header.begin(), header.end());
+    expected += "D\xFF\xFF\x5A";
+    EXPECT_EQ(pty->receive(expected.size()), expected);
 }
 
 TEST(SerialLedBoard, withoutItsPort_sendsNothing) {

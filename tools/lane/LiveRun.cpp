@@ -29,6 +29,11 @@ LiveRun::LiveRun(const LiveOptions& options, engine::EngineUnits units) : option
     connect(engine_.get(), &Profilon::VehicleIn, this, [] { std::fprintf(stderr, "vehicle in\n"); });
     connect(engine_.get(), &Profilon::VehicleOut, this, [] { std::fprintf(stderr, "vehicle out\n"); });
     connect(engine_.get(), &Profilon::Evaluated, this, &LiveRun::onEvaluated);
+    // "left scanner link retrying", "... up": a link that drops and comes back, as it happens.
+    connect(engine_.get(), &Profilon::ScannerLinkChanged, this, [](engine::LaneScanner scanner, engine::LinkState state) {
+        static const char* const names[] = {"left", "right", "front"};
+        std::fprintf(stderr, "%s scanner link %s\n", names[static_cast<int>(scanner)], engine::linkStateName(state));
+    });
     connect(engine_.get(), &Profilon::DeviceWarning, this,
             [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
     backgroundPoll_.setInterval(kPollMs);

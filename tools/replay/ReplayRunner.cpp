@@ -26,6 +26,10 @@ QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<s
     o["passage"] = QString::fromStdString(r.passageBase);
     o["measureType"] = r.measureType;
     o["status"] = QString::fromLatin1(engine::statusName(r.status));
+    if (r.status == engine::MeasurementStatus::ScannerLost) {
+        static const char* const names[] = {"left", "right", "front"};
+        o["lostScanner"] = QString::fromLatin1(names[static_cast<int>(r.lostScanner)]);
+    }
     o["length"] = v.length;
     o["width"] = v.width;
     o["height"] = v.height;

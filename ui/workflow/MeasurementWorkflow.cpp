@@ -434,6 +434,10 @@ void MeasurementWorkflow::Evaluated(const engine::MeasurementResult& result) {
         statusCode_ = status::kMeasurementIncomplete;
         measurementRefused(text::kNoLanePosition);
         break;
+    case engine::MeasurementStatus::ScannerLost:
+        statusCode_ = status::kMeasurementIncomplete;
+        measurementRefused(engine::scannerLostText(result.lostScanner));
+        break;
     }
     page_.tb_TestOffline->setEnabled(true);
     if (result.origin == engine::PassageOrigin::Recording)
