@@ -45,9 +45,11 @@ void SensorFrontUnit::destroySensor() {
     if (!anchor_)
         return;
     onSensorThread([this] {
+        delete linkTimer_;
         delete sick_;
         delete rsl_;
     });
+    linkTimer_ = nullptr;
     sick_ = nullptr;
     rsl_ = nullptr;
     // Deleted here once its thread has ended: nothing of it runs any more, and the join
@@ -81,6 +83,9 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
     const QString address = QString::fromStdString(config.front.address);
     const int port = config.front.port;
     onSensorThread([&] {
+        linkTimer_ = new QTimer;
+        linkTimer_->setInterval(250);
+        QObject::connect(linkTimer_, &QTimer::timeout, linkTimer_, [this] { watchLink(); });
         if (model_ == FrontModel::SickLms) {
             sick_ = new pacpus::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
                                               QString::fromStdString(config.sickPassword));
@@ -112,6 +117,10 @@ void SensorFrontUnit::disconnect() {
 
 void SensorFrontUnit::stop() {
     state_ = UnitState::Stopped;
+    onSensorThread([this] {
+        if (linkTimer_)
+            linkTimer_->stop();
+    });
     setLinkState(engine::LinkState::Down);
     closeRecord();
 }
@@ -149,17 +158,23 @@ bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
     return built;
 }
 
+void SensorFrontUnit::watchLink() {
+    if (state_ != UnitState::Stopped)
+        setLinkState(watch_.state(platform::processSeconds()));
+}
+
 bool SensorFrontUnit::startAcquisition() {
-    if (model_ == FrontModel::SickLms) {
-        if (!sick_)
-            return false;
-        setLinkState(engine::LinkState::Connected);
-        onSensorThread([this] { sick_->startAcquisition(); });
-    } else if (!rsl_) {
+    if (model_ == FrontModel::SickLms ? !sick_ : !rsl_)
         return false;
-    } else {
-        setLinkState(engine::LinkState::Connected);
-    }
+    setLinkState(engine::LinkState::Connected);
+    onSensorThread([this] {
+        const double now = platform::processSeconds();
+        watch_.connected(now);
+        watch_.started(now); // the sensor sends as soon as it is connected and started
+        if (sick_)
+            sick_->startAcquisition();
+        linkTimer_->start();
+    });
     state_ = UnitState::Acquiring;
     return true;
 }
@@ -185,6 +200,7 @@ int SensorFrontUnit::distanceAt(double time) const {
 
 void SensorFrontUnit::SickLMSScanning(int dist) {
     // The sensor reports every scan it could read, with or without a vehicle.
+    watch_.readable(platform::processSeconds());
     if (state_ != UnitState::Stopped)
         setLinkState(engine::LinkState::Up);
     switch (state_.load()) {

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QUdpSocket>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using devices::SensorFrontUnit;
@@ -60,6 +63,31 @@ TEST(SensorFrontUnit, anRsl430ThatCannotBindItsPortDoesNotConnect) {
     EXPECT_TRUE(units.front->connect(config));
     EXPECT_TRUE(units.front->computeWatchArea(26000, 3300));
     EXPECT_TRUE(units.front->startAcquisition());
+}
+
+// A sensor reports every scan it reads; one that reports nothing after its start (no datagrams
+// here) has a link that is not up, and the engine will not measure with it.
+TEST(SensorFrontUnit, aSensorThatNeverReports_isUnreadableAfterItsBound) {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    engine::StationConfig config;
+    config.frontModel = static_cast<int>(FrontModel::Rsl430);
+    config.localAddress = "127.0.0.1";
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    config.front.port = probe.localPort();
+    probe.close();
+    auto units = devices::makeLaneUnits(config);
+    ASSERT_TRUE(units.front->connect(config));
+    ASSERT_TRUE(units.front->startAcquisition());
+    EXPECT_EQ(units.front->linkState(), engine::LinkState::Connected);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    while (units.front->linkState() != engine::LinkState::Unreadable && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(units.front->linkState(), engine::LinkState::Unreadable);
+    EXPECT_FALSE(units.front->linkSample().up);
+    units.front->stop();
+    EXPECT_EQ(units.front->linkState(), engine::LinkState::Down);
 }
 
 TEST(SensorFrontUnit, theFactoryBuildsTheSickUnitForModel2) {
