@@ -81,6 +81,7 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
 
     bool bound = true;
     const QString address = QString::fromStdString(config.front.address);
+    address_ = config.front.address + ":" + std::to_string(config.front.port);
     const int port = config.front.port;
     onSensorThread([&] {
         linkTimer_ = new QTimer;
@@ -159,8 +160,33 @@ bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
 }
 
 void SensorFrontUnit::watchLink() {
-    if (state_ != UnitState::Stopped)
-        setLinkState(watch_.state(platform::processSeconds()));
+    if (state_ == UnitState::Stopped)
+        return;
+    const double now = platform::processSeconds();
+    const engine::LinkState seen = watch_.state(now);
+    // A SICK whose connection ended (not one still connecting at its start) is connected again.
+    if (sick_ && !sick_->isConnected() && seen != engine::LinkState::Connected) {
+        if (!retrying_) {
+            retrying_ = true;
+            attempt_ = 0;
+            retryAt_ = now + engine::reconnectPauseMs(attempt_) / 1000.0;
+            const QString text = QStringLiteral("front scanner connection lost: %1").arg(QString::fromStdString(address_));
+            qCWarning(lcUnits).noquote() << text << "; trying again";
+            setLinkState(engine::LinkState::Retrying);
+            emit LinkLost(text);
+            return;
+        }
+        setLinkState(engine::LinkState::Retrying);
+        if (now < retryAt_)
+            return;
+        retryAt_ = now + engine::reconnectPauseMs(++attempt_) / 1000.0;
+        sick_->stopAcquisition();
+        sick_->startAcquisition();
+        watch_.connected(now);
+        watch_.started(now);
+        return;
+    }
+    setLinkState(seen);
 }
 
 bool SensorFrontUnit::startAcquisition() {
@@ -171,6 +197,7 @@ bool SensorFrontUnit::startAcquisition() {
         const double now = platform::processSeconds();
         watch_.connected(now);
         watch_.started(now); // the sensor sends as soon as it is connected and started
+        retrying_ = false;
         if (sick_)
             sick_->startAcquisition();
         linkTimer_->start();
@@ -201,6 +228,9 @@ int SensorFrontUnit::distanceAt(double time) const {
 void SensorFrontUnit::SickLMSScanning(int dist) {
     // The sensor reports every scan it could read, with or without a vehicle.
     watch_.readable(platform::processSeconds());
+    if (retrying_)
+        qCInfo(lcUnits) << "front scanner connected again after" << attempt_ << "attempts";
+    retrying_ = false;
     if (state_ != UnitState::Stopped)
         setLinkState(engine::LinkState::Up);
     switch (state_.load()) {

@@ -75,6 +75,12 @@ private:
     // scan it could read, so reports that stop mean a lost or garbled link.
     QTimer* linkTimer_ = nullptr; // lives on thread_
     engine::TelegramWatch watch_;
+    // A SICK whose connection ended is connected again (start telegrams and all) after
+    // engine::reconnectPauseMs; thread_ only.
+    std::string address_; // "address:port", for the log
+    bool retrying_ = false;
+    int attempt_ = 0;
+    double retryAt_ = 0;
 
     mutable std::mutex setupMutex_;
     engine::FrontCalibration calibration_;
