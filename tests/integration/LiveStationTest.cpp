@@ -234,9 +234,9 @@ protected:
     }
 };
 
-TEST_F(LiveStationLinks, sideLinkCutBetweenAndDuringPassages_refusesOnlyThePassageItCut) {
+TEST_F(LiveStationLinks, sideLinkCutBetweenAndDuringPassages_refusesOnlyThePassagesItCut) {
     startControlledLane();
-    engine.start(PROFILON_LANE, {"--ini", ini, "--count", "3", "--measure-type", "1", "--pictures", "VMTemp"});
+    engine.start(PROFILON_LANE, {"--ini", ini, "--count", "4", "--measure-type", "1", "--pictures", "VMTemp"});
     ASSERT_TRUE(engine.waitForStarted(5000));
     qsizetype at = stationSays("armed: waiting for vehicles", 0, 60000);
     ASSERT_GE(at, 0) << stationLog.toStdString();
@@ -290,6 +290,17 @@ TEST_F(LiveStationLinks, sideLinkCutBetweenAndDuringPassages_refusesOnlyThePassa
     const QJsonObject third = nextResult(40000);
     EXPECT_EQ(third["status"].toString(), "ok") << stationLog.toStdString();
     expectWithinNewVehicleTolerance(third, car["truth"].toObject());
+
+    // A car that comes while the left link is still down is refused, not measured with the
+    // right scanner alone (which gave length 30000 and width 1019 for this car).
+    ASSERT_TRUE(command("link left down")["ok"].toBool());
+    at = stationSays("left scanner link retrying", at, 5000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+    ASSERT_TRUE(command("vehicle K33 1000")["ok"].toBool());
+    const QJsonObject alone = nextResult(40000);
+    EXPECT_EQ(alone["status"].toString(), "scanner-lost") << stationLog.toStdString();
+    EXPECT_EQ(alone["lostScanner"].toString(), "left");
+    EXPECT_EQ(alone["length"].toInt(), 0);
     ASSERT_TRUE(engine.waitForFinished(10000));
     EXPECT_EQ(engine.exitCode(), 0);
 }
