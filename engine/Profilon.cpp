@@ -53,6 +53,18 @@ void Profilon::followLink(LaneScanner scanner, LinkState state) {
         emit DeviceWarning(QString::fromUtf8(scannerUnreadableText(scanner)));
 }
 
+LinkState Profilon::scannerLink(LaneScanner scanner) const {
+    switch (scanner) {
+    case LaneScanner::Left:
+        return units_.left->linkState();
+    case LaneScanner::Right:
+        return units_.right->linkState();
+    case LaneScanner::Front:
+        return units_.front->linkState();
+    }
+    return LinkState::Down;
+}
+
 LaneLinks Profilon::sampleLinks() const {
     LaneLinks links;
     links[static_cast<int>(LaneScanner::Left)] = units_.left->linkSample();

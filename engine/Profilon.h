@@ -108,6 +108,9 @@ public:
     bool rightOK() const { return rightOK_; }
     bool frontOK() const { return frontOK_; }
 
+    // A scanner's link now (LinkState.h); ScannerLinkChanged tells every change.
+    LinkState scannerLink(LaneScanner scanner) const;
+
     SideScannerUnit& leftUnit() { return *units_.left; }
     SideScannerUnit& rightUnit() { return *units_.right; }
     FrontScannerUnit& frontUnit() { return *units_.front; }

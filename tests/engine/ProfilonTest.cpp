@@ -343,6 +343,8 @@ TEST(ProfilonLinks, scannerSendingNothingReadableIsADeviceWarningNamingIt) {
     QSignalSpy warning(s.engine.get(), &Profilon::DeviceWarning);
     ASSERT_TRUE(s.arm());
     s.right->link(LinkState::Unreadable);
+    EXPECT_EQ(s.engine->scannerLink(LaneScanner::Right), LinkState::Unreadable);
+    EXPECT_EQ(s.engine->scannerLink(LaneScanner::Left), LinkState::Up);
     ASSERT_EQ(warning.count(), 1);
     EXPECT_EQ(warning.first().at(0).toString(), QStringLiteral("右侧雷达无有效数据，请检查雷达的通讯协议设置！"));
     s.right->link(LinkState::Retrying);
