@@ -45,9 +45,11 @@ void SensorFrontUnit::destroySensor() {
     if (!anchor_)
         return;
     onSensorThread([this] {
+        delete linkTimer_;
         delete sick_;
         delete rsl_;
     });
+    linkTimer_ = nullptr;
     sick_ = nullptr;
     rsl_ = nullptr;
     // Deleted here once its thread has ended: nothing of it runs any more, and the join
@@ -79,8 +81,12 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
 
     bool bound = true;
     const QString address = QString::fromStdString(config.front.address);
+    address_ = config.front.address + ":" + std::to_string(config.front.port);
     const int port = config.front.port;
     onSensorThread([&] {
+        linkTimer_ = new QTimer;
+        linkTimer_->setInterval(250);
+        QObject::connect(linkTimer_, &QTimer::timeout, linkTimer_, [this] { watchLink(); });
         if (model_ == FrontModel::SickLms) {
             sick_ = new pacpus::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
                                               QString::fromStdString(config.sickPassword));
@@ -112,6 +118,11 @@ void SensorFrontUnit::disconnect() {
 
 void SensorFrontUnit::stop() {
     state_ = UnitState::Stopped;
+    onSensorThread([this] {
+        if (linkTimer_)
+            linkTimer_->stop();
+    });
+    setLinkState(engine::LinkState::Down);
     closeRecord();
 }
 
@@ -148,14 +159,49 @@ bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
     return built;
 }
 
-bool SensorFrontUnit::startAcquisition() {
-    if (model_ == FrontModel::SickLms) {
-        if (!sick_)
-            return false;
-        onSensorThread([this] { sick_->startAcquisition(); });
-    } else if (!rsl_) {
-        return false;
+void SensorFrontUnit::watchLink() {
+    if (state_ == UnitState::Stopped)
+        return;
+    const double now = platform::processSeconds();
+    const engine::LinkState seen = watch_.state(now);
+    // A SICK whose connection ended (not one still connecting at its start) is connected again.
+    if (sick_ && !sick_->isConnected() && seen != engine::LinkState::Connected) {
+        if (!retrying_) {
+            retrying_ = true;
+            attempt_ = 0;
+            retryAt_ = now + engine::reconnectPauseMs(attempt_) / 1000.0;
+            const QString text = QStringLiteral("front scanner connection lost: %1").arg(QString::fromStdString(address_));
+            qCWarning(lcUnits).noquote() << text << "; trying again";
+            setLinkState(engine::LinkState::Retrying);
+            emit LinkLost(text);
+            return;
+        }
+        setLinkState(engine::LinkState::Retrying);
+        if (now < retryAt_)
+            return;
+        retryAt_ = now + engine::reconnectPauseMs(++attempt_) / 1000.0;
+        sick_->stopAcquisition();
+        sick_->startAcquisition();
+        watch_.connected(now);
+        watch_.started(now);
+        return;
     }
+    setLinkState(seen);
+}
+
+bool SensorFrontUnit::startAcquisition() {
+    if (model_ == FrontModel::SickLms ? !sick_ : !rsl_)
+        return false;
+    setLinkState(engine::LinkState::Connected);
+    onSensorThread([this] {
+        const double now = platform::processSeconds();
+        watch_.connected(now);
+        watch_.started(now); // the sensor sends as soon as it is connected and started
+        retrying_ = false;
+        if (sick_)
+            sick_->startAcquisition();
+        linkTimer_->start();
+    });
     state_ = UnitState::Acquiring;
     return true;
 }
@@ -180,6 +226,13 @@ int SensorFrontUnit::distanceAt(double time) const {
 }
 
 void SensorFrontUnit::SickLMSScanning(int dist) {
+    // The sensor reports every scan it could read, with or without a vehicle.
+    watch_.readable(platform::processSeconds());
+    if (retrying_)
+        qCInfo(lcUnits) << "front scanner connected again after" << attempt_ << "attempts";
+    retrying_ = false;
+    if (state_ != UnitState::Stopped)
+        setLinkState(engine::LinkState::Up);
     switch (state_.load()) {
     case UnitState::Waiting:
         distance_ = 0;

@@ -7,6 +7,7 @@
 #include "engine/StationConfig.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -58,6 +59,8 @@ public slots:
 private:
     // Runs f on the sensor's thread and waits for it.
     void onSensorThread(const std::function<void()>& f);
+    // On the sensor's thread: the link's state from when the sensor last reported.
+    void watchLink();
     void destroySensor();
 
     engine::FrontModel model_;
@@ -68,6 +71,16 @@ private:
     ThreadCallAnchor* anchor_ = nullptr; // lives on thread_: the context of every call made there
     pacpus::SickLMSSensor* sick_ = nullptr; // lives on thread_
     RSL430Socket* rsl_ = nullptr;           // lives on thread_
+    // The link as the sensor's reports show it; used on thread_ only. A sensor reports every
+    // scan it could read, so reports that stop mean a lost or garbled link.
+    QTimer* linkTimer_ = nullptr; // lives on thread_
+    engine::TelegramWatch watch_;
+    // A SICK whose connection ended is connected again (start telegrams and all) after
+    // engine::reconnectPauseMs; thread_ only.
+    std::string address_; // "address:port", for the log
+    bool retrying_ = false;
+    int attempt_ = 0;
+    double retryAt_ = 0;
 
     mutable std::mutex setupMutex_;
     engine::FrontCalibration calibration_;

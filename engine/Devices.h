@@ -5,6 +5,7 @@
 // units are Qt objects so that the window can follow their reports (queued: they come from the
 // units' own threads).
 
+#include "engine/LinkState.h"
 #include "engine/PassageData.h"
 #include "engine/States.h"
 
@@ -87,12 +88,28 @@ public:
     virtual void stop() = 0;
     virtual UnitState state() const = 0;
 
+    // The link to the scanner (LinkState.h). Only a link that is Up delivers scans.
+    LinkState linkState() const { return link_.state(); }
+    LinkSample linkSample() const { return link_.sample(); }
+
 signals:
     void Scanning(int distance);
     void Waiting();
     void BackgroundOK();
-    // The scanner stopped answering while the unit ran; the text names it and why.
+    // The scanner stopped answering while the unit ran; the text names it and why. The unit
+    // then tries the link again by itself (LinkStateChanged follows it).
     void LinkLost(QString text);
+    // Every change of linkState, from the unit's thread.
+    void LinkStateChanged(engine::LinkState state);
+
+protected:
+    void setLinkState(LinkState state) {
+        if (link_.set(state))
+            emit LinkStateChanged(state);
+    }
+
+private:
+    LinkTracker link_;
 };
 
 class FrontScannerUnit : public QObject, public PositionSource, public LiveScanOutput {
@@ -112,11 +129,25 @@ public:
     virtual void stop() = 0;
     virtual UnitState state() const = 0;
 
+    // The link to the scanner (LinkState.h), as for the side units.
+    LinkState linkState() const { return link_.state(); }
+    LinkSample linkSample() const { return link_.sample(); }
+
 signals:
     void Scanning(int distance);
     void Waiting();
     void SettingError(int code);
     void LinkLost(QString text);
+    void LinkStateChanged(engine::LinkState state);
+
+protected:
+    void setLinkState(LinkState state) {
+        if (link_.set(state))
+            emit LinkStateChanged(state);
+    }
+
+private:
+    LinkTracker link_;
 };
 
 // The distance sensor that stands in for the front scanner.

@@ -8,6 +8,7 @@ namespace engine {
 
 enum class EvaluationStep : int {
     NoLanePosition,  // the front scanner never saw the vehicle: not measured
+    ScannerLost,     // a scanner the passage needs was not up for all of it: not evaluated
     PinNotFound,     // the coupling pin is not in the light-curtain record
     OverSpeed,       // faster than the limit: not measured
     Preprocessing,   // the lane positions of every profile are being completed

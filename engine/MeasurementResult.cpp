@@ -35,6 +35,8 @@ const char* statusName(MeasurementStatus status) {
         return "over-speed";
     case MeasurementStatus::NoLanePosition:
         return "no-lane-position";
+    case MeasurementStatus::ScannerLost:
+        return "scanner-lost";
     }
     return "unknown";
 }

@@ -5,6 +5,7 @@
 // (the window, the replay command, the headless station) fills its own form from this value.
 
 #include "engine/EvaluationStep.h"
+#include "engine/LiveScans.h"
 #include "engine/PassageData.h"
 
 #include <QMetaType>
@@ -20,6 +21,7 @@ enum class MeasurementStatus {
     FileReadFailed, // a side record could not be read
     OverSpeed,      // a side record shows a speed above the limit
     NoLanePosition, // the front scanner never saw the vehicle: no scan has a lane position
+    ScannerLost,    // a scanner the passage needs was not up for all of it: not evaluated
 };
 
 // Where the evaluated passage came from.
@@ -77,6 +79,8 @@ struct MeasurementResult {
     int pinPosition = 0;    // mm, lane position of the coupling pin (0: not searched or not found)
     int curtainLength = 0;  // mm, travel the light curtain saw the vehicle for
     float diagnosticLength = 0; // mm, distance covered by the left profiles
+    // ScannerLost: the first scanner (left, right, front) whose link was not up throughout.
+    LaneScanner lostScanner = LaneScanner::Left;
 
     // The steps of the evaluation in order, DimensionsDone last when it measured.
     std::vector<EvaluationStep> steps;
@@ -100,7 +104,8 @@ struct ScanCompleteValues {
 };
 ScanCompleteValues scanCompleteValues(const MeasurementResult& result);
 
-// "ok", "file-read-failed", "over-speed", "no-lane-position": the status as the tools print it.
+// "ok", "file-read-failed", "over-speed", "no-lane-position", "scanner-lost": the status as the
+// tools print it.
 const char* statusName(MeasurementStatus status);
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/CargoAnalysis.h"
 #include "engine/EvaluationSteps.h"
+#include "engine/LinkState.h"
 #include "engine/PinSearch.h"
 #include "engine/RecordFiles.h"
 #include "engine/SideRecordReading.h"
@@ -169,6 +170,19 @@ void Evaluation::drawPictures(const PassageData& passage) {
 
 MeasurementResult evaluatePassage(const EvaluationRequest& request, const EvaluationHooks& hooks) {
     return Evaluation(request, hooks).run();
+}
+
+MeasurementResult refusedPassage(const EvaluationRequest& request, LaneScanner scanner, const EvaluationHooks& hooks) {
+    MeasurementResult r;
+    r.status = MeasurementStatus::ScannerLost;
+    r.lostScanner = scanner;
+    r.origin = request.origin;
+    r.measureType = request.measureType;
+    r.passageBase = request.passageBase;
+    r.steps.push_back(EvaluationStep::ScannerLost);
+    if (hooks.progress)
+        hooks.progress(EvaluationStep::ScannerLost);
+    return r;
 }
 
 } // namespace engine

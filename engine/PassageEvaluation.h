@@ -41,4 +41,9 @@ struct EvaluationHooks {
 
 MeasurementResult evaluatePassage(const EvaluationRequest& request, const EvaluationHooks& hooks = {});
 
+// The result of a passage that is not evaluated because `scanner` was not up for all of it: status
+// ScannerLost, no values, the refusal text said through the hooks.
+MeasurementResult refusedPassage(const EvaluationRequest& request, LaneScanner scanner,
+                                 const EvaluationHooks& hooks = {});
+
 } // namespace engine

@@ -35,8 +35,44 @@ Profilon::Profilon(StationConfig config, EngineUnits units, QObject* parent)
     qRegisterMetaType<engine::MeasurementResult>("engine::MeasurementResult");
     qRegisterMetaType<engine::EvaluationStep>("engine::EvaluationStep");
     qRegisterMetaType<engine::LightCurtainStart>("engine::LightCurtainStart");
+    qRegisterMetaType<engine::LaneScanner>("engine::LaneScanner");
+    qRegisterMetaType<engine::LinkState>("engine::LinkState");
     speedLimit_ = config_.speedLimit;
     front2Start_ = config_.lane.front.front2Start;
+    // Direct: the units report from their own threads, and so does this signal.
+    connect(units_.left.get(), &SideScannerUnit::LinkStateChanged, this,
+            [this](LinkState s) { followLink(LaneScanner::Left, s); }, Qt::DirectConnection);
+    connect(units_.right.get(), &SideScannerUnit::LinkStateChanged, this,
+            [this](LinkState s) { followLink(LaneScanner::Right, s); }, Qt::DirectConnection);
+    connect(units_.front.get(), &FrontScannerUnit::LinkStateChanged, this,
+            [this](LinkState s) { followLink(LaneScanner::Front, s); }, Qt::DirectConnection);
+}
+
+void Profilon::followLink(LaneScanner scanner, LinkState state) {
+    qCInfo(lcEngine).noquote() << scannerTitle(scanner) << "link" << linkStateName(state);
+    emit ScannerLinkChanged(scanner, state);
+    if (state == LinkState::Unreadable)
+        emit DeviceWarning(QString::fromUtf8(scannerUnreadableText(scanner)));
+}
+
+LinkState Profilon::scannerLink(LaneScanner scanner) const {
+    switch (scanner) {
+    case LaneScanner::Left:
+        return units_.left->linkState();
+    case LaneScanner::Right:
+        return units_.right->linkState();
+    case LaneScanner::Front:
+        return units_.front->linkState();
+    }
+    return LinkState::Down;
+}
+
+LaneLinks Profilon::sampleLinks() const {
+    LaneLinks links;
+    links[static_cast<int>(LaneScanner::Left)] = units_.left->linkSample();
+    links[static_cast<int>(LaneScanner::Right)] = units_.right->linkSample();
+    links[static_cast<int>(LaneScanner::Front)] = units_.front->linkSample();
+    return links;
 }
 
 Profilon::~Profilon() {
@@ -375,6 +411,7 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
     bool present = false;
     EvaluationRequest request;
     PictureRenderer renderer;
+    std::optional<LaneScanner> scannerLost;
     {
         std::lock_guard lock(passageMutex_);
         // A scan taken just before the measurement was cancelled or stopped belongs to nothing.
@@ -386,6 +423,8 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
             passageMeasureType_ = measureType_;
             passageCurtainRecorded_ = lightCurtainEnabled_ && lightCurtain_;
             baseName_ = passageBaseName(passageMeasureType_, localNow());
+            passageLinks_ = sampleLinks();
+            passageNeeds_ = {true, true, !pinSensorInUse_};
             liveLeft_.clear();
             liveRight_.clear();
             units_.left->openRecord(baseName_);
@@ -412,6 +451,7 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
             ++pendingEvaluations_;
             request = requestLocked(baseName_, PassageOrigin::Live, passageMeasureType_, passageCurtainRecorded_);
             renderer = renderPicture_;
+            scannerLost = scannerNotUpThroughout(passageLinks_, sampleLinks(), passageNeeds_);
             break;
         case PresenceTracker::Edge::None:
             break;
@@ -427,7 +467,7 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
     if (entered)
         emit VehicleIn();
     if (left)
-        post(std::move(request), std::move(renderer));
+        post(std::move(request), std::move(renderer), scannerLost);
     return present;
 }
 
@@ -447,13 +487,18 @@ bool Profilon::evaluateRecording(const std::string& passageBase) {
     return true;
 }
 
-void Profilon::post(EvaluationRequest request, PictureRenderer renderer) {
-    worker_.post([this, request = std::move(request), renderer = std::move(renderer)] {
+void Profilon::post(EvaluationRequest request, PictureRenderer renderer, std::optional<LaneScanner> scannerLost) {
+    if (scannerLost)
+        qCWarning(lcEngine).noquote() << "passage" << QString::fromStdString(request.passageBase)
+                                      << "not evaluated:" << scannerTitle(*scannerLost)
+                                      << "was not up for all of it";
+    worker_.post([this, request = std::move(request), renderer = std::move(renderer), scannerLost] {
         emit VehicleOut();
         EvaluationHooks hooks;
         hooks.progress = [this](EvaluationStep step) { emit Progress(step); };
         hooks.renderPicture = renderer;
-        const MeasurementResult result = evaluatePassage(request, hooks);
+        const MeasurementResult result =
+            scannerLost ? refusedPassage(request, *scannerLost, hooks) : evaluatePassage(request, hooks);
         {
             // Done before the result is handed on, so whoever receives it finds the engine free.
             std::lock_guard lock(passageMutex_);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,9 @@ public:
     bool rightOK() const { return rightOK_; }
     bool frontOK() const { return frontOK_; }
 
+    // A scanner's link now (LinkState.h); ScannerLinkChanged tells every change.
+    LinkState scannerLink(LaneScanner scanner) const;
+
     SideScannerUnit& leftUnit() { return *units_.left; }
     SideScannerUnit& rightUnit() { return *units_.right; }
     FrontScannerUnit& frontUnit() { return *units_.front; }
@@ -124,7 +128,13 @@ signals:
     // A device problem the operator must read.
     void DeviceWarning(QString text);
     // A passage is evaluated; Progress(DimensionsDone) follows when it measured.
+    // A passage during which a scanner it needs was not up is not evaluated: it comes as a
+    // result with status ScannerLost naming that scanner.
     void Evaluated(engine::MeasurementResult result);
+    // A scanner's link changed (LinkState.h), from the unit's thread: the window's lights
+    // follow it (Up green, Connected and Retrying yellow, Unreadable and Down red). Unreadable
+    // also comes as a DeviceWarning naming the scanner.
+    void ScannerLinkChanged(engine::LaneScanner scanner, engine::LinkState state);
 
 private:
     bool sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* liveProfile) override;
@@ -135,7 +145,10 @@ private:
     bool busyLocked() const;
     EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin, int measureType,
                                     bool curtainRecorded) const;
-    void post(EvaluationRequest request, PictureRenderer renderer);
+    void post(EvaluationRequest request, PictureRenderer renderer,
+              std::optional<LaneScanner> scannerLost = std::nullopt);
+    void followLink(LaneScanner scanner, LinkState state);
+    LaneLinks sampleLinks() const;
     void unitsWait();
 
     EngineUnits units_;
@@ -150,6 +163,9 @@ private:
     // evaluated so, whatever the type box shows by the time it leaves.
     int passageMeasureType_ = 0;
     bool passageCurtainRecorded_ = false;
+    // The scanners' links as the passage began, and which of them it needs.
+    LaneLinks passageLinks_{};
+    NeededScanners passageNeeds_{};
     ProfileList liveLeft_;
     ProfileList liveRight_;
     bool armed_ = false;          // startMeasure until the falling edge, a cancel or a stop

@@ -1,5 +1,7 @@
 #include "station/EvaluationTexts.h"
 
+#include "engine/LinkState.h"
+
 namespace station {
 
 using engine::EvaluationStep;
@@ -9,6 +11,8 @@ QString evaluationStepText(EvaluationStep step) {
     switch (step) {
     case EvaluationStep::NoLanePosition:
         text = "前方雷达未检测到车辆，测量不成功！";
+        break;
+    case EvaluationStep::ScannerLost: // its words name the scanner: evaluationStepTexts
         break;
     case EvaluationStep::PinNotFound:
         text = "无法计算销轴位置！";
@@ -50,10 +54,11 @@ QString evaluationStepText(EvaluationStep step) {
     return QString::fromUtf8(text);
 }
 
-QStringList evaluationStepTexts(const std::vector<EvaluationStep>& steps) {
+QStringList evaluationStepTexts(const engine::MeasurementResult& result) {
     QStringList texts;
-    for (EvaluationStep step : steps)
-        texts << evaluationStepText(step);
+    for (EvaluationStep step : result.steps)
+        texts << (step == EvaluationStep::ScannerLost ? QString::fromUtf8(engine::scannerLostText(result.lostScanner))
+                                                      : evaluationStepText(step));
     return texts;
 }
 

@@ -5,6 +5,7 @@
 // headless station show these texts; nothing decides anything by them.
 
 #include "engine/EvaluationStep.h"
+#include "engine/MeasurementResult.h"
 #include "engine/States.h"
 
 #include <QString>
@@ -14,8 +15,10 @@
 
 namespace station {
 
+// Empty for ScannerLost, whose words name the scanner the result tells.
 QString evaluationStepText(engine::EvaluationStep step);
-QStringList evaluationStepTexts(const std::vector<engine::EvaluationStep>& steps);
+// Every step of the result in words, the lost scanner named.
+QStringList evaluationStepTexts(const engine::MeasurementResult& result);
 // Empty for LightCurtainStart::Ok.
 QString lightCurtainProblemText(engine::LightCurtainStart problem);
 

@@ -30,6 +30,8 @@ const char* outcomeName(CycleOutcome outcome) {
         return "unreadable";
     case CycleOutcome::NoLanePosition:
         return "no-lane-position";
+    case CycleOutcome::ScannerLost:
+        return "scanner-lost";
     }
     return "unknown";
 }
@@ -54,6 +56,7 @@ int remoteStatusCode(CycleOutcome outcome) {
         return status::kOverSpeed;
     case CycleOutcome::Unreadable:
     case CycleOutcome::NoLanePosition:
+    case CycleOutcome::ScannerLost:
         return status::kMeasurementIncomplete;
     }
     return 0;
@@ -271,6 +274,9 @@ void MeasuringCycle::passageEvaluated(const engine::MeasurementResult& result) {
         break;
     case engine::MeasurementStatus::NoLanePosition:
         outcome = CycleOutcome::NoLanePosition;
+        break;
+    case engine::MeasurementStatus::ScannerLost:
+        outcome = CycleOutcome::ScannerLost;
         break;
     }
     awaitingResult_ = false;

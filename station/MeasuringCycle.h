@@ -41,6 +41,7 @@ enum class CycleOutcome {
     OverSpeed,
     Unreadable,     // the passage's records could not be read
     NoLanePosition, // the front scanner never saw the vehicle
+    ScannerLost,    // a scanner the passage needs was not up for all of it
 };
 
 const char* outcomeName(CycleOutcome outcome);

@@ -40,6 +40,7 @@ public:
     void attach(engine::PassageFeed* f) override { feed = f; }
     bool startAcquisition() override {
         unitState = engine::UnitState::BackgroundReady;
+        setLinkState(engine::LinkState::Up);
         return true;
     }
     void startBackground() override {}
@@ -69,7 +70,10 @@ public:
     void disconnect() override {}
     void setWindow(int, int, int) override {}
     bool computeWatchArea(int, int) override { return true; }
-    bool startAcquisition() override { return true; }
+    bool startAcquisition() override {
+        setLinkState(engine::LinkState::Up);
+        return true;
+    }
     void openRecord(const std::string&) override {}
     void closeRecord() override {}
     void measure() override {}

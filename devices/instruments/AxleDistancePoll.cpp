@@ -2,6 +2,7 @@
 
 #include "devices/instruments/AxleLetters.h"
 #include "platform/Logging.h"
+#include "platform/ProcessClock.h"
 
 #include <array>
 
@@ -28,8 +29,13 @@ AxleDistancePoll::~AxleDistancePoll() = default;
 
 bool AxleDistancePoll::open(int portNumber, int baudRate) {
     port_ = std::make_unique<link::cnComm>(true, paths_);
-    if (port_->open(portNumber, baudRate))
+    portNumber_ = portNumber;
+    baudRate_ = baudRate;
+    if (port_->open(portNumber, baudRate)) {
+        keeper_.opened(platform::processSeconds());
         return true;
+    }
+    keeper_.closed();
     qCWarning(lcLink) << "axle-distance instrument: port" << portNumber << "did not open";
     return false;
 }
@@ -48,6 +54,18 @@ void AxleDistancePoll::stop() {
 
 void AxleDistancePoll::poll() {
     if (!port_)
+        return;
+    const link::LineTurn turn =
+        link::keepLine(keeper_, *port_, portNumber_, baudRate_, platform::processSeconds());
+    if (turn.event == link::LineTurn::Event::Lost) {
+        const QString text = link::lineLostText(QString::fromUtf8(kDeviceName));
+        qCWarning(lcLink).noquote() << "axle-distance instrument: port" << portNumber_ << "vanished:" << text;
+        emit lineLost(text);
+    } else if (turn.event == link::LineTurn::Event::Back) {
+        qCInfo(lcLink) << "axle-distance instrument: port" << portNumber_ << "open again";
+        emit lineBack(link::lineBackText(QString::fromUtf8(kDeviceName)));
+    }
+    if (!turn.readable)
         return;
     std::array<char, kPollBytes> buffer{};
     const int n = port_->read(buffer.data(), kPollBytes, kReadWaitMs);

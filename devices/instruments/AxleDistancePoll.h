@@ -4,6 +4,7 @@
 // during a measurement that keeps every "A", "B", "C" with the lane position of that moment.
 // Runs on the thread that owns it (the window's); the lane position comes from a function.
 
+#include "devices/link/LineKeeper.h"
 #include "devices/link/cnComm.h"
 #include "engine/AxleDistances.h"
 
@@ -40,8 +41,15 @@ public:
     void clearEvents() { events_.clear(); }
     void setEvents(std::vector<engine::AxleEvent> events) { events_ = std::move(events); }
 
+    bool isLineLost() const { return keeper_.lost(); }
+    static constexpr const char* kDeviceName = "轴距仪";
+
 signals:
     void eventAdded(engine::AxleEvent event);
+    // The line vanished (a hang-up or a read error while polling) or is back; text for the
+    // status line. The instrument speaks only when axles pass, so silence is no sign.
+    void lineLost(QString text);
+    void lineBack(QString text);
 
 private:
     link::PortPathResolver paths_;
@@ -49,6 +57,9 @@ private:
     std::unique_ptr<link::cnComm> port_;
     QTimer timer_;
     std::vector<engine::AxleEvent> events_;
+    link::LineKeeper keeper_;
+    int portNumber_ = 0;
+    int baudRate_ = 0;
 };
 
 } // namespace devices::instruments

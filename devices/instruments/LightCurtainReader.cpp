@@ -49,12 +49,7 @@ void LightCurtainReader::sendFrame(const Bytes& frame) {
     port_->write(reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()));
 }
 
-engine::LightCurtainStart LightCurtainReader::selfTest() {
-    stop();
-    closePort();
-    if (!openPort())
-        return engine::LightCurtainStart::PortNotOpened;
-
+void LightCurtainReader::sendSetup() {
     const CurtainSetup setup = curtainSetupFrames();
     sendFrame(setup.registers48);
     pause_(200ms);
@@ -65,6 +60,33 @@ engine::LightCurtainStart LightCurtainReader::selfTest() {
         pause_(100ms);
     }
     pause_(200ms);
+}
+
+bool LightCurtainReader::keepLine(link::LineKeeper& keeper) {
+    const link::LineTurn turn = link::keepLine(keeper, *port_, config_.port, 9600, platform::processSeconds());
+    if (turn.event == link::LineTurn::Event::Lost && !lineLost_.exchange(true)) {
+        const QString text = link::lineLostText(QString::fromUtf8(kDeviceName));
+        qCWarning(lcLink).noquote() << "light curtain: port" << config_.port << "vanished:" << text;
+        if (observer_)
+            observer_(false, text);
+    } else if (turn.event == link::LineTurn::Event::Back) {
+        qCInfo(lcLink) << "light curtain: port" << config_.port << "open again; setting it up";
+        sendSetup(); // a curtain that lost its power streams nothing until it is set up
+        keeper.heard(platform::processSeconds());
+        lineLost_ = false;
+        if (observer_)
+            observer_(true, link::lineBackText(QString::fromUtf8(kDeviceName)));
+    }
+    return turn.readable;
+}
+
+engine::LightCurtainStart LightCurtainReader::selfTest() {
+    stop();
+    closePort();
+    if (!openPort())
+        return engine::LightCurtainStart::PortNotOpened;
+
+    sendSetup();
 
     {
         std::lock_guard lock(mutex_);
@@ -125,8 +147,13 @@ void LightCurtainReader::readLoop() {
     CurtainFrameCutter cutter(rayBytes_);
     std::string buffer(kReadBytes, '\0');
     int overflowsTold = 0;
+    // Watched when it is open or was lost while read (a port that never opened is told by the
+    // start, as before).
+    link::LineKeeper keeper(kSilenceSeconds);
+    if (port_ && (port_->isOpen() || lineLost_))
+        keeper.opened(platform::processSeconds());
     while (thread_.isRunning()) {
-        if (!port_ || !port_->isOpen()) {
+        if (!port_ || !keepLine(keeper)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kReadWaitMs));
             continue;
         }
@@ -135,6 +162,7 @@ void LightCurtainReader::readLoop() {
         const int n = port_->read(buffer.data(), kReadBytes, kReadWaitMs);
         if (n <= 0)
             continue;
+        keeper.heard(platform::processSeconds());
         if (source_ != nullptr && source_->isActive()) {
             previousLanePosition_ = lanePosition_;
             lanePosition_ = source_->distance();

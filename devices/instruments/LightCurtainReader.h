@@ -2,10 +2,13 @@
 
 // The light curtain: set up over Modbus RTU, then read by a thread that cuts its frames and,
 // while a passage is recorded, writes one "Pin.rec" line per frame with the lane position of
-// the moment.
+// the moment. The curtain streams frames all the time it is on: a line that hangs up, fails or
+// stays silent for kSilenceSeconds while read has vanished; it is told through the line
+// observer, and the reader reopens the port (and sets the curtain up again) when it returns.
 
 #include "devices/UnitThread.h"
 #include "devices/instruments/CurtainProtocol.h"
+#include "devices/link/LineKeeper.h"
 #include "devices/link/cnComm.h"
 #include "engine/Devices.h"
 #include "engine/RecordFiles.h"
@@ -44,10 +47,22 @@ public:
     std::string pattern() const;
     int framesSeen() const { return frames_; }
 
+    // Told when the line vanishes (present false) or is back, with the status line's text
+    // naming the curtain; called on the reader's thread. Set before reading starts.
+    using LineObserver = std::function<void(bool present, const QString& text)>;
+    void setLineObserver(LineObserver observer) { observer_ = std::move(observer); }
+    bool isLineLost() const { return lineLost_; }
+
+    static constexpr double kSilenceSeconds = 3.0;
+    static constexpr const char* kDeviceName = "光幕";
+
 private:
     bool openPort();
     void readLoop();
     void sendFrame(const Bytes& frame);
+    void sendSetup();
+    // One turn of the reader's line watch; whether the port may be read now.
+    bool keepLine(link::LineKeeper& keeper);
 
     engine::InstrumentPortConfig config_;
     int rayBytes_;
@@ -66,6 +81,8 @@ private:
     bool recordOpen_ = false;
     std::string pattern_;
     std::atomic<int> frames_{0};
+    LineObserver observer_;
+    std::atomic<bool> lineLost_{false};
 };
 
 } // namespace devices::instruments

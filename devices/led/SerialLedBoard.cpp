@@ -3,18 +3,36 @@
 #include "devices/led/LedTextCodec.h"
 
 #include "platform/Logging.h"
+#include "platform/ProcessClock.h"
 
 namespace devices {
 
 SerialLedBoard::SerialLedBoard(int portNumber, int baudRate, link::PortPathResolver paths)
-    : port_(true, std::move(paths)) {
-    if (!port_.open(portNumber, baudRate))
+    : port_(true, std::move(paths)), portNumber_(portNumber), baudRate_(baudRate) {
+    if (port_.open(portNumber, baudRate))
+        keeper_.opened(platform::processSeconds());
+    else
         qCWarning(lcLink, "LED board: port %d (%s) could not be opened; the board shows nothing",
                   portNumber, port_.portName().c_str());
 }
 
+bool SerialLedBoard::keepLine() {
+    const link::LineTurn turn = link::keepLine(keeper_, port_, portNumber_, baudRate_, platform::processSeconds());
+    if (turn.event == link::LineTurn::Event::Lost) {
+        const QString text = link::lineLostText(QString::fromUtf8(kDeviceName));
+        qCWarning(lcLink).noquote() << "LED board: port" << portNumber_ << "vanished:" << text;
+        if (observer_)
+            observer_(false, text);
+    } else if (turn.event == link::LineTurn::Event::Back) {
+        qCInfo(lcLink) << "LED board: port" << portNumber_ << "open again";
+        if (observer_)
+            observer_(true, link::lineBackText(QString::fromUtf8(kDeviceName)));
+    }
+    return turn.readable;
+}
+
 void SerialLedBoard::showSerialText(const QString& text, const led::SerialTextPlacement& placement) {
-    if (!port_.isOpen())
+    if (!keepLine())
         return;
     const QByteArray gbk = led::toBoardBytes(text);
     const led::Bytes escaped =
@@ -23,6 +41,8 @@ void SerialLedBoard::showSerialText(const QString& text, const led::SerialTextPl
     const led::Bytes body = led::serialLedBody(escaped);
     port_.write(reinterpret_cast<const char*>(header.data()), static_cast<int>(header.size()));
     port_.write(reinterpret_cast<const char*>(body.data()), static_cast<int>(body.size()));
+    if (!port_.isOpen())
+        keepLine(); // the write found the line gone: told now, not at the next text
 }
 
 void SerialLedBoard::clearSerialLine(int x, int y, int count, int mode) {

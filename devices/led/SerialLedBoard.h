@@ -1,12 +1,16 @@
 #pragma once
 
 // The LED board on a serial line (ini LED/LEDType 2): every text goes out as one frame of the
-// board's own protocol. Write results are not checked; a closed port shows nothing.
+// board's own protocol. A line that went away (a write fails, the line hangs up) is told once
+// through the line observer and the port is reopened, after a growing pause, at a later text;
+// texts in between go nowhere.
 
 #include "devices/led/LedBoard.h"
 #include "devices/led/SerialLedFrames.h"
+#include "devices/link/LineKeeper.h"
 #include "devices/link/cnComm.h"
 
+#include <functional>
 #include <memory>
 
 namespace devices {
@@ -26,9 +30,23 @@ public:
     // count spaces at (x, y): full-width (mode 0) or ASCII (mode 1).
     void clearSerialLine(int x, int y, int count, int mode);
     bool isOpen() const { return port_.isOpen(); }
+    bool isLineLost() const { return keeper_.lost(); }
+
+    // Told when the line vanishes (present false) and when it is back, with the status line's
+    // text naming the board. Called on the caller's thread, from within a show call.
+    using LineObserver = std::function<void(bool present, const QString& text)>;
+    void setLineObserver(LineObserver observer) { observer_ = std::move(observer); }
+    static constexpr const char* kDeviceName = "LED显示屏";
 
 private:
+    // Whether the port may be written now; reports a vanished or returned line.
+    bool keepLine();
+
     link::cnComm port_;
+    link::LineKeeper keeper_;
+    int portNumber_ = 0;
+    int baudRate_ = 0;
+    LineObserver observer_;
 };
 
 } // namespace devices

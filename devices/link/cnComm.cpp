@@ -235,6 +235,12 @@ int cnComm::write(const char* bytes, int length) {
     if (errorLatched_)
         ::tcflush(fd, TCOFLUSH);
     const ssize_t written = ::write(fd, bytes, static_cast<std::size_t>(length));
+    if (written < 0 && errno != EAGAIN && errno != EINTR) {
+        // A line that went away (EIO on a hung-up terminal) is closed as a failed read closes it,
+        // so that a writer that never reads (the LED board) notices it too.
+        hangUp(std::strerror(errno));
+        return 0;
+    }
     return written > 0 ? static_cast<int>(written) : 0;
 }
 

@@ -166,13 +166,14 @@ void ROD4Scanner::acquisition() {
         first = setup_.calibration.start;
         last = setup_.calibration.end;
     }
-    const auto end = link_.acquire(first, last, 50, thread_.flag(),
-                                   [this](const std::string& telegram) { handleTelegram(telegram); });
-    if (end == Rod4Link::LoopEnd::LinkLost)
-        endAfterLinkLoss();
+    Rod4Link::RunHooks hooks;
+    hooks.telegram = [this](const std::string& telegram) { return handleTelegram(telegram); };
+    hooks.state = [this](engine::LinkState state) { setLinkState(state); };
+    hooks.lost = [this](const std::string& why) { afterLinkLoss(why); };
+    link_.run(first, last, 50, thread_.flag(), hooks);
 }
 
-void ROD4Scanner::handleTelegram(const std::string& telegram) {
+bool ROD4Scanner::handleTelegram(const std::string& telegram) {
     // The time of this scan, and the lane position at that time.
     if (position_ && position_->isActive()) {
         timeStamp_ = platform::processSeconds();
@@ -183,7 +184,7 @@ void ROD4Scanner::handleTelegram(const std::string& telegram) {
         accumulator_.allocate(setup_.calibration.count);
     if (!rangesFromTelegram(telegram, setup_.calibration.count, cartesian_, scan_, ranges_)) {
         qCDebug(lcUnits) << "telegram shorter than the window dropped:" << telegram.size() << "bytes";
-        return;
+        return false;
     }
     showScan();
     switch (state_.load()) {
@@ -191,7 +192,7 @@ void ROD4Scanner::handleTelegram(const std::string& telegram) {
         if (!accumulator_.addScan(ranges_, kBackgroundSeconds)) {
             lock.unlock();
             emit Scanning(0);
-            return;
+            return true;
         }
         setup_.background = accumulator_.ranges();
         setup_.backgroundReady = true;
@@ -225,6 +226,7 @@ void ROD4Scanner::handleTelegram(const std::string& telegram) {
     default:
         break;
     }
+    return true;
 }
 
 void ROD4Scanner::setLateralOffset(int offset) {
@@ -274,18 +276,16 @@ void ROD4Scanner::reportScan(bool objectSeen) {
     }
 }
 
-// The scanner is gone. A vehicle this side was following is taken as out of its sight, so the
-// engine sees the passage end and evaluates what was recorded (or refuses it with its own
-// message); then the unit stops.
-void ROD4Scanner::endAfterLinkLoss() {
-    const QString text = QString::fromStdString(link_.lostReason());
-    qCWarning(lcUnits).noquote() << text;
+// The scanner is gone (the link already reads Retrying, so the engine refuses a passage under
+// way). A vehicle this side was following is taken as out of its sight, so that the engine sees
+// the passage end; the unit keeps its state and background and tries the link again.
+void ROD4Scanner::afterLinkLoss(const std::string& why) {
+    const QString text = QString::fromStdString(why);
+    qCWarning(lcUnits).noquote() << text << "; trying again";
     if (state_ == UnitState::Measuring)
         for (int scan = 0; scan < engine::PresenceTracker::kWindowLength; ++scan)
             reportScan(false);
     closeRecord();
-    state_ = UnitState::Stopped;
-    thread_.requestStop();
     emit LinkLost(text);
 }
 

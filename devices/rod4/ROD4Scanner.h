@@ -45,11 +45,12 @@ public:
 
 private:
     void acquisition();
-    void handleTelegram(const std::string& telegram);
+    // Whether the telegram was a scan of this unit's window.
+    bool handleTelegram(const std::string& telegram);
     void finishBackground();
     void reportScan(bool objectSeen);
     void showScan() const; // with setupMutex_ held
-    void endAfterLinkLoss();
+    void afterLinkLoss(const std::string& why);
 
     Rod4Link link_;
     engine::ScannerLinkConfig linkConfig_;

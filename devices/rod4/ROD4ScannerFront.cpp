@@ -141,7 +141,7 @@ void ROD4ScannerFront::showScan() const {
                    engine::frontScanPoints(calibration_, watchArea_));
 }
 
-void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
+bool ROD4ScannerFront::handleTelegram(const std::string& telegram) {
     const double received = platform::processSeconds();
     int count = 0;
     {
@@ -149,7 +149,7 @@ void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
         count = calibration_.count;
     }
     if (!rangesFromTelegram(telegram, count, false, scan_, ranges_))
-        return;
+        return false;
     showScan();
     switch (state_.load()) {
     case UnitState::Waiting:
@@ -170,20 +170,23 @@ void ROD4ScannerFront::handleTelegram(const std::string& telegram) {
     default:
         break;
     }
+    return true;
 }
 
 void ROD4ScannerFront::acquisition() {
     const engine::FrontCalibration cal = calibration();
-    const auto end = link_.acquire(cal.start, cal.end, 200, thread_.flag(),
-                                   [this](const std::string& telegram) { handleTelegram(telegram); });
-    if (end != Rod4Link::LoopEnd::LinkLost)
-        return;
-    // Without the front scanner the lane position stands still; the side units go on.
-    const QString text = QString::fromStdString(link_.lostReason());
-    qCWarning(lcUnits).noquote() << text;
-    state_ = UnitState::Stopped;
-    thread_.requestStop();
-    emit LinkLost(text);
+    Rod4Link::RunHooks hooks;
+    hooks.telegram = [this](const std::string& telegram) { return handleTelegram(telegram); };
+    hooks.state = [this](engine::LinkState state) { setLinkState(state); };
+    hooks.lost = [this](const std::string& why) {
+        // Without the front scanner the lane position stands still; the side units go on, and
+        // the engine refuses a passage that needed it. The link is tried again.
+        const QString text = QString::fromStdString(why);
+        qCWarning(lcUnits).noquote() << text << "; trying again";
+        closeRecord();
+        emit LinkLost(text);
+    };
+    link_.run(cal.start, cal.end, 200, thread_.flag(), hooks);
 }
 
 } // namespace devices

@@ -49,7 +49,7 @@ public:
 
 private:
     void acquisition();
-    void handleTelegram(const std::string& telegram);
+    bool handleTelegram(const std::string& telegram); // whether it was a scan of the window
     void showScan() const;
 
     Rod4Link link_;

@@ -1,6 +1,7 @@
 #include "devices/rod4/Rod4Link.h"
 
 #include "platform/Logging.h"
+#include "platform/ProcessClock.h"
 
 #include <chrono>
 #include <thread>
@@ -14,6 +15,7 @@ constexpr int kIdleWaitMs = 20; // how long the loop waits on a quiet link befor
 bool Rod4Link::connect(const engine::ScannerLinkConfig& config, const std::string& name) {
     disconnect();
     name_ = name;
+    config_ = config;
     auto connection = factory_(config);
     if (connection)
         connection->open();
@@ -37,6 +39,26 @@ void Rod4Link::disconnect() {
     }
     protocol_.setConnection(nullptr);
     connection_.reset();
+}
+
+bool Rod4Link::reopen() {
+    if (connection_)
+        connection_->close();
+    protocol_.setConnection(nullptr);
+    connection_.reset();
+    auto connection = factory_(config_);
+    if (connection)
+        connection->open();
+    if (!connection || !connection->isOpen()) {
+        error_ = name_ + ": " + (connection ? connection->lastError() : std::string("no connection"));
+        qCDebug(lcRod4).noquote() << QString::fromStdString(error_);
+        return false;
+    }
+    connection_ = std::move(connection);
+    protocol_ = Leuze::ROD4::AsciiRemoteProtocol();
+    protocol_.setConnection(connection_.get());
+    error_.clear();
+    return true;
 }
 
 std::string Rod4Link::lostReason() const {
@@ -64,6 +86,13 @@ bool Rod4Link::startSequence(int first, int last, int firstPauseMs, const std::a
 
 Rod4Link::LoopEnd Rod4Link::acquire(int first, int last, int firstPauseMs, const std::atomic<bool>& running,
                                     const std::function<void(const std::string&)>& onTelegram) {
+    AcquireHooks hooks;
+    hooks.telegram = onTelegram;
+    return acquire(first, last, firstPauseMs, running, hooks);
+}
+
+Rod4Link::LoopEnd Rod4Link::acquire(int first, int last, int firstPauseMs, const std::atomic<bool>& running,
+                                    const AcquireHooks& hooks) {
     if (!startSequence(first, last, firstPauseMs, running)) {
         if (!running)
             return LoopEnd::Stopped;
@@ -73,19 +102,72 @@ Rod4Link::LoopEnd Rod4Link::acquire(int first, int last, int firstPauseMs, const
         qCWarning(lcRod4).noquote() << QString::fromStdString(name_) << "did not take its start commands";
         return LoopEnd::StartRefused;
     }
+    if (hooks.started)
+        hooks.started();
     std::string telegram;
     while (running) {
         if (!isConnected())
             return LoopEnd::LinkLost;
+        if (hooks.turn)
+            hooks.turn();
         if (!protocol_.readTelegram(telegram)) {
             if (connection_)
                 connection_->waitForData(kIdleWaitMs);
             continue;
         }
-        onTelegram(telegram);
+        if (hooks.telegram)
+            hooks.telegram(telegram);
     }
     protocol_.sendMeasurement(false);
     return LoopEnd::Stopped;
+}
+
+void Rod4Link::run(int first, int last, int firstPauseMs, const std::atomic<bool>& running, const RunHooks& hooks) {
+    using engine::LinkState;
+    engine::TelegramWatch watch;
+    LinkState reported = LinkState::Down;
+    auto report = [&](LinkState state) {
+        if (state == reported)
+            return;
+        reported = state;
+        if (hooks.state)
+            hooks.state(state);
+    };
+    AcquireHooks acquireHooks;
+    acquireHooks.started = [&] { watch.started(platform::processSeconds()); };
+    acquireHooks.telegram = [&](const std::string& telegram) {
+        if (hooks.telegram && hooks.telegram(telegram))
+            watch.readable(platform::processSeconds());
+    };
+    acquireHooks.turn = [&] { report(watch.state(platform::processSeconds())); };
+
+    int attempt = 0;
+    while (running) {
+        if (!isConnected()) {
+            report(LinkState::Retrying);
+            if (!pauseWhileRunning(engine::reconnectPauseMs(attempt), running))
+                break;
+            ++attempt;
+            if (!reopen())
+                continue;
+            qCInfo(lcRod4).noquote() << QString::fromStdString(name_) << "connected again after"
+                                     << attempt << (attempt == 1 ? "attempt" : "attempts");
+        }
+        watch.connected(platform::processSeconds());
+        report(LinkState::Connected);
+        const LoopEnd end = acquire(first, last, firstPauseMs, running, acquireHooks);
+        if (end == LoopEnd::Stopped)
+            break;
+        // Lost, or still connected but not taking its start: either way it is opened afresh.
+        const std::string why = lostReason();
+        if (connection_)
+            connection_->close();
+        attempt = 0;
+        report(LinkState::Retrying);
+        if (hooks.lost)
+            hooks.lost(why);
+    }
+    report(LinkState::Down);
 }
 
 } // namespace devices

@@ -5,6 +5,7 @@
 
 #include "devices/link/OpenConnection.h"
 #include "devices/rod4/AsciiRemoteProtocol.h"
+#include "engine/LinkState.h"
 
 #include <atomic>
 #include <functional>
@@ -41,11 +42,36 @@ public:
     LoopEnd acquire(int first, int last, int firstPauseMs, const std::atomic<bool>& running,
                     const std::function<void(const std::string& telegram)>& onTelegram);
 
+    struct AcquireHooks {
+        std::function<void()> started;                        // the start sequence went through
+        std::function<void(const std::string&)> telegram;     // every telegram
+        std::function<void()> turn;                           // every turn of the loop
+    };
+    LoopEnd acquire(int first, int last, int firstPauseMs, const std::atomic<bool>& running,
+                    const AcquireHooks& hooks);
+
+    struct RunHooks {
+        // Every telegram; returns whether it was a scan the unit could read.
+        std::function<bool(const std::string&)> telegram;
+        // Every change of the link's state.
+        std::function<void(engine::LinkState)> state;
+        // The link ended (its state is Retrying already); the text names the scanner and why.
+        std::function<void(const std::string&)> lost;
+    };
+    // The acquisition loop that keeps its link: acquire while running; a link that is lost or
+    // refuses its start is closed and opened again after reconnectPauseMs, each time with the
+    // start sequence, until it is back or running is cleared. Reports the state as it goes
+    // (TelegramWatch decides between Connected, Up and Unreadable). Ends Down.
+    void run(int first, int last, int firstPauseMs, const std::atomic<bool>& running, const RunHooks& hooks);
+
     Leuze::ROD4::AsciiRemoteProtocol& protocol() { return protocol_; }
     link::Connection* connection() { return connection_.get(); }
 
 private:
+    bool reopen();
+
     link::ConnectionFactory factory_;
+    engine::ScannerLinkConfig config_;
     std::unique_ptr<link::Connection> connection_;
     Leuze::ROD4::AsciiRemoteProtocol protocol_;
     std::string name_;

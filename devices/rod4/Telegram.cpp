@@ -135,12 +135,33 @@ int field(std::string_view text, std::size_t offset, std::size_t width) {
     return static_cast<int>(std::clamp<long long>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
+// Whether a measurement field holds a number and nothing else: leading blanks, an optional sign,
+// then digits to the field's end (or the telegram's).
+bool isNumberField(std::string_view text, std::size_t offset, std::size_t width) {
+    std::string_view f = text.substr(offset, width);
+    while (!f.empty() && f.front() == ' ')
+        f.remove_prefix(1);
+    if (!f.empty() && (f.front() == '-' || f.front() == '+'))
+        f.remove_prefix(1);
+    return !f.empty() && std::all_of(f.begin(), f.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 } // namespace
 
 bool parseMeasurement(std::string_view telegram, int count, bool cartesian, ROD4Scan& scan) {
     const std::size_t pointChars = cartesian ? kCartesianPointChars : kPolarPointChars;
     if (count < 0 || telegram.size() < kHeaderChars + pointChars * static_cast<std::size_t>(count) - (count > 0 ? 1 : 0))
         return false;
+    // Every field a number: a telegram of the right length that holds anything else is no scan
+    // (a scanner sending garbage must not pass for one that measures an empty lane).
+    if (!isNumberField(telegram, 0, 10) || !isNumberField(telegram, 11, 3))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = kHeaderChars + pointChars * static_cast<std::size_t>(i);
+        if (cartesian ? !isNumberField(telegram, at, 6) || !isNumberField(telegram, at + 7, 6)
+                      : !isNumberField(telegram, at, 5))
+            return false;
+    }
     scan.scanNumber = field(telegram, 0, 10);
     scan.segment = field(telegram, 11, 3);
     scan.points.resize(static_cast<std::size_t>(count));

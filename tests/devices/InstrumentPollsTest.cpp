@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace devices::instruments;
@@ -55,31 +58,88 @@ TEST(AxleDistancePoll, withoutPortOrAfterTheLineVanished_pollsReadNothing) {
 
     fixture::PseudoTerminal pty;
     AxleDistancePoll axles(onPty(pty), [] { return 1; });
+    QStringList lost;
+    QObject::connect(&axles, &AxleDistancePoll::lineLost, [&](const QString& t) { lost << t; });
     ASSERT_TRUE(axles.open(3, 9600));
     pty.closeMaster();
     settle();
     for (int i = 0; i < 3; ++i)
         axles.poll();
     EXPECT_TRUE(axles.events().empty());
+    EXPECT_TRUE(axles.isLineLost());
+    EXPECT_EQ(lost, QStringList{QStringLiteral("轴距仪串口连接中断，正在重新连接…")}) << "told once, naming it";
 }
 
-// The indicator's line goes away (cable pulled, USB adapter gone): polls read nothing, the
-// port ends closed, and the weight decoded before stays the last one known.
-TEST(WeightPoll, lineVanishingAfterAWeight_closesThePortAndKeepsThatWeight) {
-    fixture::PseudoTerminal pty;
-    ASSERT_TRUE(pty.valid());
-    WeightPoll scale(onPty(pty));
+// The indicator's line goes away (cable pulled, USB adapter gone): the port ends closed, the
+// weight decoded before is forgotten (no stale live weight) and the status line is told; once
+// the device is there again the port is reopened by itself and weights come again.
+TEST(WeightPoll, lineVanishingAndReturning_blanksTheWeightAndReopensThePort) {
+    auto pty = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(pty->valid());
+    auto path = std::make_shared<std::string>(pty->slavePath());
+    WeightPoll scale([path](int) { return *path; });
+    QStringList lost, back;
+    QObject::connect(&scale, &WeightPoll::lineLost, [&](const QString& t) { lost << t; });
+    QObject::connect(&scale, &WeightPoll::lineBack, [&](const QString& t) { back << t; });
     ASSERT_TRUE(scale.open(5, 4800));
-    ASSERT_TRUE(pty.send("\x02+0123450\x03"));
+    scale.start();
+    ASSERT_TRUE(pty->send("\x02+0123450\x03"));
     settle();
     scale.poll();
     ASSERT_EQ(scale.weight(), std::optional<int>(12345));
-    pty.closeMaster();
+
+    pty->closeMaster();
     settle();
     for (int i = 0; i < 3; ++i)
         scale.poll();
     EXPECT_FALSE(scale.isOpen());
-    EXPECT_EQ(scale.weight(), std::optional<int>(12345));
+    EXPECT_TRUE(scale.isLineLost());
+    EXPECT_EQ(scale.weight(), std::nullopt) << "a weight from a line that is gone is not live";
+    ASSERT_EQ(lost, QStringList{QStringLiteral("称重仪表串口连接中断，正在重新连接…")});
+    EXPECT_TRUE(back.isEmpty());
+
+    // The device comes back (here on a new pseudo-terminal the port's setting names).
+    pty = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(pty->valid());
+    *path = pty->slavePath();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!scale.isOpen() && std::chrono::steady_clock::now() < until) {
+        scale.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(scale.isOpen()) << "reopened within the first pauses";
+    EXPECT_EQ(back, QStringList{QStringLiteral("称重仪表串口已恢复连接")});
+    ASSERT_TRUE(pty->send("\x02+0054320\x03"));
+    settle();
+    scale.poll();
+    EXPECT_EQ(scale.weight(), std::optional<int>(5432));
+    EXPECT_EQ(lost.size(), 1);
+}
+
+// An indicator that stops sending while its port stays open has vanished too.
+TEST(WeightPoll, silentIndicator_isReportedAfterItsBound) {
+    fixture::PseudoTerminal pty;
+    ASSERT_TRUE(pty.valid());
+    WeightPoll scale(onPty(pty));
+    QStringList lost;
+    QObject::connect(&scale, &WeightPoll::lineLost, [&](const QString& t) { lost << t; });
+    ASSERT_TRUE(scale.open(5, 4800));
+    scale.start();
+    ASSERT_TRUE(pty.send("\x02+0011110\x03"));
+    settle();
+    scale.poll();
+    ASSERT_EQ(scale.weight(), std::optional<int>(1111));
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(static_cast<int>(WeightPoll::kSilenceSeconds * 1000) - 500);
+    while (std::chrono::steady_clock::now() < until) {
+        scale.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(lost.isEmpty()) << "still within its bound";
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    scale.poll();
+    EXPECT_EQ(lost.size(), 1);
+    EXPECT_EQ(scale.weight(), std::nullopt);
 }
 
 TEST(WeightPoll, framesAtAPollsStartAreTaken_othersDropped) {

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -159,6 +161,70 @@ TEST_F(CurtainOnPty, passage_recordsOneLinePerFrameWithTheLanePosition) {
     }
 }
 
+// The curtain's line goes away while it is read, and comes back: told once each way, naming
+// the curtain; the port is reopened, the curtain set up again, and its frames are read again.
+TEST(CurtainLine, vanishingAndReturning_isToldAndTheCurtainSetUpAgain) {
+    auto first = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(first->valid());
+    auto path = std::make_shared<std::string>(first->slavePath());
+    std::mutex mutex;
+    std::vector<std::pair<bool, QString>> told;
+    LightCurtainReader curtain({7, 9600}, 12, [path, &mutex](int) {
+        std::lock_guard lock(mutex);
+        return *path;
+    }, [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms / 10); });
+    curtain.setLineObserver([&](bool present, const QString& text) {
+        std::lock_guard lock(mutex);
+        told.emplace_back(present, text);
+    });
+    auto toldCount = [&] {
+        std::lock_guard lock(mutex);
+        return told.size();
+    };
+    std::atomic<bool> streaming{true};
+    auto stream = [&streaming](fixture::PseudoTerminal& pty) {
+        while (streaming && pty.send(curtainFrame(0x0F)))
+            std::this_thread::sleep_for(5ms);
+    };
+    std::thread firstCurtain([&] { stream(*first); });
+    FixedPosition front;
+    ASSERT_EQ(curtain.start(&front), engine::LightCurtainStart::Ok);
+    curtain.startReading();
+    ASSERT_TRUE(eventually([&] { return curtain.framesSeen() > 5; }));
+
+    streaming = false;
+    firstCurtain.join();
+    first->closeMaster();
+    ASSERT_TRUE(eventually([&] { return toldCount() == 1; }));
+    EXPECT_TRUE(curtain.isLineLost());
+
+    fixture::PseudoTerminal second;
+    ASSERT_TRUE(second.valid());
+    {
+        std::lock_guard lock(mutex);
+        *path = second.slavePath();
+    }
+    const CurtainSetup setup = curtainSetupFrames();
+    const std::size_t setupBytes = setup.registers48.size() + setup.registers84.size() + 5 * setup.coilOn.size();
+    streaming = true;
+    std::string received;
+    std::thread secondCurtain([&] {
+        received = second.receive(setupBytes); // silent until it is set up, as after a power cut
+        stream(second);
+    });
+    ASSERT_TRUE(eventually([&] { return toldCount() == 2; }));
+    const int before = curtain.framesSeen();
+    ASSERT_TRUE(eventually([&] { return curtain.framesSeen() > before + 5; }));
+    curtain.stop();
+    streaming = false;
+    secondCurtain.join();
+    EXPECT_EQ(received.size(), setupBytes) << "set up again";
+    EXPECT_FALSE(curtain.isLineLost());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(told[0], std::make_pair(false, QStringLiteral("光幕串口连接中断，正在重新连接…")));
+    EXPECT_EQ(told[1], std::make_pair(true, QStringLiteral("光幕串口已恢复连接")));
+}
+
 TEST(SerialLedBoard, linesAndClearing_goOutAsTheBoardsFrames) {
     fixture::PseudoTerminal pty;
     ASSERT_TRUE(pty.valid());
@@ -178,6 +244,44 @@ TEST(SerialLedBoard, linesAndClearing_goOutAsTheBoardsFrames) {
     expected.assign(header.begin(), header.end());
     expected += "\x8A\x5B\x02" "A\xFF\xFF\x5A";
     EXPECT_EQ(pty.receive(expected.size()), expected);
+}
+
+// The board's line goes away (its pseudo-terminal's other side closes): the next text finds it
+// gone and says so once, naming the board; when the line is there again a later text reopens
+// the port and reaches the board.
+TEST(SerialLedBoard, lineVanishingAndReturning_isToldAndTheBoardReopened) {
+    auto pty = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(pty->valid());
+    auto path = std::make_shared<std::string>(pty->slavePath());
+    devices::SerialLedBoard board(4, 9600, [path](int) { return *path; });
+    std::vector<std::pair<bool, QString>> told;
+    board.setLineObserver([&](bool present, const QString& text) { told.emplace_back(present, text); });
+    ASSERT_TRUE(board.isOpen());
+    board.showLine(1, QStringLiteral("A"), devices::LedBoard::LineStyle::Normal);
+    ASSERT_FALSE(pty->receive(1).empty());
+
+    pty->closeMaster();
+    board.showLine(1, QStringLiteral("B"), devices::LedBoard::LineStyle::Normal);
+    board.showLine(2, QStringLiteral("C"), devices::LedBoard::LineStyle::Normal);
+    EXPECT_FALSE(board.isOpen());
+    EXPECT_TRUE(board.isLineLost());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].first);
+    EXPECT_EQ(told[0].second, QStringLiteral("LED显示屏串口连接中断，正在重新连接…"));
+
+    pty = std::make_unique<fixture::PseudoTerminal>();
+    ASSERT_TRUE(pty->valid());
+    *path = pty->slavePath();
+    std::this_thread::sleep_for(1100ms); // the first pause after a loss
+    board.showLine(1, QStringLiteral("D"), devices::LedBoard::LineStyle::Normal);
+    EXPECT_TRUE(board.isOpen());
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[1].first);
+    EXPECT_EQ(told[1].second, QStringLiteral("LED显示屏串口已恢复连接"));
+    const auto header = devices::led::serialLedHeader(devices::led::serialLine1(), 1);
+    std::string expected(header.begin(), header.end());
+    expected += "D\xFF\xFF\x5A";
+    EXPECT_EQ(pty->receive(expected.size()), expected);
 }
 
 TEST(SerialLedBoard, withoutItsPort_sendsNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -52,15 +54,19 @@ TEST(ParseMeasurement, cartesianTelegram_givesSignedCoordinates) {
 struct FieldCase {
     const char* name;
     std::string point; // one polar point field of 5 characters
-    int distance;
+    std::optional<int> distance; // none: the telegram is no scan
 };
 
 class PolarField : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(PolarField, fixedWidthText_readsAsDecimalUpToTheFirstNonDigit) {
+// A field is a number or the telegram is refused whole: bytes of the right length that are
+// not numbers (a scanner sending garbage) never pass for a scan.
+TEST_P(PolarField, fixedWidthText_readsAsDecimalOrRefusesTheTelegram) {
     const auto scan = parseMeasurement("         7   1 " + GetParam().point + " ", 1, false);
-    ASSERT_TRUE(scan);
-    EXPECT_EQ(scan->points.at(0).first, GetParam().distance);
+    ASSERT_EQ(scan.has_value(), GetParam().distance.has_value());
+    if (scan) {
+        EXPECT_EQ(scan->points.at(0).first, *GetParam().distance);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PolarField,
@@ -69,11 +75,22 @@ INSTANTIATE_TEST_SUITE_P(Table, PolarField,
                                            FieldCase{"leadingZeros", "00042", 42},
                                            FieldCase{"sign", "  -17", -17},
                                            FieldCase{"plusSign", "  +17", 17},
-                                           FieldCase{"letterStops", "12x45", 12},
-                                           FieldCase{"blankStops", "1 345", 1},
-                                           FieldCase{"allBlanks", "     ", 0},
-                                           FieldCase{"noDigits", "abcde", 0}),
+                                           FieldCase{"letterInside", "12x45", std::nullopt},
+                                           FieldCase{"blankInside", "1 345", std::nullopt},
+                                           FieldCase{"allBlanks", "     ", std::nullopt},
+                                           FieldCase{"noDigits", "abcde", std::nullopt},
+                                           FieldCase{"signOnly", "    -", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseMeasurement, headerThatIsNoNumber_isRefused) {
+    for (const std::string header : {"    7x7   1 ", "         7  A1 ", "              "}) {
+        std::string telegram = header;
+        telegram.resize(15, ' ');
+        EXPECT_FALSE(parseMeasurement(telegram + "12345 ", 1, false)) << header;
+    }
+    EXPECT_FALSE(parseMeasurement("         7   1 " + std::string(12, 'Q'), 2, false));
+    EXPECT_FALSE(parseMeasurement("         7   1   120      x", 1, true)) << "cartesian y";
+}
 
 // The 0.36 degree scanner with the side window 265..510 sends 245 points.
 TEST(ParseMeasurement, polar245Points_is15Plus6PerPointAndParsesExactly) {

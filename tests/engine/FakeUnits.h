@@ -47,10 +47,14 @@ public:
     void setPositionSource(engine::PositionSource*) override {}
     void attach(engine::PassageFeed* f) override { feed = f; }
     bool startAcquisition() override {
-        if (starts)
+        if (starts) {
             unitState = engine::UnitState::Acquiring;
+            setLinkState(engine::LinkState::Up);
+        }
         return starts;
     }
+    // As the unit's thread would report its link.
+    void link(engine::LinkState state) { setLinkState(state); }
     void startBackground() override { unitState = engine::UnitState::BuildingBackground; }
     void abandonBackground() override {
         if (unitState == engine::UnitState::BuildingBackground)
@@ -96,8 +100,10 @@ public:
     bool computeWatchArea(int, int) override { return true; }
     bool startAcquisition() override {
         unitState = engine::UnitState::Acquiring;
+        setLinkState(engine::LinkState::Up);
         return true;
     }
+    void link(engine::LinkState state) { setLinkState(state); }
     void openRecord(const std::string&) override {}
     void closeRecord() override {}
     void measure() override { unitState = engine::UnitState::Measuring; }

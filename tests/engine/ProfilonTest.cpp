@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -264,6 +265,92 @@ TEST_F(ProfilonPassage, pinMeasurementWithoutALightCurtainIsToldOnceAndNotSearch
     EXPECT_EQ(warning.count(), 1);
     for (const auto& result : r)
         EXPECT_EQ(std::count(result.steps.begin(), result.steps.end(), EvaluationStep::PinNotFound), 0);
+}
+
+// A scanner's link that drops: where it happens against the passage decides whether the
+// passage is measured. A passage that needed a scanner which was not up for all of it is never
+// evaluated, and the next one is measured once the link is back.
+TEST_F(ProfilonPassage, passageWithoutEveryScannerUpThroughout_isRefusedNamingTheScanner) {
+    enum class When { BeforeAndBack, BeforeStillDown, DuringAndBack, Unreadable };
+    struct Case {
+        const char* name;
+        LaneScanner scanner;
+        When when;
+        std::optional<LaneScanner> refusedFor;
+    };
+    const std::vector<Case> cases{
+        {"left lost and back between two vehicles", LaneScanner::Left, When::BeforeAndBack, std::nullopt},
+        {"left still retrying as the vehicle comes", LaneScanner::Left, When::BeforeStillDown, LaneScanner::Left},
+        {"right lost and back during the passage", LaneScanner::Right, When::DuringAndBack, LaneScanner::Right},
+        {"front lost and back during the passage", LaneScanner::Front, When::DuringAndBack, LaneScanner::Front},
+        {"left sends nothing readable during it", LaneScanner::Left, When::Unreadable, LaneScanner::Left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Station s = station();
+        Results results(*s.engine);
+        QSignalSpy out(s.engine.get(), &Profilon::VehicleOut);
+        ASSERT_TRUE(s.arm());
+        QSignalSpy changes(s.engine.get(), &Profilon::ScannerLinkChanged);
+        auto link = [&](LinkState state) {
+            if (c.scanner == LaneScanner::Front)
+                s.front->link(state);
+            else
+                (c.scanner == LaneScanner::Left ? s.left : s.right)->link(state);
+        };
+        if (c.when == When::BeforeAndBack || c.when == When::BeforeStillDown) {
+            link(LinkState::Retrying);
+            if (c.when == When::BeforeAndBack) {
+                link(LinkState::Connected);
+                link(LinkState::Up);
+            }
+            s.passVehicle();
+        } else {
+            s.scan(true, true);
+            link(c.when == When::Unreadable ? LinkState::Unreadable : LinkState::Retrying);
+            link(LinkState::Connected);
+            link(LinkState::Up);
+            s.passVehicle();
+        }
+        auto r = results.settled();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(out.count(), 1);
+        EXPECT_FALSE(s.engine->passageInProgress()) << "the engine is free for the next vehicle";
+        ASSERT_GE(changes.count(), 1);
+        EXPECT_EQ(changes.first().at(0).value<LaneScanner>(), c.scanner);
+        if (!c.refusedFor) {
+            EXPECT_EQ(r[0].status, MeasurementStatus::Measured);
+            continue;
+        }
+        EXPECT_EQ(r[0].status, MeasurementStatus::ScannerLost);
+        EXPECT_STREQ(statusName(r[0].status), "scanner-lost");
+        EXPECT_EQ(r[0].lostScanner, *c.refusedFor);
+        EXPECT_EQ(r[0].outline.length, 0) << "nothing of the passage was evaluated";
+        EXPECT_TRUE(r[0].imageName.empty());
+        EXPECT_EQ(r[0].steps, std::vector{EvaluationStep::ScannerLost});
+
+        // The link is back (or always was): the next vehicle is measured.
+        link(LinkState::Connected);
+        link(LinkState::Up);
+        ASSERT_TRUE(s.engine->startMeasure());
+        s.passVehicle();
+        r = results.settled();
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[1].status, MeasurementStatus::Measured);
+    }
+}
+
+TEST(ProfilonLinks, scannerSendingNothingReadableIsADeviceWarningNamingIt) {
+    Station s = makeStation();
+    QSignalSpy warning(s.engine.get(), &Profilon::DeviceWarning);
+    ASSERT_TRUE(s.arm());
+    s.right->link(LinkState::Unreadable);
+    EXPECT_EQ(s.engine->scannerLink(LaneScanner::Right), LinkState::Unreadable);
+    EXPECT_EQ(s.engine->scannerLink(LaneScanner::Left), LinkState::Up);
+    ASSERT_EQ(warning.count(), 1);
+    EXPECT_EQ(warning.first().at(0).toString(), QStringLiteral("右侧雷达无有效数据，请检查雷达的通讯协议设置！"));
+    s.right->link(LinkState::Retrying);
+    EXPECT_EQ(warning.count(), 1) << "retrying is shown by the light, not a warning";
 }
 
 // ---- bring-up ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -156,10 +157,9 @@ TEST_F(LiveStation, scannersVanishingMidPassageEndThePassageWithoutHanging) {
     lane.waitForFinished(5000);
     const QJsonObject result = stationResult(30000);
     ASSERT_FALSE(result.isEmpty()) << "the station hung after losing its scanners";
-    EXPECT_TRUE(result["status"].toString() == "ok" || result["status"].toString() == "file-read-failed");
-    if (result["status"].toString() == "ok") {
-        EXPECT_LT(result["length"].toInt(), 12000) << "only the part that passed was recorded";
-    }
+    // Never the part that passed reported as a measurement.
+    EXPECT_EQ(result["status"].toString(), "scanner-lost");
+    EXPECT_EQ(result["length"].toInt(), 0);
     EXPECT_TRUE(QString(engine.readAllStandardError()).contains("connection lost"));
 
     // The station comes up again once the lane is back.
@@ -167,6 +167,142 @@ TEST_F(LiveStation, scannersVanishingMidPassageEndThePassageWithoutHanging) {
     startStation(1);
     const QJsonObject again = stationResult(70000);
     EXPECT_EQ(again["status"].toString(), "ok") << engine.readAllStandardError().toStdString();
+}
+
+// A lane whose vehicles and scanner links the test drives over the control channel, and a
+// station that measures three vehicles.
+class LiveStationLinks : public LiveStation {
+protected:
+    int control = -1;
+    QByteArray stationLog;
+
+    void TearDown() override {
+        if (control >= 0)
+            ::close(control);
+        LiveStation::TearDown();
+    }
+    void startControlledLane() {
+        lane.start(LANESIM, {"serve", "--ini", ini, "--control", "0"});
+        ASSERT_TRUE(lane.waitForStarted(5000));
+        ASSERT_TRUE(lane.waitForReadyRead(10000)) << "lanesim serve did not announce itself";
+        listening = json(lane.readLine());
+        ASSERT_EQ(listening["event"].toString(), "listening");
+        control = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(listening["control"].toInt()));
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        ASSERT_EQ(::connect(control, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    }
+    // One command line to the simulator and its one answer line.
+    QJsonObject command(const QByteArray& line) {
+        const QByteArray out = line + "\n";
+        if (::send(control, out.constData(), static_cast<std::size_t>(out.size()), MSG_NOSIGNAL) != out.size())
+            return {};
+        QByteArray answer;
+        char c = 0;
+        while (c != '\n') {
+            pollfd p{control, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0 || ::recv(control, &c, 1, 0) != 1)
+                return {};
+            answer += c;
+        }
+        return json(answer);
+    }
+    // Waits until the station's log holds `text` after `from`; returns where it ends (-1: never).
+    qsizetype stationSays(const QByteArray& text, qsizetype from, int timeoutMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            stationLog += engine.readAllStandardError();
+            const qsizetype at = stationLog.indexOf(text, from);
+            if (at >= 0)
+                return at + text.size();
+            if (std::chrono::steady_clock::now() >= until)
+                return -1;
+            engine.waitForReadyRead(100);
+        }
+    }
+    QJsonObject nextResult(int timeoutMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!engine.canReadLine() && std::chrono::steady_clock::now() < until) {
+            engine.setReadChannel(QProcess::StandardOutput);
+            engine.waitForReadyRead(200);
+            stationLog += engine.readAllStandardError();
+        }
+        engine.setReadChannel(QProcess::StandardOutput);
+        return engine.canReadLine() ? json(engine.readLine()) : QJsonObject{};
+    }
+};
+
+TEST_F(LiveStationLinks, sideLinkCutBetweenAndDuringPassages_refusesOnlyThePassagesItCut) {
+    startControlledLane();
+    engine.start(PROFILON_LANE, {"--ini", ini, "--count", "4", "--measure-type", "1", "--pictures", "VMTemp"});
+    ASSERT_TRUE(engine.waitForStarted(5000));
+    qsizetype at = stationSays("armed: waiting for vehicles", 0, 60000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+
+    // Between two vehicles: the left link is cut and restored; the station finds it again.
+    ASSERT_TRUE(command("link left down")["ok"].toBool());
+    at = stationSays("left scanner link retrying", at, 5000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(command("link left up")["ok"].toBool());
+    at = stationSays("left scanner link up", at, 20000);
+    ASSERT_GE(at, 0) << "the link did not come back by itself: " << stationLog.toStdString();
+
+    // A scanner that sends garbage is told within 4 s.
+    ASSERT_TRUE(command("link front garbage")["ok"].toBool());
+    const auto garbageFrom = std::chrono::steady_clock::now();
+    at = stationSays("front scanner link unreadable", at, 4000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - garbageFrom, 4s);
+    ASSERT_TRUE(command("link front up")["ok"].toBool());
+    at = stationSays("front scanner link up", at, 5000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+
+    ASSERT_TRUE(command("vehicle K33 1000")["ok"].toBool());
+    const QJsonObject car = laneEvent("vehicle", 20000);
+    ASSERT_FALSE(car.isEmpty());
+    const QJsonObject first = nextResult(40000);
+    ASSERT_EQ(first["status"].toString(), "ok") << stationLog.toStdString();
+    expectWithinNewVehicleTolerance(first, car["truth"].toObject());
+
+    // In the middle of a passage: the right link is cut under the vehicle and comes back; that
+    // passage is refused, naming the right scanner.
+    ASSERT_TRUE(command("vehicle K33 1000")["ok"].toBool());
+    at = stationSays("vehicle in", at, 30000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(command("link right down")["ok"].toBool());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(command("link right up")["ok"].toBool());
+    const QJsonObject cut = nextResult(40000);
+    EXPECT_EQ(cut["status"].toString(), "scanner-lost") << stationLog.toStdString();
+    EXPECT_EQ(cut["lostScanner"].toString(), "right");
+    EXPECT_EQ(cut["length"].toInt(), 0);
+    EXPECT_TRUE(cut["processing"].toArray().first().toString().contains(QStringLiteral("右侧雷达")));
+    EXPECT_TRUE(cut["pictures"].toArray().isEmpty());
+
+    // The next vehicle is measured once the link is back.
+    at = stationSays("right scanner link up", at, 20000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+    ASSERT_TRUE(command("vehicle K33 1000")["ok"].toBool());
+    const QJsonObject third = nextResult(40000);
+    EXPECT_EQ(third["status"].toString(), "ok") << stationLog.toStdString();
+    expectWithinNewVehicleTolerance(third, car["truth"].toObject());
+
+    // A car that comes while the left link is still down is refused, not measured with the
+    // right scanner alone (which gave length 30000 and width 1019 for this car).
+    ASSERT_TRUE(command("link left down")["ok"].toBool());
+    at = stationSays("left scanner link retrying", at, 5000);
+    ASSERT_GE(at, 0) << stationLog.toStdString();
+    ASSERT_TRUE(command("vehicle K33 1000")["ok"].toBool());
+    const QJsonObject alone = nextResult(40000);
+    EXPECT_EQ(alone["status"].toString(), "scanner-lost") << stationLog.toStdString();
+    EXPECT_EQ(alone["lostScanner"].toString(), "left");
+    EXPECT_EQ(alone["length"].toInt(), 0);
+    ASSERT_TRUE(engine.waitForFinished(10000));
+    EXPECT_EQ(engine.exitCode(), 0);
 }
 
 TEST_F(LiveStation, shutdownDuringAPassageClosesTheRecords) {

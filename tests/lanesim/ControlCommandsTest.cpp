@@ -7,6 +7,9 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace lanesim {
 namespace {
@@ -117,6 +120,44 @@ TEST(ControlCommandsLifeTest, queuedVehicles_driveInOrderAtTheirSpeeds) {
     EXPECT_EQ(events[2].code, "H11");
     EXPECT_EQ(events[2].speed, 15000);
     EXPECT_EQ(events[3].kind, TrafficEvent::Kind::Left);
+}
+
+// "link SCANNER FAULT" hands scanner and fault to the lane's link control and answers with its
+// verdict; a malformed line never reaches it.
+TEST(ControlCommandsLifeTest, link_reachesTheLinkControlOrIsRefused) {
+    LaneTraffic traffic(21000);
+    ControlCommands commands(testing::shippedCatalogue(), traffic, [] { return QJsonObject{}; });
+    EXPECT_NE(commands.handle("link left down").answer["error"].toString().indexOf("no scanner links"), -1)
+        << "a lane without link control";
+
+    std::vector<std::pair<std::string, std::string>> asked;
+    commands.setLinkControl([&](std::string_view scanner, std::string_view fault) -> std::string {
+        asked.emplace_back(scanner, fault);
+        return scanner == "middle" ? "no ROD4 scanner \"middle\"" : "";
+    });
+    struct Case {
+        std::string line;
+        bool ok;
+        const char* said; // the fault answered, or part of the error
+    };
+    const std::vector<Case> cases{
+        {"link left down", true, "down"},
+        {"link front garbage\r", true, "garbage"},
+        {"link middle up", false, "no ROD4 scanner \"middle\""},
+        {"link left", false, "usage: link"},
+        {"link left down now", false, "usage: link"},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject answer = commands.handle(c.line).answer;
+        EXPECT_EQ(answer["ok"].toBool(), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(answer["link"].toString().toStdString(), c.said) << c.line;
+        } else {
+            EXPECT_NE(answer["error"].toString().toStdString().find(c.said), std::string::npos) << c.line;
+        }
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
+                         {"left", "down"}, {"front", "garbage"}, {"middle", "up"}}));
 }
 
 } // namespace

@@ -330,6 +330,8 @@ TEST_F(Cycle, passageOutcomes_endTheVehiclesPassageWithTheirStatus) {
          station::status::kMeasurementIncomplete},
         {MeasurementStatus::NoLanePosition, CycleOutcome::NoLanePosition,
          station::status::kMeasurementIncomplete},
+        {MeasurementStatus::ScannerLost, CycleOutcome::ScannerLost,
+         station::status::kMeasurementIncomplete},
     };
     bringTo(CycleState::Ready);
     QSignalSpy finished(&cycle, &MeasuringCycle::passageFinished);

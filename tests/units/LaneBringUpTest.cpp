@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 #include <fstream>
@@ -173,14 +175,32 @@ TEST_F(LaneBringUp, scannersSendingGarbageNeverGiveABackground) {
     writeIni(left.port(), front.port());
     const auto config = engine::StationConfig::load(ini);
     engine::Profilon engine(config, devices::makeLaneUnits(config));
+    std::mutex mutex;
+    QStringList warnings;
+    QObject::connect(&engine, &engine::Profilon::DeviceWarning, &engine,
+                     [&](const QString& text) {
+                         std::lock_guard lock(mutex);
+                         warnings << text;
+                     },
+                     Qt::DirectConnection);
     const auto started = std::chrono::steady_clock::now();
     // Switching on only connects: garbage cannot be told from a scanner still in its start
-    // sequence, so the units come up.
+    // sequence, so the units come up; once that sequence is done, a link that delivered nothing
+    // readable is told, naming the scanner.
     ASSERT_TRUE(engine.initialise());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     ASSERT_TRUE(engine.buildBackground());
     std::this_thread::sleep_for(std::chrono::seconds(15)); // the start sequence and 10 s of averaging
     EXPECT_EQ(engine.systemState(), engine::EngineState::Background);
+    EXPECT_EQ(engine.leftUnit().linkState(), engine::LinkState::Unreadable);
+    EXPECT_EQ(engine.rightUnit().linkState(), engine::LinkState::Unreadable);
+    EXPECT_EQ(engine.frontUnit().linkState(), engine::LinkState::Unreadable);
+    {
+        std::lock_guard lock(mutex);
+        for (const char* scanner : {"左侧雷达", "右侧雷达", "前方雷达"})
+            EXPECT_TRUE(warnings.contains(QString::fromUtf8(scanner) + QStringLiteral("无有效数据，请检查雷达的通讯协议设置！")))
+                << scanner;
+    }
     const auto stopping = std::chrono::steady_clock::now();
     EXPECT_TRUE(engine.shutdown());
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));

@@ -29,6 +29,11 @@ LiveRun::LiveRun(const LiveOptions& options)
     engine::Profilon* engine = &station_.engine();
     connect(engine, &Profilon::VehicleIn, this, [] { std::fprintf(stderr, "vehicle in\n"); });
     connect(engine, &Profilon::VehicleOut, this, [] { std::fprintf(stderr, "vehicle out\n"); });
+    // "left scanner link retrying", "... up": a link that drops and comes back, as it happens.
+    connect(engine, &Profilon::ScannerLinkChanged, this, [](engine::LaneScanner scanner, engine::LinkState state) {
+        static const char* const names[] = {"left", "right", "front"};
+        std::fprintf(stderr, "%s scanner link %s\n", names[static_cast<int>(scanner)], engine::linkStateName(state));
+    });
     connect(engine, &Profilon::DeviceWarning, this, [](const QString& text) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     });

@@ -47,12 +47,23 @@ ControlReply ControlCommands::handle(std::string_view line) {
             return {refusal("usage: vehicle CODE SPEED")};
         return {queueVehicle(w[1], w[2])};
     }
+    if (w[0] == "link") {
+        if (w.size() != 3)
+            return {refusal("usage: link left|right|front up|down|garbage")};
+        if (!linkControl_)
+            return {refusal("this lane has no scanner links to control")};
+        if (const std::string error = linkControl_(w[1], w[2]); !error.empty())
+            return {refusal(error)};
+        return {QJsonObject{{"ok", true},
+                            {"scanner", QString::fromUtf8(w[1].data(), static_cast<qsizetype>(w[1].size()))},
+                            {"link", QString::fromUtf8(w[2].data(), static_cast<qsizetype>(w[2].size()))}}};
+    }
     if (w[0] == "status" && w.size() == 1)
         return {status_()};
     if (w[0] == "quit" && w.size() == 1)
         return {QJsonObject{{"ok", true}, {"quit", true}}, true};
     return {refusal("unknown command \"" + std::string(line) +
-                    "\"; known: vehicle CODE SPEED, status, quit")};
+                    "\"; known: vehicle CODE SPEED, link SCANNER FAULT, status, quit")};
 }
 
 QJsonObject ControlCommands::queueVehicle(std::string_view code, std::string_view speedText) {

@@ -4,6 +4,9 @@
 //   vehicle CODE SPEED   queue a catalogue vehicle at SPEED mm/s  -> {"ok":true,"queued":n}
 //   status               -> the status object (ServeEvents.h)
 //   quit                 -> {"ok":true,"quit":true}; the simulator then stops
+//   link SCANNER FAULT   SCANNER left, right or front; FAULT down (the link is cut and no
+//                        connection taken), garbage (connections taken, only garbage sent) or
+//                        up (as it should be)    -> {"ok":true,"scanner":..,"link":..}
 // Anything else, or bad arguments -> {"ok":false,"error":"..."}. Words are separated by blanks;
 // a trailing carriage return is ignored, so a terminal's line ends work too.
 
@@ -25,12 +28,15 @@ struct ControlReply {
 class ControlCommands {
 public:
     using StatusSource = std::function<QJsonObject()>;
+    // Puts a fault on a scanner's link; returns an error text, empty when done.
+    using LinkControl = std::function<std::string(std::string_view scanner, std::string_view fault)>;
 
     // All of them must outlive this object. lane: vehicles that do not fit are refused.
     ControlCommands(const Catalogue& catalogue, LaneTraffic& traffic, StatusSource status,
                     const LaneConfig* lane = nullptr);
 
     ControlReply handle(std::string_view line);
+    void setLinkControl(LinkControl control) { linkControl_ = std::move(control); }
 
 private:
     QJsonObject queueVehicle(std::string_view code, std::string_view speed);
@@ -39,6 +45,7 @@ private:
     LaneTraffic& traffic_;
     StatusSource status_;
     const LaneConfig* lane_;
+    LinkControl linkControl_;
 };
 
 } // namespace lanesim

@@ -28,6 +28,9 @@ LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const
                        EventSink sink, QObject* parent)
     : QObject(parent), lane_(lane, setup.noise, setup.seed, setup.traffic), setup_(setup),
       sink_(std::move(sink)), commands_(catalogue, lane_.traffic(), [this] { return status(); }, &lane_.lane()) {
+    commands_.setLinkControl([this](std::string_view scanner, std::string_view fault) {
+        return setLinkFault(scanner, fault);
+    });
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kScanIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &LaneServer::tick);
@@ -243,6 +246,28 @@ std::array<ScannerState, 3> LaneServer::scannerStates() const {
 
 QJsonObject LaneServer::status() const {
     return statusEvent(lane_.traffic(), lane_.scans(), scannerStates());
+}
+
+std::string LaneServer::setLinkFault(std::string_view scanner, std::string_view fault) {
+    ScannerPort* port = nullptr;
+    for (ScannerId id : kScanners)
+        if (scannerName(id) == scanner)
+            port = ports_[index(id)];
+    if (!port)
+        return "no ROD4 scanner \"" + std::string(scanner) + "\" in this lane (left, right, front)";
+    LinkFault f = LinkFault::None;
+    if (fault == "down")
+        f = LinkFault::Down;
+    else if (fault == "garbage")
+        f = LinkFault::Garbage;
+    else if (fault != "up")
+        return "unknown link fault \"" + std::string(fault) + "\" (up, down, garbage)";
+    if (!port->setFault(f))
+        return "the " + std::string(scanner) + " scanner's link cannot be set " + std::string(fault) + " here";
+    sink_(QJsonObject{{"event", "link"},
+                      {"scanner", QString::fromUtf8(scanner.data(), static_cast<qsizetype>(scanner.size()))},
+                      {"fault", QString::fromUtf8(fault.data(), static_cast<qsizetype>(fault.size()))}});
+    return {};
 }
 
 void LaneServer::tick() {

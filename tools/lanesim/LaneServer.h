@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace lanesim {
 
@@ -73,6 +75,7 @@ private:
     bool sensorFront() const { return lane_.lane().frontKind != FrontScannerKind::Rod4; }
     void watch(ScannerPort* port);
     void tick();
+    std::string setLinkFault(std::string_view scanner, std::string_view fault);
     std::array<ScannerState, 3> scannerStates() const;
 
     LiveLane lane_;

@@ -18,6 +18,13 @@
 
 namespace lanesim {
 
+// A fault the control channel can put on a scanner's link, to see what a station makes of it.
+enum class LinkFault {
+    None,    // the scanner as it should be
+    Down,    // the link is cut: the station is dropped and no connection is taken until None
+    Garbage, // the scanner takes the connection but sends only bytes that are no telegrams
+};
+
 class ScannerPort : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +41,10 @@ public:
 
     ScannerState state() const;
 
+    // false when this transport cannot show the fault (Down on a pseudo-terminal).
+    virtual bool setFault(LinkFault fault);
+    LinkFault fault() const { return fault_; }
+
 signals:
     void stationConnected();
     void stationDisconnected();
@@ -46,12 +57,14 @@ protected:
     // Hands bytes to the transport; false when it cannot take them now (they are dropped,
     // as a scanner's output is lost when nobody reads it).
     virtual bool send(const std::string& bytes) = 0;
+    void storeFault(LinkFault fault) { fault_ = fault; }
 
 private:
     bool streamingWithSegment() const;
 
     ScannerId id_;
     TelegramFormat format_;
+    LinkFault fault_ = LinkFault::None;
     std::optional<ScannerSession> session_;
     long telegrams_ = 0;
     long dropped_ = 0;

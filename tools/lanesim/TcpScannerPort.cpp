@@ -23,8 +23,11 @@ TcpScannerPort::~TcpScannerPort() {
 }
 
 bool TcpScannerPort::listen(const QString& address, quint16 port, QString* error) {
-    if (server_.listen(QHostAddress(address), port))
+    if (server_.listen(QHostAddress(address), port)) {
+        address_ = address;
+        port_ = server_.serverPort();
         return true;
+    }
     if (error)
         *error = QStringLiteral("cannot listen on %1:%2 for the %3 scanner: %4")
                      .arg(address)
@@ -40,7 +43,24 @@ void TcpScannerPort::close() {
 }
 
 QString TcpScannerPort::where() const {
+    if (!server_.isListening()) // cut by the control channel: where it will be again
+        return address_ + ':' + QString::number(port_);
     return server_.serverAddress().toString() + ':' + QString::number(server_.serverPort());
+}
+
+bool TcpScannerPort::setFault(LinkFault fault) {
+    const LinkFault before = this->fault();
+    if (fault == LinkFault::Down) {
+        server_.close();
+        dropStation();
+    } else if (before == LinkFault::Down && !server_.isListening() &&
+               !server_.listen(QHostAddress(address_), port_)) {
+        qCWarning(lcLaneSim).noquote() << scannerName(id()).data() << "scanner: cannot listen again on"
+                                       << where() << ":" << server_.errorString();
+        return false;
+    }
+    storeFault(fault);
+    return true;
 }
 
 void TcpScannerPort::accept() {

@@ -21,6 +21,9 @@ public:
     void close();
     quint16 port() const { return server_.serverPort(); }
     QString where() const override;
+    // Down closes the listening port and drops the station; None listens on the same address
+    // and port again.
+    bool setFault(LinkFault fault) override;
 
 protected:
     bool send(const std::string& bytes) override;
@@ -30,6 +33,8 @@ private:
     void dropStation();
 
     QTcpServer server_;
+    QString address_;
+    quint16 port_ = 0;
     QPointer<QTcpSocket> station_;
 };
 

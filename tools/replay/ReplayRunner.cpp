@@ -27,6 +27,10 @@ QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<s
     o["passage"] = QString::fromStdString(r.passageBase);
     o["measureType"] = r.measureType;
     o["status"] = QString::fromLatin1(engine::statusName(r.status));
+    if (r.status == engine::MeasurementStatus::ScannerLost) {
+        static const char* const names[] = {"left", "right", "front"};
+        o["lostScanner"] = QString::fromLatin1(names[static_cast<int>(r.lostScanner)]);
+    }
     o["length"] = v.length;
     o["width"] = v.width;
     o["height"] = v.height;
@@ -36,7 +40,7 @@ QJsonObject resultToJson(const engine::MeasurementResult& r, const std::vector<s
     o["cargoBoxLength"] = v.cargoboxlength;
     o["imageName"] = QString::fromStdString(v.imagename);
     o["pictures"] = written;
-    o["processing"] = QJsonArray::fromStringList(station::evaluationStepTexts(r.steps));
+    o["processing"] = QJsonArray::fromStringList(station::evaluationStepTexts(r));
     o["leftSpeed"] = r.leftSpeed;
     o["rightSpeed"] = r.rightSpeed;
     // The whole outline, also for a trailer, whose first three values above are its body's.

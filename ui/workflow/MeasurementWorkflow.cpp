@@ -83,6 +83,7 @@ void MeasurementWorkflow::connectEngine() {
     connect(&engine_, &Profilon::Progress, this, &MeasurementWorkflow::Progress);
     connect(&engine_, &Profilon::LightCurtainProblem, this, &MeasurementWorkflow::LightCurtainProblem);
     connect(&engine_, &Profilon::DeviceWarning, this, &MeasurementWorkflow::DeviceWarning);
+    connect(&engine_, &Profilon::ScannerLinkChanged, this, &MeasurementWorkflow::ScannerLinkChanged);
 
     using engine::FrontScannerUnit;
     using engine::SideScannerUnit;
@@ -405,6 +406,8 @@ void MeasurementWorkflow::VehicleOut() {
 
 void MeasurementWorkflow::Progress(engine::EvaluationStep step) {
     QString info = station::evaluationStepText(step);
+    if (info.isEmpty())
+        return; // told with the result
     if (step == engine::EvaluationStep::DimensionsDone)
         info += axleProblem_;
     status(info);
@@ -446,6 +449,10 @@ void MeasurementWorkflow::passageFinished(station::CycleOutcome outcome) {
     case station::CycleOutcome::NoLanePosition:
         statusCode_ = station::status::kMeasurementIncomplete;
         measurementRefused(text::kNoLanePosition);
+        break;
+    case station::CycleOutcome::ScannerLost:
+        statusCode_ = station::status::kMeasurementIncomplete;
+        measurementRefused(engine::scannerLostText(result.lostScanner));
         break;
     default: // the records could not be read
         FileReadFailed();
@@ -617,7 +624,13 @@ void MeasurementWorkflow::NewMeasurement() {
     page_.cb_VehicleType->setEnabled(true);
     page_.cb_CheckType->setEnabled(true);
 
-    if (!(hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode())) {
+    if (hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode()) {
+        // The service names the next vehicle: what it filled in for the last one goes, so that
+        // "获取信息" with the next plate cannot keep the last vehicle's serial number.
+        for (QLineEdit* f : {page_.le_Serialnumber, page_.le_plateNo, page_.le_VIN, page_.le_VehicleOwner,
+                             page_.le_CheckNo})
+            f->clear();
+    } else {
         page_.le_Serialnumber->setText(
             localSerialNumber(lineCode_, QDate::currentDate(), dailySerialCounter_));
         ++dailySerialCounter_;
@@ -714,23 +727,45 @@ void MeasurementWorkflow::DeviceWarning(QString text) {
     message(text::kHintTitle, text);
 }
 
-void MeasurementWorkflow::linkLost(int light, const char* device, const QString& detail) {
+// The link's light follows its state (ScannerLinkChanged): yellow while it is made again.
+void MeasurementWorkflow::linkLost(const char* device, const QString& detail) {
     qCWarning(lcWorkflow).noquote() << detail;
     statusCode_ = station::status::kDeviceFault;
-    lights_->set(static_cast<StatusLights::Light>(light), Colour::Red);
     const QString text = u(text::kLinkLost).arg(u(device));
     status(text);
     message(text::kHintTitle, text);
 }
 
 void MeasurementWorkflow::FrontLinkLost(QString text) {
-    linkLost(StatusLights::Front, text::kFrontScanner, text);
+    linkLost(text::kFrontScanner, text);
 }
 void MeasurementWorkflow::LeftLinkLost(QString text) {
-    linkLost(StatusLights::Left, text::kLeftScanner, text);
+    linkLost(text::kLeftScanner, text);
 }
 void MeasurementWorkflow::RightLinkLost(QString text) {
-    linkLost(StatusLights::Right, text::kRightScanner, text);
+    linkLost(text::kRightScanner, text);
+}
+
+void MeasurementWorkflow::ScannerLinkChanged(engine::LaneScanner scanner, engine::LinkState state) {
+    // Switched off, the lights are red anyway; the units' states then are their shutting down.
+    if (!systemStarted_)
+        return;
+    const StatusLights::Light light = scanner == engine::LaneScanner::Left    ? StatusLights::Left
+                                      : scanner == engine::LaneScanner::Right ? StatusLights::Right
+                                                                              : StatusLights::Front;
+    switch (state) {
+    case engine::LinkState::Up:
+        lights_->set(light, Colour::Green);
+        break;
+    case engine::LinkState::Connected:
+    case engine::LinkState::Retrying:
+        lights_->set(light, Colour::Yellow);
+        break;
+    case engine::LinkState::Down:
+    case engine::LinkState::Unreadable:
+        lights_->set(light, Colour::Red);
+        break;
+    }
 }
 
 } // namespace ui::workflow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LinkState.h"
 #include "engine/MeasurementResult.h"
 #include "engine/States.h"
 #include "network/InspectionNetwork.h"
@@ -145,6 +146,8 @@ public slots:
     // A device problem the engine reports, and a scanner that stopped answering.
     void DeviceWarning(QString text);
     void FrontLinkLost(QString text);
+    // A scanner link's state: green up, yellow while it is made again, red down or unreadable.
+    void ScannerLinkChanged(engine::LaneScanner scanner, engine::LinkState state);
     void LeftLinkLost(QString text);
     void RightLinkLost(QString text);
 
@@ -155,7 +158,7 @@ private:
     void takeServiceClock(const std::optional<QString>& time);
     void armEngine();
     void refusePassageInProgress();
-    void linkLost(int light, const char* device, const QString& text);
+    void linkLost(const char* device, const QString& text);
     void status(const QString& text);
     void message(const char* title, const QString& text);
     bool localMode() const;

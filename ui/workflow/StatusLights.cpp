@@ -5,7 +5,8 @@
 namespace ui::workflow {
 
 StatusLights::StatusLights(QToolButton* front, QToolButton* left, QToolButton* right)
-    : icons_{icon(Colour::Red), icon(Colour::Green), icon(Colour::Blue), icon(Colour::Purple)},
+    : icons_{icon(Colour::Red), icon(Colour::Green), icon(Colour::Blue), icon(Colour::Purple),
+             icon(Colour::Yellow)},
       buttons_{front, left, right} {
     setAll(Colour::Red);
 }
@@ -18,6 +19,8 @@ QIcon StatusLights::icon(Colour colour) {
         return QIcon(QStringLiteral(":/Wexmoor/Resources/aqua_ball_blue.png"));
     case Colour::Purple:
         return QIcon(QStringLiteral(":/Wexmoor/Resources/aqua_ball_purple.png"));
+    case Colour::Yellow:
+        return QIcon(QStringLiteral(":/Wexmoor/Resources/aqua_ball_yellow.png"));
     case Colour::Red:
         break;
     }

@@ -12,7 +12,8 @@ namespace ui::workflow {
 class StatusLights {
 public:
     enum Light { Front = 0, Left = 1, Right = 2 };
-    enum class Colour { Red, Green, Blue, Purple };
+    // Yellow: a scanner link being made again.
+    enum class Colour { Red, Green, Blue, Purple, Yellow };
 
     StatusLights(QToolButton* front, QToolButton* left, QToolButton* right);
 
@@ -27,7 +28,7 @@ public:
 private:
     // Loaded once: a light blinks with every scan report, and a new QIcon for each would decode
     // its picture again and fill Qt's pixmap cache with copies under new keys.
-    QIcon icons_[4];
+    QIcon icons_[5];
     QToolButton* buttons_[3];
     Colour colours_[3] = {Colour::Red, Colour::Red, Colour::Red};
     bool toggled_[3] = {false, false, false};

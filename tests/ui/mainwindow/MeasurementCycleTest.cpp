@@ -261,7 +261,10 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
 // A scanner that stops answering while the devices are on: the operator sees which one, its
 // light turns red, and the controlling host reads the fault code. Once the scanners are back,
 // switching off and on connects them again.
-TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_turnTheirLightsRedAndSaySo) {
+// A lane whose scanners all go away while switched on: each link is lost (its text, code 15)
+// and tried again, its light yellow meanwhile; when the scanners are back the links come back by
+// themselves and the lights turn green, without switching off and on.
+TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_areRetriedYellowAndComeBackGreen) {
     using L = ui::workflow::StatusLights;
     loginAsUser();
     state_.setRemoteControlMode(true);
@@ -272,31 +275,24 @@ TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_turnTheirLightsRedAndSaySo)
     QTest::qWait(3500); // the units' start sequence is done: they read scans
     lane_.kill();
     lane_.waitForFinished(5000);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return light(L::Front) == Colour::Red && light(L::Left) == Colour::Red &&
-                   light(L::Right) == Colour::Red;
-        },
-        15000));
+    const auto all = [&](Colour c) {
+        return light(L::Front) == c && light(L::Left) == c && light(L::Right) == c;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return all(Colour::Yellow); }, 15000))
+        << int(light(L::Front)) << int(light(L::Left)) << int(light(L::Right));
     const QStringList lostTexts{u("前方雷达连接中断，请检查设备后重新启动系统！"),
                                 u("左侧雷达连接中断，请检查设备后重新启动系统！"),
                                 u("右侧雷达连接中断，请检查设备后重新启动系统！")};
     EXPECT_TRUE(lostTexts.contains(info())) << info().toStdString();
     EXPECT_EQ(cycle().statusCode(), status::kDeviceFault);
+    EXPECT_TRUE(cycle().systemStarted()) << "the lane stays switched on while its links are retried";
 
-    // The scanners are back: switching off and on again connects them anew.
+    // The scanners are back on the same ports.
     lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini"});
     ASSERT_TRUE(lane_.waitForStarted(5000));
     ASSERT_FALSE(laneEvent("listening", 10000).isEmpty());
-    child<QToolButton>("tb_SystemInit")->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cycle().systemStarted(); }, 15000)) << info().toStdString();
-    EXPECT_EQ(info(), u("系统已关闭！"));
-    child<QToolButton>("tb_SystemInit")->click();
-    ASSERT_TRUE(cycle().systemStarted()) << info().toStdString();
-    EXPECT_EQ(info(), u("系统启动成功！"));
-    EXPECT_EQ(light(L::Front), Colour::Green);
-    EXPECT_EQ(light(L::Left), Colour::Green);
-    EXPECT_EQ(light(L::Right), Colour::Green);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return all(Colour::Green); }, 25000))
+        << int(light(L::Front)) << int(light(L::Left)) << int(light(L::Right));
 }
 
 namespace {

@@ -121,6 +121,17 @@ TEST_F(NetworkCycle, fetchStartMeasureSave_theServiceHearsEveryStepInOrder) {
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->uploaded);
     EXPECT_EQ(entry->payload.values.length, field("le_length_m"));
+
+    // The next vehicle starts empty: nothing of this one's service record is left to be sent
+    // with the next plate, and the next start waits for the next vehicle's record.
+    child<QToolButton>("tb_next")->click();
+    for (const char* name : {"le_Serialnumber", "le_plateNo", "le_VIN", "le_VehicleOwner", "le_length"})
+        EXPECT_EQ(field(name), QString()) << name;
+    child<QComboBox>("cb_VehicleType")->setEditText(u("K33 小型轿车"));
+    child<QToolButton>("tb_Start")->click();
+    EXPECT_TRUE(answerer.asked().contains(u("提示|联网测量前必须联网检索到本车辆信息，且确保有外廓尺寸检测项目！")))
+        << answerer.asked().join("\n").toStdString();
+    EXPECT_NE(window().engine().systemState(), engine::EngineState::Measuring);
 }
 
 // The service gone at the save: stopped (nothing listens), or hanging (it accepts the
