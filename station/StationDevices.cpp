@@ -50,4 +50,10 @@ StationDevices::StationDevices(const engine::StationConfig& config, const Device
 
 StationDevices::~StationDevices() = default;
 
+void StationDevices::setLineObserver(std::function<void(bool present, const QString& text)> observer) {
+    lightCurtain_->setLineObserver(observer);
+    if (auto* serialBoard = dynamic_cast<devices::SerialLedBoard*>(ledBoard_.get()))
+        serialBoard->setLineObserver(observer);
+}
+
 } // namespace station

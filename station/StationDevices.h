@@ -45,6 +45,9 @@ public:
     devices::LaneCamera& camera(int i) { return *cameras_[i]; }
     devices::instruments::LightCurtainReader& lightCurtain() { return *lightCurtain_; }
     network::InspectionNetwork& network() { return *network_; }
+    // Told when the light curtain's or the serial LED board's line vanishes (present false) or
+    // returns, with the text for the operator; from the curtain's reading thread too.
+    void setLineObserver(std::function<void(bool present, const QString& text)> observer);
 
 private:
     std::unique_ptr<devices::led::LedBoardState> ledBoardState_;

@@ -53,11 +53,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QPainter>
+#include <QPointer>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -272,6 +274,11 @@ void NoFramMain::buildWorkflow() {
         });
         boardWindow->show();
     }
+    // The curtain tells from its reading thread: the text is shown on this one.
+    devices.setLineObserver([label = QPointer<QLabel>(form_->lb_InfoLabel)](bool, const QString& text) {
+        QMetaObject::invokeMethod(
+            label, [label, text] { if (label) label->setText(text); }, Qt::QueuedConnection);
+    });
     auto* ledSteps = new DelayedSteps(this);
     led_ = std::make_unique<LedAnnouncer>(&devices.ledBoard(), *ledSteps);
     auto* cameraLive = new ui::workflow::CameraLiveView(&devices.camera(0), &devices.camera(1),
@@ -350,6 +357,8 @@ void NoFramMain::buildWorkflow() {
     if (settings_->flag(SettingId::CheckAxisDistance)) {
         axlePoll_ = new devices::instruments::AxleDistancePoll(
             devices::link::iniPortPaths(engine_->config().iniPath), [this] { return engine_->frontDistance(); }, this);
+        connect(axlePoll_, &devices::instruments::AxleDistancePoll::lineLost, form_->lb_InfoLabel, &QLabel::setText);
+        connect(axlePoll_, &devices::instruments::AxleDistancePoll::lineBack, form_->lb_InfoLabel, &QLabel::setText);
         if (!axlePoll_->open(settings_->number(SettingId::AxisDistancePort), settings_->number(SettingId::AxisDistanceBaud)))
             qCWarning(lcMainWindow) << "axle-distance instrument: port" << settings_->number(SettingId::AxisDistancePort)
                                     << "does not open";
@@ -418,6 +427,12 @@ void NoFramMain::startWeighing() {
         weightPoll_ = new devices::instruments::WeightPoll(devices::link::iniPortPaths(engine_->config().iniPath), this);
         connect(weightPoll_, &devices::instruments::WeightPoll::weighed, this,
                 [this](int weight) { weighing_->showLiveWeight(weight); });
+        // A vanished line: the live weight it showed is no longer true.
+        connect(weightPoll_, &devices::instruments::WeightPoll::lineLost, this, [this](const QString& text) {
+            weighing_->clearLiveWeight();
+            form_->lb_InfoLabel->setText(text);
+        });
+        connect(weightPoll_, &devices::instruments::WeightPoll::lineBack, form_->lb_InfoLabel, &QLabel::setText);
         if (weighing_)
             weighing_ = std::make_unique<ui::workflow::WeighingStep>(*measuringPage_, *settings_, weightPoll_);
     }

@@ -19,6 +19,10 @@ void WeighingStep::showLiveWeight(int weight) {
     page_.edit_Weight->setText(QString::number(weight));
 }
 
+void WeighingStep::clearLiveWeight() {
+    page_.edit_Weight->clear();
+}
+
 bool WeighingStep::GetWeight() {
     statusText_.clear();
     if (poll_ && poll_->isOpen() && settings_.flag(SettingId::CheckWeight)) {

@@ -29,6 +29,8 @@ public:
     QString statusText() const { return statusText_; }
     // The indicator's live weight, as each frame is decoded.
     void showLiveWeight(int weight);
+    // The indicator's line vanished: no weight is shown rather than a stale one.
+    void clearLiveWeight();
 
 private:
     MeasuringPage& page_;

@@ -152,4 +152,26 @@ TEST_F(WeighingWindow, getWeightTakesTheWeightFilesFirstLineOrSaysWhyNot) {
     EXPECT_EQ(measured->text(), QStringLiteral("1500"));
 }
 
+// Automatic weighing: the indicator's live weight is shown while its line is there; when the
+// line vanishes the status line says so and the stale weight goes.
+TEST_F(WeighingWindow, indicatorLineVanishing_blanksTheLiveWeightAndSaysSo) {
+    fixture::PseudoTerminal indicator;
+    ASSERT_TRUE(indicator.valid());
+    fixture::writeLoopbackScannerIni("RAZ4odevIzaruv.ini");
+    std::ofstream("RAZ4odevIzaruv.ini", std::ios::app) << "[SerialDevices]\nCOM5=" << indicator.slavePath() << "\n";
+    userStore_->setValue("V1.0/MeasureWeight", "true");
+    userStore_->setValue("V1.0/CheckWeight", "true");
+    userStore_->setValue("V1.0/WeightComPort", 5);
+    loginAsUser();
+    auto* live = child<QLineEdit>("edit_Weight");
+    ASSERT_TRUE(indicator.send("\x02+0123450\x03"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->text() == QStringLiteral("12345"); }, 5000)) << live->text().toStdString();
+
+    indicator.closeMaster();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return child<QLabel>("lb_InfoLabel")->text() == QString::fromUtf8("称重仪表串口连接中断，正在重新连接…"); }, 5000))
+        << child<QLabel>("lb_InfoLabel")->text().toStdString();
+    EXPECT_EQ(live->text(), QString());
+}
+
 } // namespace
