@@ -1,5 +1,7 @@
 #include "LiveRun.h"
 
+#include "station/ConfigurationHints.h"
+
 #include <cstdio>
 
 namespace lane {
@@ -56,6 +58,8 @@ bool LiveRun::start() {
                      "the log above\n",
                      engine.leftOK() ? "up" : "down", engine.rightOK() ? "up" : "down",
                      engine.frontOK() ? "up" : "down");
+        if (const QString hint = station::sideProtocolHint(engine.config()); !hint.isEmpty())
+            std::fprintf(stderr, "%s\n", hint.toLocal8Bit().constData());
         return false;
     }
     std::fprintf(stderr, "building the background (10 s of empty lane)...\n");

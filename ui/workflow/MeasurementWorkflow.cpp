@@ -3,6 +3,7 @@
 #include "engine/PassageEvaluation.h"
 #include "engine/Profilon.h"
 #include "platform/SystemClock.h"
+#include "station/ConfigurationHints.h"
 #include "station/EvaluationTexts.h"
 #include "station/MeasuringCycle.h"
 #include "ui/settings/SettingsStore.h"
@@ -191,7 +192,8 @@ void MeasurementWorkflow::startDevices() {
     lights_->set(StatusLights::Left, engine_.leftOK() ? Colour::Green : Colour::Red);
     lights_->set(StatusLights::Right, engine_.rightOK() ? Colour::Green : Colour::Red);
     showStarted(false);
-    status(u(text::kStartProblem));
+    // A side-scanner protocol the station cannot read is named with the key to set.
+    status(u(text::kStartProblem) + station::sideProtocolHint(engine_.config()));
 }
 
 void MeasurementWorkflow::VSSystemSystemShutdown() {

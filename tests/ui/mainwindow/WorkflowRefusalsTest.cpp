@@ -201,4 +201,20 @@ TEST_F(WorkflowRefusals, switchOn_withNoScannerAnswering_reportsTheProblem) {
     EXPECT_FALSE(child<QToolButton>("tb_BuildBackground")->isEnabled());
 }
 
+// An ini file without "Connection/Protocol" (read as the design's BINARY, which the side
+// scanners cannot be read with): the start problem names the key and the values to set.
+TEST_F(WorkflowRefusals, switchOn_withoutTheSideProtocol_namesTheKeyToSet) {
+    {
+        QFile ini(QStringLiteral("RAZ4odevIzaruv.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=9\nFrontPort=9\n");
+    }
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    child<QToolButton>("tb_SystemInit")->click();
+    EXPECT_TRUE(info().startsWith(u("系统启动遇到问题，请再次尝试启动！"))) << info().toStdString();
+    for (const char* part : {"[Connection]", "Protocol=BINARY", "ASCII_POLAR", "ASCII_CARTESIAN"})
+        EXPECT_TRUE(info().contains(QLatin1String(part))) << part << ": " << info().toStdString();
+}
+
 } // namespace
