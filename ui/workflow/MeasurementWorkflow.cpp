@@ -700,14 +700,15 @@ void MeasurementWorkflow::OfflineTest() {
     }
     offlineMode_ = true;
     const QString file = hooks_.chooseOfflineFile ? hooks_.chooseOfflineFile() : QString();
-    if (file.size() < 5) {
-        qCInfo(lcWorkflow) << "offline test: no record file chosen";
-        return;
-    }
-    qCInfo(lcWorkflow) << "offline test: replaying" << file;
     // "<base>0.rec": the side digit (or F) and ".rec" go, the rest names the passage. The
-    // result comes as for a vehicle that has just left, and enables the type box again.
-    if (cycle_.offlineTest(file.left(file.size() - 5).toStdString()) != station::CycleOutcome::Done) {
+    // result comes as for a vehicle that has just left, and enables the type box again. A
+    // cancelled choice names no passage, whose records cannot be read: the operator is told so.
+    const std::string base = file.size() < 5 ? std::string() : file.left(file.size() - 5).toStdString();
+    if (base.empty())
+        qCInfo(lcWorkflow) << "offline test: no record file chosen";
+    else
+        qCInfo(lcWorkflow) << "offline test: replaying" << file;
+    if (cycle_.offlineTest(base) != station::CycleOutcome::Done) {
         refusePassageInProgress();
         return;
     }

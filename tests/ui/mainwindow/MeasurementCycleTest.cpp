@@ -232,6 +232,14 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
     auto* offline = child<QToolButton>("tb_TestOffline");
     ASSERT_TRUE(offline->isVisible());
 
+    // The file dialog cancelled: the records of no passage can be read (FE).
+    window().setOfflineFileChooser([] { return QString(); });
+    offline->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return info() == u("测量未完成（FE），请重新测量"); }, 20000))
+        << info().toStdString();
+    EXPECT_EQ(cycle().statusCode(), status::kMeasurementIncomplete);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offline->isEnabled(); }, 5000));
+
     // The operator picks the passage's right-side record.
     window().setOfflineFileChooser([&] { return rightRecord; });
     offline->click();
@@ -258,9 +266,6 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
     EXPECT_EQ(replayed["imageName"].toString().isEmpty(), false);
 }
 
-// A scanner that stops answering while the devices are on: the operator sees which one, its
-// light turns red, and the controlling host reads the fault code. Once the scanners are back,
-// switching off and on connects them again.
 // A lane whose scanners all go away while switched on: each link is lost (its text, code 15)
 // and tried again, its light yellow meanwhile; when the scanners are back the links come back by
 // themselves and the lights turn green, without switching off and on.
