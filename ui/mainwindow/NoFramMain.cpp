@@ -60,6 +60,7 @@
 #include <QSqlRecord>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -272,7 +273,7 @@ void NoFramMain::buildWorkflow() {
         devices.ledBoardState()->setObserver([boardWindow](const devices::led::LedScreenContent& content) {
             boardWindow->showContent(content);
         });
-        boardWindow->show();
+        ledBoardWindow_ = boardWindow;
     }
     // The curtain tells from its reading thread: the text is shown on this one.
     devices.setLineObserver([label = QPointer<QLabel>(form_->lb_InfoLabel)](bool, const QString& text) {
@@ -722,6 +723,24 @@ void NoFramMain::ChangeUserLogin() {
 
 void NoFramMain::ExitSystem() {
     exit_->run(ExitTrigger::Button);
+}
+
+// The LED board's window goes beside this one (right of it, else below it, else where the
+// screen has room), never over its toolbar.
+void NoFramMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!ledBoardWindow_ || ledBoardWindow_->isVisible())
+        return;
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    const QRect main = frameGeometry();
+    const QSize board = ledBoardWindow_->frameGeometry().size();
+    QPoint place = main.topRight() + QPoint(8, 0);
+    if (!screen.contains(QRect(place, board)))
+        place = main.bottomLeft() + QPoint(0, 8);
+    if (!screen.contains(QRect(place, board)))
+        place = QPoint(screen.right() - board.width(), screen.bottom() - board.height());
+    ledBoardWindow_->move(place);
+    ledBoardWindow_->show();
 }
 
 void NoFramMain::paintEvent(QPaintEvent*) {

@@ -174,6 +174,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -231,6 +232,8 @@ private:
     // The passage the 3D view shows (a result or a stored record); its size places the views.
     std::shared_ptr<const engine::PassageData> shownPassage_;
     std::function<QString()> offlineFileChooser_;
+    // The SDK board's window ("LED/ShowBoard"); placed beside this one when it is shown.
+    QWidget* ledBoardWindow_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::unique_ptr<ui::remote::RemoteCommands> remoteCommands_;
     ui::remote::RemoteLink* remoteLink_ = nullptr;

@@ -1,6 +1,9 @@
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QTabWidget>
+
+#include <fstream>
 
 namespace {
 
@@ -98,6 +101,33 @@ TEST_F(ConstructionTest, ctrlAltT_togglesTheOfflineTestButton) {
     }
     QTest::keyClick(&window(), Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(button->isHidden()) << "Ctrl+T alone must not show it";
+}
+
+} // namespace
+
+namespace {
+
+class LedBoardWindowPlace : public fixture::WindowTest {};
+
+// "LED/ShowBoard": the SDK board's window opens with the main window, beside it, never over
+// its toolbar (系统启动, 创建背景).
+TEST_F(LedBoardWindowPlace, shownWithTheMainWindow_standsBesideIt) {
+    fixture::writeLoopbackScannerIni("RAZ4odevIzaruv.ini");
+    std::ofstream("RAZ4odevIzaruv.ini", std::ios::app) << "[LED]\nLEDType=1\nShowBoard=1\n";
+    loginAsUser();
+    window().move(0, 0);
+    window().show();
+    QWidget* board = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowTitle() == QStringLiteral("LED屏") && w->isVisible())
+                    board = w;
+            return board != nullptr;
+        },
+        3000));
+    EXPECT_FALSE(board->frameGeometry().intersects(window().frameGeometry()))
+        << board->frameGeometry().x() << "," << board->frameGeometry().y();
 }
 
 } // namespace
