@@ -393,6 +393,7 @@ void NoFramMain::buildWorkflow() {
     net.inspector = [this] { return state_.user().name; };
     net.guardsMeasured = [this] { return settings_->flag(SettingId::MeasureFender); };
     net.setVehicleInfoRetrieved = [this](bool retrieved) { workflow_->setVehicleInfoRetrieved(retrieved); };
+    net.quietUploads = [this] { return settings_->number(SettingId::QuietUploads) == 1; };
     networkFlow_ = new InspectionNetworkFlow(*measuringPage_, devices.network(), *outbox_, std::move(net), this);
     connect(networkFlow_, &InspectionNetworkFlow::uploadFinished, this, [this] {
         showPendingUploads();

@@ -111,6 +111,10 @@ constexpr std::array kTable{
     // receive; an unreachable or silent service then ends the exchange with its text.
     key(Id::NetworkTimeout, Store::UserStore, "V1.0/NetworkTimeout", T::Int, "5", C::None, "", "",
         E::NextStart),
+    // 1: a save's successful uploads are told on the status line only; every failure keeps its
+    // box. 0 (the default): a box for each, as the design has them.
+    key(Id::QuietUploads, Store::UserStore, "V1.0/QuietUploads", T::Int, "0", C::None, "", "",
+        E::EachUse),
     user(Id::Endpoint, "V1.0/Endpoint", T::Text,
          "http://127.0.0.1:8080/jcjklw/services/jcjkService?wsdl", C::TextField, "leendpoint",
          "web服务endpoint", E::NextStart),

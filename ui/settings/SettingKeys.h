@@ -43,6 +43,7 @@ enum class SettingId {
     ArchivePath,
     BackgroundTimeout,
     NetworkTimeout,
+    QuietUploads,
     Endpoint,
     SoapAction,
     SoapActionW,

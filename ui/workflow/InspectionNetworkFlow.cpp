@@ -175,19 +175,29 @@ void InspectionNetworkFlow::send(const QString& serialNumber, const network::Upl
         if (!out.complete())
             qCWarning(lcWorkflow).noquote() << "upload of" << serialNumber << "kept for later:" << out.failure();
         if (tellOperator) {
+            // A success is a box of its own, or in quiet mode a line of the status only.
+            const bool quiet = self->hooks_.quietUploads && self->hooks_.quietUploads();
+            const auto success = [&](const char* title, const char* text) {
+                if (quiet && self->hooks_.status)
+                    self->hooks_.status(u(text));
+                else
+                    self->inform(u(title), u(text));
+            };
             if (!out.result.accepted()) {
                 self->inform(u(kUploadTitle), u(kUploadFailed));
             } else {
-                self->inform(u(kUploadTitle), u(kUploaded));
+                success(kUploadTitle, kUploaded);
                 if (out.pictureMissing)
                     self->inform(u(kPictureFailedTitle), u(kPictureMissing));
                 else if (out.picture && out.picture->accepted())
-                    self->inform(u(kPictureTitle), u(kPictureUploaded));
+                    success(kPictureTitle, kPictureUploaded);
                 else
                     self->inform(u(kPictureFailedTitle),
                                  u(kUploadFailed) + (out.picture ? out.picture->text() : QString()));
-                const bool ended = out.end && out.end->accepted();
-                self->inform(u(kUploadTitle), u(ended ? kEndTold : kEndFailed));
+                if (out.end && out.end->accepted())
+                    success(kUploadTitle, kEndTold);
+                else
+                    self->inform(u(kUploadTitle), u(kEndFailed));
             }
         }
         emit self->uploadFinished(serialNumber, out.complete());

@@ -30,6 +30,8 @@ public:
         std::function<QString()> inspector;          // the logged-in user
         std::function<bool()> guardsMeasured;        // "V1.0/MeasureFender"
         std::function<void(bool)> setVehicleInfoRetrieved;
+        // "V1.0/QuietUploads": successes go to the status line only.
+        std::function<bool()> quietUploads;
     };
 
     InspectionNetworkFlow(MeasuringPage& page, network::InspectionNetwork& network, network::UploadOutbox& outbox,

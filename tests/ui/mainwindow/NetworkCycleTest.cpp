@@ -134,6 +134,28 @@ TEST_F(NetworkCycle, fetchStartMeasureSave_theServiceHearsEveryStepInOrder) {
     EXPECT_NE(window().engine().systemState(), engine::EngineState::Measuring);
 }
 
+// "V1.0/QuietUploads" 1: a save whose uploads all succeed asks the operator to close no box; the
+// status line tells the last of them.
+TEST_F(NetworkCycle, quietUploads_toldOnTheStatusLineWithoutBoxes) {
+    ASSERT_TRUE(startService());
+    configureNetwork(servicePort_);
+    userStore_->setValue("V1.0/QuietUploads", 1);
+    loginAsUser();
+    fixture::ModalAnswerer answerer;
+    window().show();
+    switchOnWithBackground();
+    measureRegisteredCar();
+    const int boxesBefore = answerer.asked().size();
+
+    child<QToolButton>("tb_save")->click();
+    ASSERT_TRUE(uploadAttempted(1)) << servicesJkids().join(",").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return info() == u("通知服务器完成测量！"); }, 10000)) << info().toStdString();
+    const QStringList boxes = answerer.asked().mid(boxesBefore);
+    for (const QString& box : boxes)
+        EXPECT_FALSE(box.startsWith(u("上传数据|")) || box.startsWith(u("上传外廓尺寸图片数据|")))
+            << box.toStdString();
+}
+
 // The service gone at the save: stopped (nothing listens), or hanging (it accepts the
 // connection and never answers). Either way the record is stored in the station's database,
 // the upload is kept and the operator told, and it is sent again once the service is back.

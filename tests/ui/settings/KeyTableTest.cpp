@@ -124,7 +124,7 @@ TEST(KeyTable, keysThatActAtOnceAreTheDesignsOnes) {
     const QSet<QString> eachUse{QStringLiteral("Calibration/MeasureType"),
                                 QStringLiteral("Calibration/NotShowResult"),
                                 QStringLiteral("Calibration/AxisDistance"), QStringLiteral("dept"),
-                                QStringLiteral("V1.0/BackgroundTimeout")};
+                                QStringLiteral("V1.0/BackgroundTimeout"), QStringLiteral("V1.0/QuietUploads")};
     for (const KeyInfo& k : keyTable()) {
         Effect expected = Effect::NextStart;
         if (atOnceUserKeys.contains(name(k)) || k.control == Control::SpinBox)
