@@ -77,6 +77,10 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     setup.noise = cl.options.noise;
     setup.seed = cl.options.seed;
     setup.traffic.emptySeconds = cl.serve.after;
+    if (cl.options.timing)
+        setup.traffic.approach = cl.options.timing->approach;
+    else
+        setup.traffic.approachSeed = cl.options.seed;
 
     LaneServer server(*lane, *catalogue, setup, print);
     for (int i = 0; i < cl.serve.count; ++i)
