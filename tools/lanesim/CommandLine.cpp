@@ -302,7 +302,7 @@ std::string usageText() {
            "plane) and runs each scanner on a clock of its own (random phase, rate within 100 ppm),\n"
            "all drawn from the seed; --phase fixes the scanners' phases (a fraction of a scan) with\n"
            "exact clocks, --approach the approach (1500 with --phase alone). serve draws the approach\n"
-           "per vehicle; its scanners share one clock.\n"
+           "per vehicle and the side scanners' clocks once, against the front scanner's.\n"
            "Defaults: speed 1000 mm/s, seed 1, noise 10 mm, dropout 0.002, offset 0, jitter 0,\n"
            "the shipped lane ini and vehicle catalogue.\n";
 }

@@ -80,6 +80,12 @@ std::optional<VehiclePlacement> LaneTraffic::placement() const {
     return VehiclePlacement{current_->model.boxes, frontAt(*current_, time_), 0};
 }
 
+std::optional<VehiclePlacement> LaneTraffic::placementAt(double seconds) const {
+    if (!current_)
+        return std::nullopt;
+    return VehiclePlacement{current_->model.boxes, frontAt(*current_, seconds), 0};
+}
+
 std::optional<LaneOccupant> LaneTraffic::occupant() const {
     if (!current_)
         return std::nullopt;

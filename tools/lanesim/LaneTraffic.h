@@ -73,6 +73,10 @@ public:
 
     // The vehicle as the scanners see it now; its boxes live as long as it is in the lane.
     std::optional<VehiclePlacement> placement() const;
+    // The vehicle in the lane now as it stands `seconds` after the lane's start (a scanner on a
+    // clock of its own scans between the lane's steps); entries and departures wait for the
+    // next advanceTo.
+    std::optional<VehiclePlacement> placementAt(double seconds) const;
     std::optional<LaneOccupant> occupant() const;
 
     double time() const { return time_; }
