@@ -62,7 +62,7 @@ class Tools:
 
 
 # The evaluation variants: (RobustOutline, LengthEdgeFit, name); None keeps the station's default.
-VARIANTS = [(None, None, "defaults"), (0, 1, "former defaults")]
+VARIANTS = [(None, None, "defaults"), (0, 1, "former defaults"), (1, None, "RobustOutline 1")]
 
 
 def write_ini(source, path, variant, ports=None):
@@ -267,8 +267,9 @@ def write_report(path, plot, replays, lives, quick, settings):
                 chosen = [r for r in runs if r["variant"] == variant and r["speed"] == speed]
                 if not chosen:
                     continue
+                # RobustOutline changes only the width and the height.
                 L.append("| %s | %s | %d | %d | %s |" % (label, vname, speed, len(chosen),
-                         " | ".join(mw(errors(chosen, n)) for n in OUTLINE)))
+                         " | ".join("—" if variant == 2 and n == "length" else mw(errors(chosen, n)) for n in OUTLINE)))
     L.append("")
 
     def table(title, runs, variant):
@@ -327,7 +328,7 @@ def write_report(path, plot, replays, lives, quick, settings):
     for n in names:
         for variant, (_, _, vname) in enumerate(VARIANTS):
             runs = [r for r in replays + lives if r["variant"] == variant]
-            if variant != 0 and n not in OUTLINE:
+            if variant != 0 and n not in OUTLINE or variant == 2 and n == "length":
                 continue
             es = []
             where = ""
@@ -352,6 +353,11 @@ def write_report(path, plot, replays, lives, quick, settings):
         L.append("")
         L.append("![accuracy](accuracy.png)")
         L.append("")
+    notes = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notes.md")
+    if os.path.exists(notes):
+        with open(notes, encoding="utf-8") as f:
+            L.append(f.read().rstrip())
+            L.append("")
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(L))
 
@@ -399,7 +405,18 @@ def main():
     ap.add_argument("--speeds", help="mm/s, comma-separated (default: %s)" % ",".join(map(str, SPEEDS)))
     ap.add_argument("--noises", help="mm, comma-separated (default: %s)" % ",".join(map(str, NOISES)))
     ap.add_argument("--no-live", action="store_true")
+    ap.add_argument("--save", help="keep every run's values in this JSON file")
+    ap.add_argument("--from", dest="source", help="write the report from a file of --save instead of running")
     a = ap.parse_args()
+    if a.source:
+        with open(a.source, encoding="utf-8") as f:
+            saved = json.load(f)
+        for r in saved["replays"] + saved["lives"]:
+            r["values"] = [tuple(v) for v in r["values"]]
+        write_report(os.path.join(a.out, "accuracy.md"), saved["plot"], saved["replays"], saved["lives"], False,
+                     saved["settings"])
+        print("wrote %s from %s" % (os.path.join(a.out, "accuracy.md"), a.source), file=sys.stderr)
+        return 0
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     tools = Tools(os.path.abspath(a.build), root)
     shipped = os.path.join(root, "tools", "lanesim", "data", "RAZ4odevIzaruv.ini")
@@ -457,8 +474,11 @@ def main():
     if not a.quick and shutil.which("gnuplot"):
         write_plot(a.out, replays)
         plot = True
-    settings = " ".join(x for x in sys.argv[1:] if not x.startswith("--build") and not x.startswith("--out")
-                        and x != a.build and x != a.out)
+    hidden = {"--build", a.build, "--out", a.out, "--save", a.save}
+    settings = " ".join(x for x in sys.argv[1:] if x not in hidden)
+    if a.save:
+        with open(a.save, "w", encoding="utf-8") as f:
+            json.dump({"replays": replays, "lives": lives, "plot": plot, "settings": settings}, f)
     write_report(os.path.join(a.out, "accuracy.md"), plot, replays, lives, a.quick, settings)
     shutil.rmtree(work, ignore_errors=True)
     # The limit on the overall dimensions at up to 1.39 m/s with 10 mm noise, the station's defaults.
