@@ -347,7 +347,8 @@ bool analyseStakeTrailer(PassageData& passage) {
             start = static_cast<int>(std::find_if(left.begin(), left.end(), [&](const SideProfile& p) {
                                          return p.distance == runDistance;
                                      }) - left.begin());
-            length = runDistance - left.back().distance + kStakeLengthAllowance;
+            // The rear where it crossed the side plane, half a scan beyond the last profile.
+            length = static_cast<int>(std::lround(runDistance - rearCrossing(left))) + kStakeLengthAllowance;
             break;
         }
     }

@@ -152,7 +152,8 @@ TEST(StakeTrailer, theFloorRunsLevelBelowASlopeOfOneHalf) {
         }
         p.length = 7960;
         ASSERT_TRUE(analyseStakeTrailer(p)) << c.rise;
-        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040 + 80) << "rise " << c.rise;
+        // The rear half a scan (20 mm) beyond the last profile.
+        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - (12040 - 20) + 80) << "rise " << c.rise;
         EXPECT_TRUE(p.leftProfiles[c.start].valid) << "rise " << c.rise;
         EXPECT_FALSE(p.leftProfiles[c.start - 1].valid) << "rise " << c.rise;
     }
