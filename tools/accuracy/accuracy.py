@@ -413,7 +413,10 @@ def main():
             saved = json.load(f)
         for r in saved["replays"] + saved["lives"]:
             r["values"] = [tuple(v) for v in r["values"]]
-        write_report(os.path.join(a.out, "accuracy.md"), saved["plot"], saved["replays"], saved["lives"], False,
+        plot = bool(shutil.which("gnuplot"))
+        if plot:
+            write_plot(a.out, saved["replays"])
+        write_report(os.path.join(a.out, "accuracy.md"), plot, saved["replays"], saved["lives"], False,
                      saved["settings"])
         print("wrote %s from %s" % (os.path.join(a.out, "accuracy.md"), a.source), file=sys.stderr)
         return 0
