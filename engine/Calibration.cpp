@@ -48,8 +48,12 @@ LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
     lane.front.front2Start = ini.readInt(kSection, "Front2Start", lane.front.front2Start);
     lane.front.filterNum = ini.readInt(kSection, "FrontFilterNum", lane.front.filterNum);
     lane.measureStart = ini.readInt(kSection, "MeasureStart", 0);
-    lane.robustOutline = ini.readInt(kSection, "RobustOutline", 0) == 1;
-    lane.lengthEdgeFit = ini.readInt(kSection, "LengthEdgeFit", 1) != 0;
+    auto option = [&](const char* key, int defaultValue) {
+        const int value = ini.readInt(kSection, key, defaultValue);
+        return value >= 0 && value <= 2 ? value : defaultValue;
+    };
+    lane.robustOutline = option("RobustOutline", kDefaultRobustOutline);
+    lane.lengthEdgeFit = option("LengthEdgeFit", kDefaultLengthEdgeFit);
     return lane;
 }
 

@@ -17,12 +17,16 @@ struct LaneCalibration {
     ScannerCalibration right;
     FrontCalibration front;
     int measureStart = 0; // 1: lenient side object count, no mirror trimming
-    // RobustOutline 1: width and height from extremes confirmed by neighbouring profiles
-    // (OutlineExtreme::ConfirmedByNeighbours) instead of the highest single point.
-    bool robustOutline = false;
-    // LengthEdgeFit 1 (the default): the length's ends half a scan beyond the outer profiles on
-    // fitted lane positions (LengthEnds::FittedEdges); 0: the plain span of the outer profiles.
-    bool lengthEdgeFit = true;
+    // RobustOutline: how the width and height are taken (OutlineExtreme): 0 the highest single
+    // point, 1 extremes confirmed by neighbouring profiles, 2 each profile's extreme from the
+    // band of points that forms it. Any other value is the default.
+    int robustOutline = kDefaultRobustOutline;
+    // LengthEdgeFit: where the length's ends are taken (LengthEnds): 0 the plain span of the
+    // outer profiles, 1 half a scan beyond them on fitted lane positions of the left side, 2 the
+    // crossings bracketed by both sides. Any other value is the default.
+    int lengthEdgeFit = kDefaultLengthEdgeFit;
+    static constexpr int kDefaultRobustOutline = 2;
+    static constexpr int kDefaultLengthEdgeFit = 2;
 
     static LaneCalibration defaults();
     static LaneCalibration load(const platform::PrivateProfile& ini);

@@ -22,6 +22,61 @@ int profileWidth(const SideProfile& profile) {
 
 namespace {
 
+double median(std::vector<double>& v);
+
+// How far inside a profile's outermost point the points that form its extreme may lie: a few
+// times a scanner's range noise, less than any step of a vehicle's outline worth measuring.
+constexpr double kExtremeBand = 60; // mm
+
+// Where the points of one surface lie within the band: a window of a couple of noise widths.
+constexpr double kSurfaceWindow = 20; // mm
+
+// A profile's extreme from the points that form it: among the values within kExtremeBand of the
+// largest, the densest cluster (the most values within kSurfaceWindow, the outermost such cluster
+// when several are as dense), and the middle of that cluster. The points of the outer surface
+// (a flank, a roof) cluster at its place with the scanner's noise around it, so their middle
+// sits on it; the few points of a surface turning away within the band (the shoulder above a
+// car's flank, the top of a deck beside its edge) spread over the band and do not draw it in.
+// 0 for none.
+double bandExtreme(std::vector<double>& values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end(), std::greater<>());
+    const double top = values.front();
+    std::erase_if(values, [&](double v) { return v < top - kExtremeBand; });
+    size_t best = 0, bestCount = 0;
+    for (size_t i = 0, j = 0; i < values.size(); ++i) {
+        j = std::max(j, i);
+        while (j < values.size() && values[i] - values[j] <= kSurfaceWindow)
+            ++j;
+        if (j - i > bestCount) {
+            best = i;
+            bestCount = j - i;
+        }
+    }
+    std::vector<double> cluster(values.begin() + static_cast<std::ptrdiff_t>(best),
+                                values.begin() + static_cast<std::ptrdiff_t>(best + bestCount));
+    return median(cluster);
+}
+
+// A profile's width on its side from its outer band of points.
+int bandWidth(const SideProfile& profile) {
+    std::vector<double> outward;
+    for (const OutlinePoint& p : profile.points) {
+        const double x = static_cast<int>(p.x); // whole millimetres, as profileWidth takes them
+        outward.push_back(profile.isLeft ? x : -x);
+    }
+    return static_cast<int>(std::lround(std::max(0.0, bandExtreme(outward))));
+}
+
+// A profile's height from its top band of points.
+int bandHeight(const SideProfile& profile) {
+    std::vector<double> heights;
+    for (const OutlinePoint& p : profile.points)
+        heights.push_back(p.y);
+    return static_cast<int>(std::lround(bandExtreme(heights)));
+}
+
 // Widest profile of one side, over the profiles that take part in the width.
 int sideWidth(const ProfileList& list, DimensionVariant variant, OutlineExtreme extreme) {
     int limit = 0;
@@ -35,21 +90,26 @@ int sideWidth(const ProfileList& list, DimensionVariant variant, OutlineExtreme 
             continue;
         if (variant == DimensionVariant::RearHalf && p.distance >= limit)
             continue;
-        widths.push_back(profileWidth(p));
+        widths.push_back(extreme == OutlineExtreme::BandOfPoints ? bandWidth(p) : profileWidth(p));
     }
-    if (extreme == OutlineExtreme::ConfirmedByNeighbours)
+    if (extreme != OutlineExtreme::Highest)
         return confirmedMaximum(widths);
     return widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
 }
 
-// The highest point confirmed by the neighbouring profiles of its side.
-double confirmedHeight(const ProfileList& left, const ProfileList& right) {
+// The highest point confirmed by the neighbouring profiles of its side; with the band, each
+// profile's top from its top band of points.
+double confirmedHeight(const ProfileList& left, const ProfileList& right, OutlineExtreme extreme) {
     int top = 0;
     for (const ProfileList* list : {&left, &right}) {
         std::vector<int> tops;
         for (const SideProfile& profile : *list) {
             if (profile.points.empty())
                 continue;
+            if (extreme == OutlineExtreme::BandOfPoints) {
+                tops.push_back(bandHeight(profile));
+                continue;
+            }
             double y = profile.points.front().y;
             for (const OutlinePoint& p : profile.points)
                 y = std::max(y, p.y);
@@ -121,6 +181,116 @@ double fittedEdgePosition(const ProfileList& list, bool front) {
     return median(values);
 }
 
+namespace {
+
+// A side's scan period from its time stamps: the median step between neighbouring profiles,
+// refined over the whole list by the whole number of scans it spans (a scan without the vehicle
+// seen leaves a gap of two). Nothing when the time stamps do not increase.
+std::optional<double> scanPeriod(const ProfileList& list) {
+    std::vector<double> steps;
+    for (size_t i = 1; i < list.size(); ++i) {
+        const double step = list[i].timeStamp - list[i - 1].timeStamp;
+        if (step > 0)
+            steps.push_back(step);
+    }
+    if (steps.size() < 2)
+        return std::nullopt;
+    const double typical = median(steps);
+    const double span = list.back().timeStamp - list.front().timeStamp;
+    const double scans = std::round(span / typical);
+    if (!(typical > 0) || !(scans >= 1))
+        return std::nullopt;
+    return span / scans;
+}
+
+// One side's bracket of a crossing in time: the crossing came after `from` and by `to`.
+struct Bracket {
+    double from = 0;
+    double to = 0;
+};
+
+// The crossing's moment from the sides' brackets: the middle of their overlap. Brackets that do
+// not overlap mean a side missed its scans at that end (noise, a shape one side sees later); the
+// bracket nearer the vehicle's middle (later at the front, earlier at the rear) is then the one
+// that missed, and the other one counts.
+double crossingTime(const std::vector<Bracket>& brackets, bool front) {
+    double from = brackets.front().from;
+    double to = brackets.front().to;
+    for (const Bracket& b : brackets) {
+        from = std::max(from, b.from);
+        to = std::min(to, b.to);
+    }
+    if (from <= to)
+        return (from + to) / 2;
+    const Bracket* outer = &brackets.front();
+    for (const Bracket& b : brackets)
+        if (front ? b.to < outer->to : b.from > outer->from)
+            outer = &b;
+    return (outer->from + outer->to) / 2;
+}
+
+// The lane position at a moment, on a Theil-Sen line through (time, lane position) of the given
+// profiles.
+double positionAt(const std::vector<const SideProfile*>& profiles, double time) {
+    std::vector<double> values;
+    for (size_t i = 0; i < profiles.size(); ++i)
+        for (size_t j = i + 1; j < profiles.size(); ++j) {
+            const double dt = profiles[j]->timeStamp - profiles[i]->timeStamp;
+            if (dt != 0)
+                values.push_back((profiles[j]->distance - profiles[i]->distance) / dt);
+        }
+    const double slope = values.empty() ? 0 : median(values);
+    values.clear();
+    for (const SideProfile* p : profiles)
+        values.push_back(p->distance - slope * (p->timeStamp - time));
+    return median(values);
+}
+
+} // namespace
+
+std::optional<CrossingPositions> bracketedCrossings(const ProfileList& left, const ProfileList& right) {
+    std::vector<Bracket> fronts, rears;
+    std::vector<const SideProfile*> nearFront, nearRear;
+    for (const ProfileList* list : {&left, &right}) {
+        const std::optional<double> period = scanPeriod(*list);
+        if (!period)
+            continue;
+        fronts.push_back({list->front().timeStamp - *period, list->front().timeStamp});
+        rears.push_back({list->back().timeStamp, list->back().timeStamp + *period});
+        const size_t m = std::min(list->size(), static_cast<size_t>(kEdgeFitProfiles));
+        for (size_t i = 0; i < m; ++i) {
+            nearFront.push_back(&(*list)[i]);
+            nearRear.push_back(&(*list)[list->size() - 1 - i]);
+        }
+    }
+    if (fronts.empty())
+        return std::nullopt;
+    return CrossingPositions{positionAt(nearFront, crossingTime(fronts, true)),
+                             positionAt(nearRear, crossingTime(rears, false))};
+}
+
+OutlineExtreme outlineExtremeOption(int robustOutline) {
+    switch (robustOutline) {
+    case 0:
+        return OutlineExtreme::Highest;
+    case 1:
+        return OutlineExtreme::ConfirmedByNeighbours;
+    default:
+        return OutlineExtreme::BandOfPoints;
+    }
+}
+
+LengthEnds lengthEndsOption(int lengthEdgeFit) {
+    switch (lengthEdgeFit) {
+    case 0:
+        return LengthEnds::OuterProfiles;
+    case 1:
+        return LengthEnds::FittedEdges;
+    default:
+        return LengthEnds::BracketedCrossings;
+    }
+}
+
 int confirmedMaximum(const std::vector<int>& v) {
     if (v.empty())
         return 0;
@@ -141,9 +311,9 @@ void computeDimensions(PassageData& passage, int front2Start, DimensionVariant v
     passage.width = static_cast<float>(leftWidth + rightWidth);
 
     const Highest top = highestPoint(passage.leftProfiles, passage.rightProfiles);
-    passage.height = static_cast<float>(extreme == OutlineExtreme::ConfirmedByNeighbours
-                                             ? confirmedHeight(passage.leftProfiles, passage.rightProfiles)
-                                             : top.y);
+    passage.height = static_cast<float>(extreme == OutlineExtreme::Highest
+                                             ? top.y
+                                             : confirmedHeight(passage.leftProfiles, passage.rightProfiles, extreme));
 
     // Without a left profile the distances default to 0 and 30000, so the length shows as 30000.
     int firstDistance = 0;
@@ -154,7 +324,12 @@ void computeDimensions(PassageData& passage, int front2Start, DimensionVariant v
         passage.diagnosticLength = static_cast<float>(std::abs(firstDistance - lastDistance));
     }
     passage.length = static_cast<float>(firstDistance - lastDistance);
-    if (ends == LengthEnds::FittedEdges && !passage.leftProfiles.empty()) {
+    std::optional<CrossingPositions> crossings;
+    if (ends == LengthEnds::BracketedCrossings)
+        crossings = bracketedCrossings(passage.leftProfiles, passage.rightProfiles);
+    if (crossings) {
+        passage.length = static_cast<float>(crossings->front - crossings->rear);
+    } else if (ends != LengthEnds::OuterProfiles && !passage.leftProfiles.empty()) {
         passage.length = static_cast<float>(fittedEdgePosition(passage.leftProfiles, true) -
                                             fittedEdgePosition(passage.leftProfiles, false));
     }
@@ -171,7 +346,10 @@ void computeDimensions(PassageData& passage, int front2Start, DimensionVariant v
     passage.absoluteLength = front2Start - nearest;
     // The nearest profile is the rear end of the right list; which end that is depends on the
     // direction of travel.
-    if (ends == LengthEnds::FittedEdges && nearest != 99999) {
+    if (crossings && nearest != 99999) {
+        // The nearest lane position is the front face's when the rear crossed the side plane.
+        passage.absoluteLength = static_cast<int>(std::lround(front2Start - std::min(crossings->front, crossings->rear)));
+    } else if (ends != LengthEnds::OuterProfiles && nearest != 99999) {
         const bool rearIsFirst = nearestIndex < passage.rightProfiles.size() / 2;
         passage.absoluteLength = static_cast<int>(
             std::lround(front2Start - fittedEdgePosition(passage.rightProfiles, rearIsFirst)));

@@ -3,6 +3,7 @@
 #include "engine/PassageData.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,12 @@ enum class OutlineExtreme {
     // point of one scan is dropped, a part seen in two scans or more (a mirror, a rail, a roof
     // antenna a few centimetres thick) stays.
     ConfirmedByNeighbours,
+    // Each profile's extreme from the points that form it rather than its single outermost one:
+    // the mean of the band of points within kExtremeBand of the outermost (the outer band of a
+    // side, the top band of a roof), which averages the scanner's noise out; then the largest of
+    // those as the neighbouring profiles confirm it (ConfirmedByNeighbours), so a real thin part
+    // seen in two scans or more stays.
+    BandOfPoints,
 };
 
 // Where the ends of the length are taken.
@@ -37,7 +44,19 @@ enum class LengthEnds {
     // better, but only as well as the lane positions' timing against the side scans, which is
     // worse live; a difference of lane positions does not depend on either.
     FittedEdges,
+    // Each crossing from both side scanners at once. Each side brackets a crossing between its
+    // scan before the first (after the last) profile and that profile; on a lane the two
+    // scanners' scans are out of phase, so the two brackets overlap only in part and the crossing
+    // lies in their overlap. Each end is placed in the middle of the overlap, in time, and read
+    // off a robust line through the lane positions of both sides' profiles near that end, each
+    // at its own time stamp. A side without usable profiles or time stamps leaves the other
+    // side's bracket; with neither, FittedEdges on the left profiles.
+    BracketedCrossings,
 };
+
+// The options as the ini keys Calibration/RobustOutline and LengthEdgeFit number them.
+OutlineExtreme outlineExtremeOption(int robustOutline);
+LengthEnds lengthEndsOption(int lengthEdgeFit);
 
 // Called between the dimension formulas and the closing diagnostics; renders the pictures.
 using PictureStep = std::function<void(const PassageData&)>;
@@ -51,6 +70,15 @@ void computeDimensions(PassageData& passage, int front2Start, DimensionVariant v
 // The lane position of one end of a profile list as LengthEnds::FittedEdges takes it: front is
 // the list's first profile, otherwise its last. The list must not be empty.
 double fittedEdgePosition(const ProfileList& list, bool front);
+
+// The lane positions of the front face when the vehicle's front and its rear crossed the side
+// plane, as LengthEnds::BracketedCrossings takes them; nothing when neither list has two profiles
+// with increasing time stamps.
+struct CrossingPositions {
+    double front = 0; // mm
+    double rear = 0;  // mm
+};
+std::optional<CrossingPositions> bracketedCrossings(const ProfileList& left, const ProfileList& right);
 
 // The largest of the values each confirmed by its neighbours (the middle of three; the smaller
 // of two at the ends); 0 for none.

@@ -5,6 +5,7 @@
 // compute the dimensions and draw the model pictures. A plain function: the engine runs it on
 // its evaluation worker, the replay command on its own thread.
 
+#include "engine/Calibration.h"
 #include "engine/Dimensions.h"
 #include "engine/MeasurementResult.h"
 #include "engine/MirrorFilters.h"
@@ -26,8 +27,9 @@ struct EvaluationRequest {
     int front2Start = 30000; // mm
     bool trimmingOff = false; // MeasureStart 1: no mirror trimming
     bool pinSearch = false;   // search the coupling pin in the light-curtain record
-    OutlineExtreme extreme = OutlineExtreme::Highest;
-    LengthEnds lengthEnds = LengthEnds::FittedEdges; // as Calibration/LengthEdgeFit defaults
+    // As Calibration/RobustOutline and LengthEdgeFit default.
+    OutlineExtreme extreme = outlineExtremeOption(LaneCalibration::kDefaultRobustOutline);
+    LengthEnds lengthEnds = lengthEndsOption(LaneCalibration::kDefaultLengthEdgeFit);
     std::string pictureDirectory; // empty: no pictures
     MirrorFilterSettings filters;
 };

@@ -398,8 +398,8 @@ EvaluationRequest Profilon::requestLocked(const std::string& base, PassageOrigin
     r.speedLimit = speedLimit_;
     r.front2Start = front2Start_;
     r.trimmingOff = config_.lane.measureStart == 1;
-    r.extreme = config_.lane.robustOutline ? OutlineExtreme::ConfirmedByNeighbours : OutlineExtreme::Highest;
-    r.lengthEnds = config_.lane.lengthEdgeFit ? LengthEnds::FittedEdges : LengthEnds::OuterProfiles;
+    r.extreme = outlineExtremeOption(config_.lane.robustOutline);
+    r.lengthEnds = lengthEndsOption(config_.lane.lengthEdgeFit);
     r.pinSearch = curtainRecorded;
     r.pictureDirectory = config_.pictureDirectory;
     return r;

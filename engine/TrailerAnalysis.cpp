@@ -192,6 +192,22 @@ std::optional<WallMeans> rearHalfMeans(const ProfileList& list) {
     return WallMeans{static_cast<int>(wall / count), static_cast<int>(height / count)};
 }
 
+// Where the body's front crossed the side plane: between the last profile without it and the
+// first with it (start), so in the middle of their lane positions; the body's first profile alone
+// lies up to a scan's travel behind the crossing. At the first profile there is nothing before.
+double bodyFrontCrossing(const ProfileList& list, int start) {
+    const double first = list[static_cast<size_t>(start)].distance;
+    return start > 0 ? (list[static_cast<size_t>(start - 1)].distance + first) / 2 : first;
+}
+
+// Where the rear crossed the side plane: half a scan's travel beyond the last profile, where it
+// lies on average (the last profile is up to a scan's travel before it).
+double rearCrossing(const ProfileList& list) {
+    const size_t n = list.size();
+    const double last = list[n - 1].distance;
+    return n > 1 ? last - (list[n - 2].distance - last) / 2 : last;
+}
+
 } // namespace
 
 bool analyseBoxTrailer(PassageData& passage, int runLength) {
@@ -200,8 +216,13 @@ bool analyseBoxTrailer(PassageData& passage, int runLength) {
         return false;
     const int leftStart = boxTrailerStart(passage.leftProfiles, passage.length, true);
     const int rightStart = boxTrailerStart(passage.rightProfiles, passage.length, false);
-    const int leftLength = passage.leftProfiles[leftStart].distance - passage.leftProfiles.back().distance;
-    const int rightLength = passage.rightProfiles[rightStart].distance - passage.rightProfiles.back().distance;
+    // Each end where the body crossed the side plane, not at the outer profiles that bracket
+    // it, which would make the body a scan's travel short on average.
+    auto sideLength = [](const ProfileList& list, int start) {
+        return static_cast<int>(std::lround(bodyFrontCrossing(list, start) - rearCrossing(list)));
+    };
+    const int leftLength = sideLength(passage.leftProfiles, leftStart);
+    const int rightLength = sideLength(passage.rightProfiles, rightStart);
     qCDebug(lcEngine).noquote() << QString::asprintf("左侧挂车开始位置：%d", leftStart);
     qCDebug(lcEngine).noquote() << QString::asprintf("右侧挂车开始位置：%d", rightStart);
 
@@ -326,7 +347,8 @@ bool analyseStakeTrailer(PassageData& passage) {
             start = static_cast<int>(std::find_if(left.begin(), left.end(), [&](const SideProfile& p) {
                                          return p.distance == runDistance;
                                      }) - left.begin());
-            length = runDistance - left.back().distance + kStakeLengthAllowance;
+            // The rear where it crossed the side plane, half a scan beyond the last profile.
+            length = static_cast<int>(std::lround(runDistance - rearCrossing(left))) + kStakeLengthAllowance;
             break;
         }
     }

@@ -61,18 +61,20 @@ TEST(CalibrationKeys, settingEachPageKeyMatchesLoadingItFromTheIniFile) {
     expectSameLane(set, loaded);
 }
 
-// The two outline options: the fitted length ends are on unless switched off, the robust
-// extremes off unless switched on.
+// The two outline options: each 0, 1 or 2; missing or anything else is the default (2: the
+// band of points for the width and height, the crossings bracketed by both sides for the length).
 TEST(CalibrationKeys, outlineOptionsAndTheirDefaults) {
     struct Case {
         const char* lines;
-        bool lengthEdgeFit;
-        bool robustOutline;
+        int lengthEdgeFit;
+        int robustOutline;
     } cases[] = {
-        {"", true, false},
-        {"LengthEdgeFit=0\n", false, false},
-        {"LengthEdgeFit=1\nRobustOutline=1\n", true, true},
-        {"RobustOutline=2\n", true, false},
+        {"", 2, 2},
+        {"LengthEdgeFit=0\n", 0, 2},
+        {"LengthEdgeFit=1\nRobustOutline=1\n", 1, 1},
+        {"RobustOutline=0\nLengthEdgeFit=2\n", 2, 0},
+        {"RobustOutline=3\nLengthEdgeFit=-1\n", 2, 2},
+        {"RobustOutline=band\n", 2, 0}, // not a number reads as 0, as every key of the file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

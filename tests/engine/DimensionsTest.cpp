@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 using namespace engine;
@@ -195,6 +196,137 @@ TEST(ComputeDimensions, fittedEdgesMoveTheAbsoluteLengthToTheRearEnd) {
                           LengthEnds::FittedEdges);
         EXPECT_EQ(p.absoluteLength, c.fitted);
     }
+}
+
+// A side list of a vehicle driving at 1 m/s towards the front scanner (lane position 20000 mm at
+// 0 s), its front crossing the side plane at `front` s and its rear 4 s later: the profiles of a
+// scanner scanning every 40 ms from `phase` s on, each with its lane position at its own time.
+ProfileList scanned(bool isLeft, double phase, double front, double rearAfter = 4.0) {
+    ProfileList list;
+    for (int k = 0; k < 200; ++k) {
+        const double t = phase + 0.04 * k;
+        if (t < front || t > front + rearAfter)
+            continue;
+        SideProfile p = fixture::profile(isLeft, static_cast<int>(std::lround(20000 - 1000 * t)),
+                                         fixture::wall(isLeft ? 1200 : -1200, 2600));
+        p.timeStamp = t;
+        list.push_back(p);
+    }
+    return list;
+}
+
+TEST(ComputeDimensions, bracketedCrossingsNarrowEachEndWithBothSides) {
+    struct Case {
+        const char* what;
+        double leftPhase, rightPhase, front;
+        int dropRightFirst; // profiles the right side missed at the front
+        bool rightTimes;    // false: the right record's time stamps are all 0 (damaged)
+        float bound;        // mm, the worst the length may be off
+    } cases[] = {
+        // In phase the sides bracket alike: each end within half a scan (20 mm).
+        {"in phase", 0.0, 0.0, 0.013, 0, true, 2 * 20 + 1},
+        // Half a scan apart the overlaps are half a scan: each end within a quarter (10 mm).
+        {"half a scan apart", 0.0, 0.02, 0.013, 0, true, 2 * 10 + 1},
+        {"half a scan apart, other moment", 0.0, 0.02, 0.031, 0, true, 2 * 10 + 1},
+        {"a quarter apart", 0.01, 0.0, 0.005, 0, true, 2 * 15 + 1},
+        // The right side missed its first two scans: its bracket lies after the left one's and
+        // does not count.
+        {"one side missed the front", 0.0, 0.02, 0.013, 2, true, 2 * 20 + 1},
+        {"one side without time stamps", 0.0, 0.02, 0.013, 0, false, 2 * 20 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassageData p;
+        p.leftProfiles = scanned(true, c.leftPhase, c.front);
+        p.rightProfiles = scanned(false, c.rightPhase, c.front);
+        p.rightProfiles.erase(p.rightProfiles.begin(), p.rightProfiles.begin() + c.dropRightFirst);
+        if (!c.rightTimes)
+            for (SideProfile& profile : p.rightProfiles)
+                profile.timeStamp = 0;
+        computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::Highest,
+                          LengthEnds::BracketedCrossings);
+        EXPECT_NEAR(p.length, 4000, c.bound);
+        // The rear crossed at 20000 - 1000 * (front + 4) mm.
+        EXPECT_NEAR(p.absoluteLength, 21000 - (20000 - 1000 * (c.front + 4)), c.bound / 2);
+    }
+}
+
+TEST(ComputeDimensions, bracketedCrossingsWithOneSideOrNoTimes) {
+    // The right record alone: its own brackets, each end within half a scan.
+    PassageData p;
+    p.rightProfiles = scanned(false, 0.0, 0.013);
+    computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::Highest,
+                      LengthEnds::BracketedCrossings);
+    EXPECT_NEAR(p.length, 4000, 41);
+    // No time stamps on either side: the fitted ends of the left profiles, half a scan beyond
+    // each outer one.
+    PassageData q;
+    q.leftProfiles = scanned(true, 0.0, 0.013);
+    q.rightProfiles = scanned(false, 0.02, 0.013);
+    for (ProfileList* list : {&q.leftProfiles, &q.rightProfiles})
+        for (SideProfile& profile : *list)
+            profile.timeStamp = 0;
+    EXPECT_FALSE(bracketedCrossings(q.leftProfiles, q.rightProfiles));
+    computeDimensions(q, 21000, DimensionVariant::Standard, {}, OutlineExtreme::Highest,
+                      LengthEnds::BracketedCrossings);
+    EXPECT_NEAR(q.length, fittedEdgePosition(q.leftProfiles, true) - fittedEdgePosition(q.leftProfiles, false), 0.01);
+}
+
+// Range noise on a wall and a roof: x = 1200 and y = 2600 each off by a fixed pattern of up to
+// 16 mm that thins out away from 0, as a scanner's noise scatters them.
+std::vector<std::pair<int, int>> noisyBox(int i, int wallX = 1200) {
+    static const int noise[] = {0, 16, -3, 7, 0, -12, 3, -7, 0, 3, -16, 7, -3, 0, 12, -7, 3, -3};
+    std::vector<std::pair<int, int>> xy;
+    int n = i;
+    for (int y = 500; y <= 2500; y += 100)
+        xy.push_back({wallX + noise[n++ % 18], y});
+    for (int x = 0; x < wallX; x += 50)
+        xy.push_back({x, 2600 + noise[n++ % 18]});
+    return xy;
+}
+
+TEST(ComputeDimensions, bandOfPointsTakesTheSurfaceNotItsNoise) {
+    struct Case {
+        const char* what;
+        OutlineExtreme extreme;
+        float width;
+        float height;
+        float tolerance;
+    } cases[] = {
+        {"highest single point", OutlineExtreme::Highest, 1216 + 1250, 2616, 0},
+        {"band of points", OutlineExtreme::BandOfPoints, 1200 + 1250, 2600, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassageData p = vanPassage();
+        for (int i = 0; i < static_cast<int>(p.leftProfiles.size()); ++i)
+            p.leftProfiles[static_cast<size_t>(i)].points.clear();
+        for (int i = 0; i < static_cast<int>(p.leftProfiles.size()); ++i)
+            for (auto [x, y] : noisyBox(i))
+                p.leftProfiles[static_cast<size_t>(i)].points.push_back({static_cast<double>(x), static_cast<double>(y)});
+        computeDimensions(p, 21000, DimensionVariant::Standard, {}, c.extreme);
+        EXPECT_NEAR(p.width, c.width, c.tolerance);
+        EXPECT_NEAR(p.height, c.height, c.tolerance);
+    }
+}
+
+TEST(ComputeDimensions, bandOfPointsKeepsAThinPartAndDropsALonePoint) {
+    PassageData p = vanPassage(); // walls at 1200 and -1250, 2600 high
+    // The few points of a car's flank beside the shoulder above it, which turns inwards within
+    // the band: the flank's place counts.
+    for (SideProfile& profile : p.leftProfiles) {
+        profile.points = {{1200, 500}, {1200, 600}, {1199, 700}, {1200, 800}, {1185, 830}, {1160, 835}, {1150, 900}};
+    }
+    // A lone point 40 mm out in one scan, and a mirror 250 mm out seen in three scans.
+    p.leftProfiles[10].points.push_back({1240, 2000});
+    for (int i = 20; i < 23; ++i)
+        p.leftProfiles[static_cast<size_t>(i)].points.push_back({1450, 2000});
+    computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::BandOfPoints);
+    EXPECT_FLOAT_EQ(p.width, 1450 + 1250);
+    for (int i = 20; i < 23; ++i)
+        p.leftProfiles[static_cast<size_t>(i)].points.pop_back();
+    computeDimensions(p, 21000, DimensionVariant::Standard, {}, OutlineExtreme::BandOfPoints);
+    EXPECT_FLOAT_EQ(p.width, 1200 + 1250);
 }
 
 TEST(ProfileWidth, measuresFromTheLaneCentre) {

@@ -98,7 +98,9 @@ TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
         p.rightProfiles = side(false, 200, height);
         p.length = 7960;
         ASSERT_TRUE(analyseBoxTrailer(p)) << c.rise;
-        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040) << "rise after " << c.rise;
+        // Each end half a scan (20 mm) beyond its outer profile, where the body crossed the side
+        // plane; a body found at the first profile has no profile before it.
+        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040 + (c.start > 0 ? 40 : 20)) << "rise after " << c.rise;
         // The profiles before the body take no part in its height and width.
         if (c.start > 0) {
             EXPECT_FALSE(p.leftProfiles[c.start - 1].valid);
@@ -150,7 +152,8 @@ TEST(StakeTrailer, theFloorRunsLevelBelowASlopeOfOneHalf) {
         }
         p.length = 7960;
         ASSERT_TRUE(analyseStakeTrailer(p)) << c.rise;
-        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040 + 80) << "rise " << c.rise;
+        // The rear half a scan (20 mm) beyond the last profile.
+        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - (12040 - 20) + 80) << "rise " << c.rise;
         EXPECT_TRUE(p.leftProfiles[c.start].valid) << "rise " << c.rise;
         EXPECT_FALSE(p.leftProfiles[c.start - 1].valid) << "rise " << c.rise;
     }

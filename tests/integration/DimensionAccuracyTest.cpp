@@ -60,8 +60,10 @@ TEST_P(DimensionAccuracy, everyCatalogueVehicleWithinNewVehicleLimits) {
         const float read = std::max(m.passage.leftSpeed, m.passage.rightSpeed);
         const bool over = engine::isOverSpeed(m.passage, 1389);
         EXPECT_EQ(over, speed > 1389) << vehicle.code << " at " << speed << " mm/s read as " << read;
-        // At constant speed the figure agrees with the simulator's within 1 %.
-        EXPECT_NEAR(read, speed, 0.01 * speed) << vehicle.code;
+        // At constant speed the figure agrees with the simulator's within 1.5 %: the lane
+        // positions step by a few centimetres now and then (the front unit's nearest point), which
+        // tilts a two-second line by a few mm/s, and the steepest of all such lines counts.
+        EXPECT_NEAR(read, speed, 0.015 * speed) << vehicle.code;
     }
 }
 

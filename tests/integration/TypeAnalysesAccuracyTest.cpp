@@ -75,7 +75,10 @@ TEST_F(TypeAnalyses, openCargoTrucks_sideBoardsAndCargoBox) {
     //   wall's inner face, so the floor reads high; together the board reads up to ~90 mm low.
     // - cargo box width: the walls' mean extremes lie between their inner and outer faces.
     // - cargo box length: the span of profiles that see the floor, tested for flatness over
-    //   five-profile samples: within 2 % of the outer length.
+    //   five-profile samples; the chassis seen in the gap between the cab and the headboard
+    //   passes that test too where the five profiles lie wholly in the gap, so at 0.5 m/s the
+    //   span reaches up to ~140 mm into the gap (docs/accuracy.md): within 3 % of the outer
+    //   length.
     for (const char* code : {"H11", "H17"}) {
         for (double speed : {500.0, 1000.0}) {
             lanesim::VehicleTruth truth;
@@ -87,7 +90,7 @@ TEST_F(TypeAnalyses, openCargoTrucks_sideBoardsAndCargoBox) {
             const int wallThickness = (truth.width - *truth.cargoBoxWidth) / 2;
             EXPECT_GE(r.cargoBoxWidth, *truth.cargoBoxWidth - 50);
             EXPECT_LE(r.cargoBoxWidth, *truth.cargoBoxWidth + 2 * wallThickness + 50);
-            EXPECT_NEAR(r.cargoBoxLength, *truth.cargoBoxOuterLength, 0.02 * *truth.cargoBoxOuterLength);
+            EXPECT_NEAR(r.cargoBoxLength, *truth.cargoBoxOuterLength, 0.03 * *truth.cargoBoxOuterLength);
         }
     }
 }

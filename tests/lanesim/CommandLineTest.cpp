@@ -70,6 +70,33 @@ TEST(CommandLineTest, serveWithEveryOption_setsEveryValue) {
     EXPECT_EQ(cl.cataloguePath, "c.json");
 }
 
+// --phase and --approach fix what a passage otherwise draws from its seed; phases given alone
+// keep the approach of 1500 mm, and the clocks are exact.
+TEST(CommandLineTest, phaseAndApproachFixTheTiming) {
+    struct Case {
+        std::vector<std::string> args;
+        double left, right, front, approach;
+    } cases[] = {
+        {{"--phase", "0.25"}, 0.25, 0.25, 0.25, 1500},
+        {{"--phase", "0,0.5,0.75", "--approach", "2100"}, 0, 0.5, 0.75, 2100},
+        {{"--approach", "900"}, 0, 0, 0, 900},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"record", "--vehicle", "K33", "--out", "d"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = parse(args);
+        ASSERT_TRUE(result.commandLine) << result.error;
+        const auto& timing = result.commandLine->options.timing;
+        ASSERT_TRUE(timing);
+        EXPECT_EQ(timing->left.phase, c.left);
+        EXPECT_EQ(timing->right.phase, c.right);
+        EXPECT_EQ(timing->front.phase, c.front);
+        EXPECT_EQ(timing->approach, c.approach);
+        EXPECT_EQ(timing->left.rateError, 0);
+    }
+    EXPECT_FALSE(parse({"record", "--vehicle", "K33", "--out", "d"}).commandLine->options.timing);
+}
+
 struct ServeDefaults {
     const char* name;
     std::vector<std::string> args;
@@ -143,7 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"controlPortNegative", {"serve", "--control", "-1"}, "--control"},
         BadArgs{"negativeAfter", {"serve", "--after", "-1"}, "--after"},
         BadArgs{"countNotWhole", {"serve", "--vehicle", "K33", "--count", "1.5"}, "--count"},
-        BadArgs{"controlWithoutPort", {"serve", "--control"}, "--control needs a value"}),
+        BadArgs{"controlWithoutPort", {"serve", "--control"}, "--control needs a value"},
+        BadArgs{"phaseOfAWholeScan", {"record", "--vehicle", "K33", "--out", "d", "--phase", "1"}, "--phase"},
+        BadArgs{"twoPhases", {"record", "--vehicle", "K33", "--out", "d", "--phase", "0.1,0.2"}, "--phase"},
+        BadArgs{"negativeApproach", {"serve", "--approach", "-5"}, "--approach"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -230,6 +230,76 @@ TEST(RecordPassageTest, jitteryOffCentreTrailer_recordedWithTrailerTruth) {
                 250);
 }
 
+// Each scanner scans on its own clock: the side records' time stamps follow each scanner's phase
+// and period, and the truth file says how the passage was timed.
+TEST(RecordPassageTest, scannersKeepTheirOwnClocks) {
+    QTemporaryDir dir;
+    PassageOptions options = carOptions();
+    PassageTiming timing;
+    timing.approach = 2200;
+    timing.left = {0.10, 100};
+    timing.right = {0.60, -100};
+    timing.front = {0.35, 0};
+    options.timing = timing;
+    std::string error;
+    const auto recorded = record("K33", options, dir.path().toStdString(), &error);
+    ASSERT_TRUE(recorded) << error;
+    std::vector<engine::SideScanLine> sides[2];
+    for (const bool isLeft : {true, false}) {
+        const auto file = engine::readSideRecordFile(
+            recorded->basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
+        ASSERT_TRUE(file);
+        ASSERT_GT(file->scans.size(), 50u);
+        sides[isLeft ? 0 : 1] = file->scans;
+        const ScannerClock& clock = isLeft ? timing.left : timing.right;
+        const auto& scans = file->scans;
+        // Time stamps in whole milliseconds: the period over the whole record to a few ppm.
+        const double period = (scans.back().timeStamp - scans.front().timeStamp) / static_cast<double>(scans.size() - 1);
+        EXPECT_NEAR(period, clock.period(), 0.002 / static_cast<double>(scans.size()));
+    }
+    // Half a scan between the left and the right scanner's scans (to the millisecond).
+    const double apart = std::fmod(sides[1].front().timeStamp - sides[0].front().timeStamp + 1.0, kScanPeriod);
+    EXPECT_NEAR(apart, 0.5 * kScanPeriod, 0.0015);
+
+    QFile file(QString::fromStdString(recorded->truthPath));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object().value("timing").toObject();
+    EXPECT_EQ(json.value("approach").toDouble(), 2200);
+    EXPECT_EQ(json.value("left").toObject().value("phase").toDouble(), 0.10);
+    EXPECT_EQ(json.value("left").toObject().value("rateErrorPpm").toDouble(), 100);
+    EXPECT_EQ(json.value("right").toObject().value("phase").toDouble(), 0.60);
+    EXPECT_EQ(json.value("front").toObject().value("phase").toDouble(), 0.35);
+}
+
+// Without a timing of its own, a passage draws it from its seed: the same seed the same timing,
+// every value inside its range, and the seeds spread the phases and approaches.
+TEST(PassageTimingTest, drawnFromTheSeedWithinTheirRanges) {
+    double lowestApproach = kMaxApproach, highestApproach = kMinApproach;
+    double lowestPhase = 1, highestPhase = 0;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        const PassageTiming t = drawPassageTiming(seed);
+        const PassageTiming again = drawPassageTiming(seed);
+        EXPECT_EQ(t.approach, again.approach);
+        EXPECT_EQ(t.right.phase, again.right.phase);
+        EXPECT_GE(t.approach, kMinApproach);
+        EXPECT_LT(t.approach, kMaxApproach);
+        lowestApproach = std::min(lowestApproach, t.approach);
+        highestApproach = std::max(highestApproach, t.approach);
+        for (const ScannerClock* clock : {&t.left, &t.right, &t.front}) {
+            EXPECT_GE(clock->phase, 0);
+            EXPECT_LT(clock->phase, 1);
+            EXPECT_LE(std::fabs(clock->rateError), kMaxRateError);
+            lowestPhase = std::min(lowestPhase, clock->phase);
+            highestPhase = std::max(highestPhase, clock->phase);
+        }
+        EXPECT_NE(t.left.phase, t.right.phase);
+    }
+    EXPECT_LT(lowestApproach, kMinApproach + 200);
+    EXPECT_GT(highestApproach, kMaxApproach - 200);
+    EXPECT_LT(lowestPhase, 0.05);
+    EXPECT_GT(highestPhase, 0.95);
+}
+
 // A lane whose side scanners hang lower than the vehicle's roof cannot scan it: the simulator
 // says so instead of recording scans from inside the vehicle.
 TEST(RecordPassageTest, vehicleTallerThanASideScannerIsRefused) {

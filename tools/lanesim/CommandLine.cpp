@@ -119,6 +119,41 @@ const std::map<std::string, Option>& allOptions() {
               return {};
           },
           kRecord | kServe}},
+        // Fixes what a passage otherwise draws from its seed: every scanner's phase (one value
+        // for all, or left,right,front) with exact clocks, and the approach.
+        {"--phase",
+         {[](CommandLine& cl, const std::string& value) -> std::string {
+              std::vector<double> phases;
+              bool valid = true;
+              for (const QString& piece : QString::fromStdString(value).split(QLatin1Char(','))) {
+                  const auto phase = parseNumber<double>(piece.toStdString());
+                  valid = valid && phase && *phase >= 0 && *phase < 1;
+                  phases.push_back(phase.value_or(0));
+              }
+              if (!valid)
+                  phases.clear();
+              if (phases.size() != 1 && phases.size() != 3)
+                  return "--phase takes a fraction of a scan from 0 to below 1, or three of them "
+                         "(left,right,front), not \"" + value + "\"";
+              if (phases.size() == 1)
+                  phases.assign(3, phases.front());
+              PassageTiming& timing = cl.options.timing.emplace(cl.options.timing.value_or(PassageTiming{}));
+              timing.left = {phases[0], 0};
+              timing.right = {phases[1], 0};
+              timing.front = {phases[2], 0};
+              return {};
+          },
+          kRecord | kServe}},
+        {"--approach",
+         {[](CommandLine& cl, const std::string& value) -> std::string {
+              const auto mm = parseNumber<double>(value);
+              if (!mm || *mm < 0 || *mm > 20000)
+                  return "--approach takes mm from 0 to 20000, not \"" + value + "\"";
+              PassageTiming& timing = cl.options.timing.emplace(cl.options.timing.value_or(PassageTiming{}));
+              timing.approach = *mm;
+              return {};
+          },
+          kRecord | kServe}},
         {"--after",
          {real([](CommandLine& cl) -> double& { return cl.serve.after; },
                [](double v) { return v >= 0 && v <= 86400; },
@@ -247,9 +282,11 @@ std::string usageText() {
            "  lanesim record --vehicle CODE --out DIR [--speed MM_PER_S] [--seed N]\n"
            "                 [--ini PATH] [--catalogue PATH] [--noise MM] [--dropout P]\n"
            "                 [--lateral-offset MM] [--speed-jitter F] [--blind-beam SIDE:STEP]\n"
+           "                 [--phase P|L,R,F] [--approach MM]\n"
            "  lanesim serve [--ini PATH] [--vehicle CODE [--speed MM_PER_S] [--count N]]\n"
            "                [--after SECONDS] [--control PORT] [--serial] [--instruments] [--cameras]\n"
            "                [--seed N] [--noise MM] [--dropout P] [--blind-beam SIDE:STEP] [--catalogue PATH]\n"
+           "                [--phase P|L,R,F] [--approach MM]\n"
            "record drives a catalogue vehicle through the simulated lane and writes the passage\n"
            "under DIR/Datas/n/ with its truth file; it prints the passage base path.\n"
            "serve plays the lane's three ROD4 scanners live for a station: TCP servers at the\n"
@@ -261,6 +298,11 @@ std::string usageText() {
            "seconds (12), then drives --count vehicles (1 with --vehicle) one after another;\n"
            "the control channel on 127.0.0.1:PORT takes \"vehicle CODE SPEED\", \"status\" and\n"
            "\"quit\" lines. Events are printed as JSON lines; SIGINT or SIGTERM stop it.\n"
+           "Each passage starts its vehicle at a random approach (1000 to 3000 mm before the side\n"
+           "plane) and runs each scanner on a clock of its own (random phase, rate within 100 ppm),\n"
+           "all drawn from the seed; --phase fixes the scanners' phases (a fraction of a scan) with\n"
+           "exact clocks, --approach the approach (1500 with --phase alone). serve draws the approach\n"
+           "per vehicle and the side scanners' clocks once, against the front scanner's.\n"
            "Defaults: speed 1000 mm/s, seed 1, noise 10 mm, dropout 0.002, offset 0, jitter 0,\n"
            "the shipped lane ini and vehicle catalogue.\n";
 }

@@ -53,6 +53,31 @@ void LaneScanner::scan(const std::optional<VehiclePlacement>& vehicle, LaneScan&
     out.curtain = curtainFrame(lane_, vehicle);
 }
 
+void LaneScanner::scanOne(Scanner scanner, const std::optional<VehiclePlacement>& vehicle,
+                          LaneScan& out) {
+    std::vector<PlaneRect> rects;
+    if (scanner == Scanner::Front) {
+        if (vehicle)
+            appendFrontSection(vehicle->boxes, vehicle->frontPosition, vehicle->lateralOffset, rects);
+        castAll(frontRays_, rects, lane_.scannerReach, exact_.front);
+        readings(exact_.front, out.front);
+        out.curtain = curtainFrame(lane_, vehicle);
+        return;
+    }
+    rects = walls_;
+    if (vehicle) {
+        const double zCut = lane_.calibration.front.front2Start - vehicle->frontPosition;
+        appendSideSection(vehicle->boxes, zCut, vehicle->lateralOffset, rects);
+    }
+    const bool isLeft = scanner == Scanner::Left;
+    std::vector<double>& exact = isLeft ? exact_.left : exact_.right;
+    std::vector<std::uint16_t>& ranges = isLeft ? out.left : out.right;
+    castAll(isLeft ? leftRays_ : rightRays_, rects, lane_.scannerReach, exact);
+    readings(exact, ranges);
+    blind(isLeft ? noise_.blindLeftStep : noise_.blindRightStep,
+          isLeft ? lane_.calibration.left.start : lane_.calibration.right.start, ranges);
+}
+
 void LaneScanner::scanFront(const std::optional<VehiclePlacement>& vehicle, std::span<const Ray> rays,
                             std::uint16_t noEcho, std::vector<std::uint16_t>& out) {
     std::vector<PlaneRect> front;

@@ -56,6 +56,10 @@ public:
     void trace(const std::optional<VehiclePlacement>& vehicle, ExactScan& out) const;
     // trace plus noise and dropouts; advances the random sequence.
     void scan(const std::optional<VehiclePlacement>& vehicle, LaneScan& out);
+    // One scanner's scan alone, for scanners that keep their own time: fills only that
+    // scanner's ranges of out (the front scanner's with the light-curtain frame of the moment).
+    enum class Scanner { Left, Right, Front };
+    void scanOne(Scanner scanner, const std::optional<VehiclePlacement>& vehicle, LaneScan& out);
 
     const LaneConfig& lane() const { return lane_; }
 

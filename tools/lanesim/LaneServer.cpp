@@ -14,6 +14,9 @@ namespace lanesim {
 namespace {
 
 constexpr int kScanIntervalMs = 1000 / LiveLane::kScansPerSecond; // 40 ms
+// With side scanners on clocks of their own the lane steps in eighths of a scan (5 ms), and a
+// side scanner scans at the first step at or after its scan's time.
+constexpr int kStepsPerScan = 8;
 // Both side scanners share the station's one Port key; when the simulator picks it, it must
 // find a number free on both addresses. A few tries suffice on any machine not out of ports.
 constexpr int kSharedPortTries = 20;
@@ -32,8 +35,13 @@ LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const
         return setLinkFault(scanner, fault);
     });
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kScanIntervalMs);
-    connect(&timer_, &QTimer::timeout, this, &LaneServer::tick);
+    if (setup_.sideClocks) {
+        timer_.setInterval(kScanIntervalMs / kStepsPerScan);
+        connect(&timer_, &QTimer::timeout, this, &LaneServer::step);
+    } else {
+        timer_.setInterval(kScanIntervalMs);
+        connect(&timer_, &QTimer::timeout, this, &LaneServer::tick);
+    }
 }
 
 LaneServer::~LaneServer() {
@@ -102,7 +110,11 @@ bool LaneServer::start(QString* error) {
         listening.insert("cameras", QJsonObject{{"front", cameras_[0]->address()},
                                                 {"rear", cameras_[1]->address()}});
     sink_(listening);
-    tick(); // scan 0 at time 0, then one every interval
+    // Scan 0 at time 0, then one every interval.
+    if (setup_.sideClocks)
+        step();
+    else
+        tick();
     timer_.start();
     return true;
 }
@@ -270,9 +282,29 @@ std::string LaneServer::setLinkFault(std::string_view scanner, std::string_view 
     return {};
 }
 
+void LaneServer::step() {
+    const double now = static_cast<double>(steps_) * kScanPeriod / kStepsPerScan;
+    if (steps_ % kStepsPerScan == 0)
+        tick();
+    ++steps_;
+    for (const bool isLeft : {true, false}) {
+        const std::size_t side = isLeft ? 0 : 1;
+        if ((*setup_.sideClocks)[side].scanTime(sideScans_[side]) > now)
+            continue;
+        ++sideScans_[side];
+        lane_.scanSide(isLeft, now);
+        const ScannerId id = isLeft ? ScannerId::Left : ScannerId::Right;
+        if (ScannerPort* port = ports_[index(id)])
+            port->sendScan(isLeft ? lane_.scan().left : lane_.scan().right);
+    }
+}
+
 void LaneServer::tick() {
     std::vector<TrafficEvent> events;
-    lane_.tick(events);
+    if (setup_.sideClocks)
+        lane_.tickFront(events);
+    else
+        lane_.tick(events);
     for (const TrafficEvent& event : events)
         sink_(trafficEvent(event));
     const LaneScan& scan = lane_.scan();
@@ -280,7 +312,8 @@ void LaneServer::tick() {
                                                                   &scan.front};
     for (ScannerId id : kScanners)
         if (ScannerPort* port = ports_[index(id)])
-            port->sendScan(*ranges[index(id)]);
+            if (!setup_.sideClocks || id == ScannerId::Front)
+                port->sendScan(*ranges[index(id)]);
     if (sensorFront_)
         sensorFront_->sendScan(lane_.sensorFront(), lane_.encoder());
     if (instruments_)

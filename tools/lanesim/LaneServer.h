@@ -2,7 +2,8 @@
 
 // `lanesim serve` without its process: the live lane, the three served scanners, the control
 // channel and one scan timer for all of them, so the scanners stay in step as the real ones do
-// (each ROD4 runs at 25 scans/s; here one tick is one scan of all three). The lane's clock is
+// (each ROD4 runs at 25 scans/s; here one tick is one scan of all three, or, with side clocks,
+// the side scanners scan at their own phases between the ticks, in steps of 1/8 scan). The lane's clock is
 // the scan count, not the wall clock: on a machine too busy to keep the 40 ms the vehicles slow
 // down with the scans instead of jumping between them. Everything it has to say goes to the
 // event sink as JSON objects (ServeEvents.h).
@@ -10,6 +11,7 @@
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/ControlCommands.h"
 #include "tools/lanesim/LiveLane.h"
+#include "tools/lanesim/ScanTiming.h"
 #include "tools/lanesim/ServeEndpoints.h"
 #include "tools/lanesim/ServeEvents.h"
 
@@ -42,6 +44,9 @@ struct ServeSetup {
     SensorNoise noise;
     std::uint64_t seed = 1;
     TrafficRules traffic;
+    // Each side scanner on a clock of its own (phase and rate), scanning between the lane's
+    // scans; none: both side scanners scan with the front one, on the lane's scan.
+    std::optional<std::array<ScannerClock, 2>> sideClocks; // left, right
 };
 
 class LaneServer : public QObject {
@@ -76,6 +81,7 @@ private:
     void watch(ScannerPort* port);
     void tick();
     std::string setLinkFault(std::string_view scanner, std::string_view fault);
+    void step(); // one step of kStepsPerScan with side scanners on their own clocks
     std::array<ScannerState, 3> scannerStates() const;
 
     LiveLane lane_;
@@ -88,6 +94,8 @@ private:
     LaneInstruments* instruments_ = nullptr; // child of this object, with --instruments
     std::array<CameraServer*, 2> cameras_{}; // children of this object, with --cameras
     QTimer timer_;
+    long steps_ = 0;                  // with side clocks: steps since the start
+    std::array<long, 2> sideScans_{}; // with side clocks: scans taken by the left and right scanner
 };
 
 } // namespace lanesim

@@ -1,5 +1,7 @@
 #include "tools/lanesim/LaneTraffic.h"
 
+#include "tools/lanesim/ScanTiming.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,12 +22,12 @@ bool LaneTraffic::enqueue(const VehicleModel& vehicle, double speed) {
 }
 
 double LaneTraffic::frontAt(const Driven& vehicle, double seconds) const {
-    return sidePlane_ + rules_.approach - vehicle.speed * (seconds - vehicle.startTime);
+    return sidePlane_ + vehicle.approach - vehicle.speed * (seconds - vehicle.startTime);
 }
 
 double LaneTraffic::leaveTime(const Driven& vehicle) const {
     // Distances the front face travels from its entry until the rear reaches the side plane.
-    const double toRearAtPlane = rules_.approach + vehicle.truth.length;
+    const double toRearAtPlane = vehicle.approach + vehicle.truth.length;
     const double rearCleared =
         vehicle.startTime + (toRearAtPlane + rules_.clearance) / vehicle.speed;
     const double rearGoneLongEnough =
@@ -44,6 +46,7 @@ TrafficEvent LaneTraffic::event(TrafficEvent::Kind kind, const Driven& vehicle) 
     e.speed = vehicle.speed;
     e.truth = vehicle.truth;
     e.curbWeight = vehicle.model.curbWeight;
+    e.approach = vehicle.approach;
     // The pin stands in the side plane (where the light curtain is) when the front face is
     // pinOffset short of it.
     if (vehicle.truth.pinOffset)
@@ -65,6 +68,8 @@ void LaneTraffic::advanceTo(double seconds, std::vector<TrafficEvent>& events) {
         queue_.pop_front();
         current_->number = ++started_;
         current_->startTime = time_;
+        current_->approach = rules_.approachSeed ? drawApproach(*rules_.approachSeed, current_->number)
+                                                 : rules_.approach;
         events.push_back(event(TrafficEvent::Kind::Entered, *current_));
     }
 }
@@ -73,6 +78,12 @@ std::optional<VehiclePlacement> LaneTraffic::placement() const {
     if (!current_)
         return std::nullopt;
     return VehiclePlacement{current_->model.boxes, frontAt(*current_, time_), 0};
+}
+
+std::optional<VehiclePlacement> LaneTraffic::placementAt(double seconds) const {
+    if (!current_)
+        return std::nullopt;
+    return VehiclePlacement{current_->model.boxes, frontAt(*current_, seconds), 0};
 }
 
 std::optional<LaneOccupant> LaneTraffic::occupant() const {

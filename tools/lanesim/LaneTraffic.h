@@ -8,6 +8,7 @@
 #include "tools/lanesim/LaneScanner.h"
 #include "tools/lanesim/VehicleModel.h"
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct TrafficRules {
     // needs 29 empty scans (1.16 s) to see a vehicle gone.
     double clearance = 3000; // mm
     double leaveSeconds = 2; // s
+    // When set, every vehicle enters at an approach of its own drawn from this seed and its
+    // number (ScanTiming.h) instead of `approach`, so passages cross the side plane at any phase
+    // of the scans.
+    std::optional<std::uint64_t> approachSeed;
 };
 
 struct TrafficEvent {
@@ -40,6 +45,7 @@ struct TrafficEvent {
     VehicleTruth truth;
     std::optional<int> pinPosition; // mm, lane position the station reports for the coupling pin
     int curbWeight = 0;             // kg
+    double approach = 0;            // mm before the side plane where the front face entered
 };
 
 // The vehicle in the lane.
@@ -67,6 +73,10 @@ public:
 
     // The vehicle as the scanners see it now; its boxes live as long as it is in the lane.
     std::optional<VehiclePlacement> placement() const;
+    // The vehicle in the lane now as it stands `seconds` after the lane's start (a scanner on a
+    // clock of its own scans between the lane's steps); entries and departures wait for the
+    // next advanceTo.
+    std::optional<VehiclePlacement> placementAt(double seconds) const;
     std::optional<LaneOccupant> occupant() const;
 
     double time() const { return time_; }
@@ -81,6 +91,7 @@ private:
         VehicleTruth truth;
         int number = 0;
         double startTime = 0;
+        double approach = 0; // mm
     };
 
     double frontAt(const Driven& vehicle, double seconds) const;

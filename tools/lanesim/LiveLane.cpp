@@ -36,11 +36,27 @@ LiveLane::LiveLane(const LaneConfig& lane, const SensorNoise& noise, std::uint64
 }
 
 void LiveLane::tick(std::vector<TrafficEvent>& events) {
+    tick(events, true);
+}
+
+void LiveLane::tickFront(std::vector<TrafficEvent>& events) {
+    tick(events, false);
+}
+
+void LiveLane::scanSide(bool isLeft, double seconds) {
+    scanner_.scanOne(isLeft ? LaneScanner::Scanner::Left : LaneScanner::Scanner::Right,
+                     traffic_.placementAt(seconds), scan_);
+}
+
+void LiveLane::tick(std::vector<TrafficEvent>& events, bool sides) {
     // Divided rather than multiplied by the period, so that the times come out as the short
     // decimals they are (3.32, not 3.3200000000000003) in the announcements.
     traffic_.advanceTo(static_cast<double>(scans_) / kScansPerSecond, events);
     const auto placement = traffic_.placement();
-    scanner_.scan(placement, scan_);
+    if (sides)
+        scanner_.scan(placement, scan_);
+    else
+        scanner_.scanOne(LaneScanner::Scanner::Front, placement, scan_);
     if (!sensorRays_.empty())
         scanner_.scanFront(placement, sensorRays_, sensorNoEcho_, sensorFront_);
     encoder_ = placement ? static_cast<std::uint32_t>(std::max(0.0, placement->frontPosition)) : 0;

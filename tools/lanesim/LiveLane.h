@@ -28,6 +28,12 @@ public:
     // appends what happened, and casts every beam of the three scanners (noise and dropouts
     // seeded, as in a recorded passage).
     void tick(std::vector<TrafficEvent>& events);
+    // The same for a lane whose side scanners keep their own time: the traffic, the front
+    // scanner (and the light curtain and a SICK or RSL front) on the lane's scan, the sides left
+    // to scanSide.
+    void tickFront(std::vector<TrafficEvent>& events);
+    // One side scanner's scan at `seconds` after the lane's start, into scan().left or .right.
+    void scanSide(bool isLeft, double seconds);
 
     // The last scan; left, right and front hold 529 ranges each, index = step.
     const LaneScan& scan() const { return scan_; }
@@ -42,6 +48,8 @@ public:
     const LaneConfig& lane() const { return lane_; } // as configured, calibration windows kept
 
 private:
+    void tick(std::vector<TrafficEvent>& events, bool sides);
+
     LaneConfig lane_;
     LaneScanner scanner_;
     LaneTraffic traffic_;

@@ -19,25 +19,50 @@ LiveStation::LiveStation(const engine::LaneCalibration& calibration,
 LiveStation::Step LiveStation::process(const LaneScan& scan, double timeStamp) {
     if (step_ == Step::Finished || step_ == Step::Failed)
         return step_;
-    const bool frontFound = frontScan(scan.front);
+    const bool frontFound = frontScan(scan.front, timeStamp);
     // The station's side threads report in no fixed order; left before right is one of the
     // orders it sees.
     if (!sideScan(true, scan.left, timeStamp) || !sideScan(false, scan.right, timeStamp))
         return step_;
+    recordFront(frontFound, scan.front, scan.curtain, timeStamp);
+    return step_;
+}
+
+LiveStation::Step LiveStation::processFront(const std::vector<std::uint16_t>& ranges,
+                                            const std::vector<std::uint8_t>& curtain,
+                                            double timeStamp) {
+    if (step_ == Step::Finished || step_ == Step::Failed)
+        return step_;
+    recordFront(frontScan(ranges, timeStamp), ranges, curtain, timeStamp);
+    return step_;
+}
+
+LiveStation::Step LiveStation::processSide(bool isLeft, const std::vector<std::uint16_t>& ranges,
+                                           double timeStamp) {
+    if (step_ == Step::Finished || step_ == Step::Failed)
+        return step_;
+    sideScan(isLeft, ranges, timeStamp);
+    return step_;
+}
+
+void LiveStation::recordFront(bool frontFound, const std::vector<std::uint16_t>& ranges,
+                              const std::vector<std::uint8_t>& curtain, double timeStamp) {
     if (step_ == Step::Recording && frontFound) {
-        frontRecord_.writeLine(engine::formatFrontScanLine(timeStamp, front_.distance, scan.front));
+        frontRecord_.writeLine(engine::formatFrontScanLine(timeStamp, front_.distance, ranges));
         ++frontLines_;
     }
     // The curtain reader tags every frame with the front unit's current lane position.
     if (step_ == Step::Recording && curtainRecord_.isOpen()) {
-        curtainRecord_.writeLine(engine::formatPinLine(timeStamp, front_.distance, scan.curtain));
+        curtainRecord_.writeLine(engine::formatPinLine(timeStamp, front_.distance, curtain));
         ++curtainLines_;
     }
-    return step_;
 }
 
-bool LiveStation::frontScan(const std::vector<std::uint16_t>& ranges) {
-    return engine::takeFrontScan(ranges, cal_.front, watchArea_, front_);
+bool LiveStation::frontScan(const std::vector<std::uint16_t>& ranges, double timeStamp) {
+    const bool found = engine::takeFrontScan(ranges, cal_.front, watchArea_, front_);
+    if (front_.measured)
+        history_.add(timeStamp, front_.distance);
+    return found;
 }
 
 // Returns false once the passage has ended (or failed), so the caller stops this scan there.
@@ -46,7 +71,8 @@ bool LiveStation::sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges
     const engine::SideScanSetup setup{isLeft, isLeft ? cal_.left : cal_.right,
                                       isLeft ? leftBackground_ : rightBackground_, true,
                                       engine::liveMinimumObjectBeams(cal_.measureStart)};
-    const bool seen = engine::takeSideScan(ranges, setup, front_.distance, timeStamp, points_, profile_);
+    const int distance = history_.at(timeStamp).value_or(front_.distance);
+    const bool seen = engine::takeSideScan(ranges, setup, distance, timeStamp, points_, profile_);
 
     switch (presence_.update(isLeft, seen)) {
     case engine::PresenceTracker::Edge::Rising:
@@ -67,7 +93,7 @@ bool LiveStation::sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges
     }
     if (presence_.isPresent() && seen) {
         auto& record = isLeft ? leftRecord_ : rightRecord_;
-        record.writeLine(engine::formatSideScanLine(isLeft, timeStamp, front_.distance, ranges));
+        record.writeLine(engine::formatSideScanLine(isLeft, timeStamp, distance, ranges));
         ++(isLeft ? leftLines_ : rightLines_);
     }
     return true;

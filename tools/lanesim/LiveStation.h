@@ -5,6 +5,7 @@
 // three record files of the passage.
 
 #include "engine/Calibration.h"
+#include "engine/PositionHistory.h"
 #include "engine/Presence.h"
 #include "engine/RecordFiles.h"
 #include "engine/ScanSteps.h"
@@ -36,6 +37,12 @@ public:
     // One scan of the three scanners taken at timeStamp (s). After Finished or Failed further
     // scans change nothing.
     Step process(const LaneScan& scan, double timeStamp);
+    // One scanner's scan alone, for scanners on clocks of their own: the front scanner's (with
+    // the light-curtain frame) or a side scanner's. A side scan takes the lane position at its
+    // own time stamp from the front scanner's recent positions, as the station's side units do.
+    Step processFront(const std::vector<std::uint16_t>& ranges,
+                      const std::vector<std::uint8_t>& curtain, double timeStamp);
+    Step processSide(bool isLeft, const std::vector<std::uint16_t>& ranges, double timeStamp);
 
     Step step() const { return step_; }
     int distance() const { return front_.distance; } // mm, the front unit's lane position
@@ -47,7 +54,9 @@ public:
     int curtainLines() const { return curtainLines_; }
 
 private:
-    bool frontScan(const std::vector<std::uint16_t>& ranges);
+    bool frontScan(const std::vector<std::uint16_t>& ranges, double timeStamp);
+    void recordFront(bool frontFound, const std::vector<std::uint16_t>& ranges,
+                     const std::vector<std::uint8_t>& curtain, double timeStamp);
     bool sideScan(bool isLeft, const std::vector<std::uint16_t>& ranges, double timeStamp);
     bool openRecords();
     void closeRecords();
@@ -65,6 +74,7 @@ private:
     bool recordCurtain_ = false;
     Step step_ = Step::Waiting;
     engine::FrontPosition front_; // distance 0 until the front unit first finds the vehicle
+    engine::PositionHistory history_;
     std::vector<engine::ScanPoint> points_;
     engine::SideProfile profile_;
     std::string basePath_;

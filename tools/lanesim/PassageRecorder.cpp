@@ -9,12 +9,12 @@
 #include "tools/lanesim/SpeedProfile.h"
 #include "tools/lanesim/TruthFile.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace lanesim {
 namespace {
 
-constexpr double kScanPeriod = 1.0 / 25; // s, a ROD4 scans 25 times a second
 constexpr int kBackgroundSeconds = 10;   // what the station's side units accumulate
 // Past the vehicle's length, how far the front face may travel beyond the side plane before
 // a passage that never ends counts as a failure (the station needs 29 empty scans, ~1.2 m at
@@ -35,8 +35,14 @@ std::string optionsProblem(const PassageOptions& options) {
         return "the noise must not be negative";
     if (!(options.noise.dropoutProbability >= 0 && options.noise.dropoutProbability <= 1))
         return "the dropout probability must lie in [0, 1]";
-    if (!(options.approach >= 0))
-        return "the approach must not be negative";
+    if (options.timing) {
+        const PassageTiming& t = *options.timing;
+        if (!(t.approach >= 0))
+            return "the approach must not be negative";
+        for (const ScannerClock* clock : {&t.left, &t.right, &t.front})
+            if (!(clock->phase >= 0 && clock->phase < 1) || !(std::fabs(clock->rateError) < 1e5))
+                return "a scanner's phase must lie in [0, 1) and its rate error within 100000 ppm";
+    }
     return {};
 }
 
@@ -123,23 +129,40 @@ std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const 
     }, recorded.truth.pinOffset.has_value());
 
     const SpeedProfile speed(options.speed, options.speedJitter, options.seed ^ kSpeedSeedSalt);
+    recorded.timing = options.timing.value_or(drawPassageTiming(options.seed));
+    const PassageTiming& timing = recorded.timing;
     const double sidePlane = cal.front.front2Start;
     const double giveUpPosition = sidePlane - recorded.truth.length - kLeaveAllowance;
-    double position = sidePlane + options.approach;
-    double driveTime = 0;
+    const double startTime = timeStamp; // the vehicle's front face is `approach` short of the plane
+    // Each scanner scans on its own clock; the scans of all three are taken in time order.
+    using Scanner = LaneScanner::Scanner;
+    struct Clocked {
+        Scanner scanner;
+        const ScannerClock* clock;
+        long next = 0; // the scanner's next scan
+    } clocks[] = {{Scanner::Left, &timing.left}, {Scanner::Right, &timing.right},
+                  {Scanner::Front, &timing.front}};
     LaneScan scan;
     while (station.step() == LiveStation::Step::Waiting ||
            station.step() == LiveStation::Step::Recording) {
+        Clocked* due = &clocks[0];
+        for (Clocked& c : clocks)
+            if (c.clock->scanTime(c.next) < due->clock->scanTime(due->next))
+                due = &c;
+        const double driveTime = due->clock->scanTime(due->next);
+        ++due->next;
+        const double position = sidePlane + timing.approach - speed.travelled(driveTime);
         if (position < giveUpPosition) {
             return fail(station.step() == LiveStation::Step::Waiting
                             ? "the station never saw " + vehicle.code + " enter the lane"
                             : "the station never saw " + vehicle.code + " leave the lane");
         }
-        scanner.scan(VehiclePlacement{vehicle.boxes, position, options.lateralOffset}, scan);
-        station.process(scan, timeStamp);
-        timeStamp += kScanPeriod;
-        driveTime += kScanPeriod;
-        position -= speed.at(driveTime) * kScanPeriod;
+        scanner.scanOne(due->scanner, VehiclePlacement{vehicle.boxes, position, options.lateralOffset}, scan);
+        const double stamp = startTime + driveTime;
+        if (due->scanner == Scanner::Front)
+            station.processFront(scan.front, scan.curtain, stamp);
+        else
+            station.processSide(due->scanner == Scanner::Left, due->scanner == Scanner::Left ? scan.left : scan.right, stamp);
     }
     if (station.step() == LiveStation::Step::Failed)
         return fail(station.error());

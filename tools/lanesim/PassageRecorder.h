@@ -2,6 +2,7 @@
 
 #include "tools/lanesim/LaneConfig.h"
 #include "tools/lanesim/LaneScanner.h"
+#include "tools/lanesim/ScanTiming.h"
 #include "tools/lanesim/VehicleModel.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ struct PassageOptions {
     std::uint64_t seed = 1;
     SensorNoise noise;
     double lateralOffset = 0; // mm, vehicle centre line towards +x (the left scanner)
-    double approach = 1500;   // mm, the front face starts this far before the side plane
+    // The approach and each scanner's phase and clock; drawn from the seed when empty.
+    std::optional<PassageTiming> timing;
     // Wall-clock time of the vehicle's entry, for the base name; the current time when empty.
     std::optional<std::time_t> entryTime;
     double startTime = 10.0; // s, time stamp of the first scan (the station's process clock)
@@ -33,6 +35,7 @@ struct RecordedPassage {
     int frontLines = 0;
     int curtainLines = 0;           // light-curtain frames; only vehicles with a coupling pin
     std::optional<int> pinPosition; // mm, lane position of the pin as the station reports it
+    PassageTiming timing;           // as the passage was driven
 };
 
 // Builds both side backgrounds from empty-lane scans (also written to outDir/Background/),

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -77,6 +78,16 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     setup.noise = cl.options.noise;
     setup.seed = cl.options.seed;
     setup.traffic.emptySeconds = cl.serve.after;
+    // The side scanners on clocks of their own, relative to the front one's (the lane's).
+    const PassageTiming timing = cl.options.timing.value_or(drawPassageTiming(cl.options.seed));
+    auto relative = [&](const ScannerClock& side) {
+        return ScannerClock{std::fmod(side.phase - timing.front.phase + 1.0, 1.0), side.rateError - timing.front.rateError};
+    };
+    setup.sideClocks = std::array<ScannerClock, 2>{relative(timing.left), relative(timing.right)};
+    if (cl.options.timing)
+        setup.traffic.approach = cl.options.timing->approach;
+    else
+        setup.traffic.approachSeed = cl.options.seed;
 
     LaneServer server(*lane, *catalogue, setup, print);
     for (int i = 0; i < cl.serve.count; ++i)

@@ -49,6 +49,7 @@ QJsonObject trafficEvent(const TrafficEvent& event) {
     json.insert("speed", event.speed);
     json.insert("truth", truthToJson(event.truth));
     json.insert("curbWeight", event.curbWeight);
+    json.insert("approach", event.approach);
     if (event.pinPosition)
         json.insert("pinPosition", *event.pinPosition);
     return json;

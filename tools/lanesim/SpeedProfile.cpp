@@ -27,4 +27,13 @@ double SpeedProfile::at(double seconds) const {
     return mean_ * (1.0 + jitter_ * wave);
 }
 
+double SpeedProfile::travelled(double seconds) const {
+    constexpr double twoPi = 2.0 * std::numbers::pi;
+    // The integral of sin(2 pi s / P + phi) from 0 to t is P / (2 pi) (cos phi - cos(2 pi t / P + phi)).
+    auto wave = [&](double period, double phase) {
+        return period / twoPi * (std::cos(phase) - std::cos(twoPi * seconds / period + phase));
+    };
+    return mean_ * (seconds + jitter_ * (0.6 * wave(kSlowPeriod, phase1_) + 0.4 * wave(kFastPeriod, phase2_)));
+}
+
 } // namespace lanesim

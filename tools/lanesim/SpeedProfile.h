@@ -13,6 +13,8 @@ public:
     SpeedProfile(double meanSpeed, double jitter, std::uint64_t seed);
 
     double at(double seconds) const; // mm/s
+    // mm travelled from time 0 to seconds: the integral of at().
+    double travelled(double seconds) const;
 
 private:
     double mean_;

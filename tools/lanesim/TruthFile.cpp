@@ -33,6 +33,16 @@ QJsonObject truthToJson(const VehicleTruth& truth) {
     return json;
 }
 
+QJsonObject timingToJson(const PassageTiming& timing) {
+    auto clock = [](const ScannerClock& c) {
+        return QJsonObject{{"phase", c.phase}, {"rateErrorPpm", c.rateError}};
+    };
+    return QJsonObject{{"approach", timing.approach},
+                       {"left", clock(timing.left)},
+                       {"right", clock(timing.right)},
+                       {"front", clock(timing.front)}};
+}
+
 bool writeTruthFile(const VehicleModel& vehicle, const PassageOptions& options,
                     const RecordedPassage& passage, std::string* error) {
     QJsonObject json = truthToJson(passage.truth);
@@ -51,6 +61,7 @@ bool writeTruthFile(const VehicleModel& vehicle, const PassageOptions& options,
     json.insert("lateralOffset", options.lateralOffset);
     if (passage.pinPosition)
         json.insert("pinPosition", *passage.pinPosition);
+    json.insert("timing", timingToJson(passage.timing));
     json.insert("passage", QString::fromStdString(passage.basePath));
     json.insert("baseName", QString::fromStdString(passage.baseName));
 

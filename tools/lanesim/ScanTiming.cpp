@@ -1,0 +1,37 @@
+#include "tools/lanesim/ScanTiming.h"
+
+#include "tools/lanesim/SimRandom.h"
+
+namespace lanesim {
+namespace {
+// Keeps the timing's draws apart from the noise and the speed profile of the same seed.
+constexpr std::uint64_t kTimingSeedSalt = 0x9e3779b97f4a7c15ull;
+
+double between(SimRandom& random, double low, double high) {
+    return low + (high - low) * random.uniform();
+}
+
+ScannerClock drawClock(SimRandom& random) {
+    ScannerClock clock;
+    clock.phase = random.uniform();
+    clock.rateError = between(random, -kMaxRateError, kMaxRateError);
+    return clock;
+}
+} // namespace
+
+PassageTiming drawPassageTiming(std::uint64_t seed) {
+    SimRandom random(seed ^ kTimingSeedSalt);
+    PassageTiming timing;
+    timing.approach = between(random, kMinApproach, kMaxApproach);
+    timing.left = drawClock(random);
+    timing.right = drawClock(random);
+    timing.front = drawClock(random);
+    return timing;
+}
+
+double drawApproach(std::uint64_t seed, int vehicleNumber) {
+    SimRandom random((seed ^ kTimingSeedSalt) + static_cast<std::uint64_t>(vehicleNumber) * 0x2545f4914f6cdd1dull);
+    return between(random, kMinApproach, kMaxApproach);
+}
+
+} // namespace lanesim
