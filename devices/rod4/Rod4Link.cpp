@@ -16,12 +16,18 @@ bool Rod4Link::connect(const engine::ScannerLinkConfig& config, const std::strin
     disconnect();
     name_ = name;
     config_ = config;
-    auto connection = factory_(config);
+    if (open())
+        return true;
+    qCWarning(lcRod4).noquote() << QString::fromStdString(error_);
+    return false;
+}
+
+bool Rod4Link::open() {
+    auto connection = factory_(config_);
     if (connection)
         connection->open();
     if (!connection || !connection->isOpen()) {
-        error_ = name + ": " + (connection ? connection->lastError() : std::string("no connection"));
-        qCWarning(lcRod4).noquote() << QString::fromStdString(error_);
+        error_ = name_ + ": " + (connection ? connection->lastError() : std::string("no connection"));
         return false;
     }
     connection_ = std::move(connection);
@@ -46,19 +52,11 @@ bool Rod4Link::reopen() {
         connection_->close();
     protocol_.setConnection(nullptr);
     connection_.reset();
-    auto connection = factory_(config_);
-    if (connection)
-        connection->open();
-    if (!connection || !connection->isOpen()) {
-        error_ = name_ + ": " + (connection ? connection->lastError() : std::string("no connection"));
-        qCDebug(lcRod4).noquote() << QString::fromStdString(error_);
-        return false;
-    }
-    connection_ = std::move(connection);
-    protocol_ = Leuze::ROD4::AsciiRemoteProtocol();
-    protocol_.setConnection(connection_.get());
-    error_.clear();
-    return true;
+    // Every attempt of a retry that fails is only a debug line: the loss was told once.
+    if (open())
+        return true;
+    qCDebug(lcRod4).noquote() << QString::fromStdString(error_);
+    return false;
 }
 
 std::string Rod4Link::lostReason() const {

@@ -69,6 +69,8 @@ public:
 
 private:
     bool reopen();
+    // A new connection from the factory and the protocol on it; error_ says why not.
+    bool open();
 
     link::ConnectionFactory factory_;
     engine::ScannerLinkConfig config_;
