@@ -8,13 +8,11 @@
 #include "devices/link/SerialDevicePaths.h"
 #include "network/SoapInspectionNetwork.h"
 
-#include <QLoggingCategory>
+#include "station/StationLog.h"
 
 namespace station {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcStation, "profilon.station")
 
 std::unique_ptr<devices::LaneCamera> makeCamera(const DeviceSettings& s, const QString& address, int number) {
     // The cameras' still pictures come over HTTP; a camera without a usable address takes none.

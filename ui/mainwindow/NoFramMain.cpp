@@ -6,6 +6,7 @@
 #include "engine/LiveScans.h"
 #include "engine/Profilon.h"
 #include "engine/StoredPassage.h"
+#include "station/ServiceClock.h"
 #include "station/Station.h"
 #include "ui/login/ChangeUserPage.h"
 #include "ui/login/UsersPage.h"
@@ -39,7 +40,6 @@
 #include "devices/led/LedBoardState.h"
 #include "ui/widgets/LedBoardWindow.h"
 #include "network/UploadOutbox.h"
-#include "platform/SystemClock.h"
 #include "devices/instruments/AxleDistancePoll.h"
 #include "devices/instruments/WeightPoll.h"
 #include "ui/workflow/WeighingStep.h"
@@ -332,28 +332,7 @@ void NoFramMain::buildWorkflow() {
     };
     hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
     hooks.inspectionKeys = [this] { return inspectionKeys(); };
-    hooks.setClockFromText = [](const QString& text) {
-        const auto time = platform::timeFromText(text);
-        if (!time)
-            return false;
-        switch (platform::setSystemClock(*time)) {
-        case platform::ClockSetting::Set:
-            qCInfo(lcMainWindow).noquote() << "computer clock set from the inspection service:" << text;
-            return true;
-        case platform::ClockSetting::AlreadyRight:
-            return true;
-        case platform::ClockSetting::NotPermitted: {
-            static bool told = false;
-            if (!told)
-                qCWarning(lcMainWindow) << "the computer clock cannot be set: this user lacks the right (CAP_SYS_TIME)";
-            told = true;
-            return false;
-        }
-        case platform::ClockSetting::Failed:
-            break;
-        }
-        return false;
-    };
+    hooks.setClockFromText = station::setClockFromServiceTime;
     // The axle-distance instrument is opened once, when its measurement is on at start-up.
     if (settings_->flag(SettingId::CheckAxisDistance)) {
         axlePoll_ = new devices::instruments::AxleDistancePoll(
