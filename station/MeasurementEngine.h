@@ -26,11 +26,6 @@ public:
     virtual bool passageInProgress() const = 0;
     virtual bool evaluateRecording(const std::string& passageBase) = 0;
     virtual void setMeasureType(int measureType) = 0;
-
-    // Which scanners came up at the last initialise.
-    virtual bool leftUp() const = 0;
-    virtual bool rightUp() const = 0;
-    virtual bool frontUp() const = 0;
 };
 
 } // namespace station

@@ -25,9 +25,6 @@ public:
         return engine_.evaluateRecording(passageBase);
     }
     void setMeasureType(int measureType) override { engine_.setMeasureType(measureType); }
-    bool leftUp() const override { return engine_.leftOK(); }
-    bool rightUp() const override { return engine_.rightOK(); }
-    bool frontUp() const override { return engine_.frontOK() || engine_.pinSensorOK(); }
 
 private:
     engine::Profilon& engine_;

@@ -90,9 +90,6 @@ public:
         return true;
     }
     void setMeasureType(int n) override { measureType = n; }
-    bool leftUp() const override { return lanePresent; }
-    bool rightUp() const override { return lanePresent; }
-    bool frontUp() const override { return lanePresent; }
 };
 
 engine::MeasurementResult measured() {
