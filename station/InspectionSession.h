@@ -5,6 +5,7 @@
 // fills the same values; nothing is read back from a widget.
 
 #include "engine/MeasurementResult.h"
+#include "station/Judgement.h"
 
 #include <QString>
 
@@ -35,6 +36,13 @@ struct InspectionSession {
 
     VehicleValues registered;
     VehicleValues measured;
+    // The judgement of the measured values against the registered ones; none until measured.
+    std::optional<JudgementResult> verdicts;
+
+    // The three registered dimensions are known, so a verdict means something.
+    bool registeredDimensionsKnown() const {
+        return registered.length > 0 && registered.width > 0 && registered.height > 0;
+    }
 
     // The last evaluated passage of this vehicle, whatever its outcome.
     std::optional<engine::MeasurementResult> result;

@@ -154,11 +154,6 @@ void MeasuringCycle::checkBackground(bool counted) {
     }
 }
 
-void MeasuringCycle::backgroundReported() {
-    if (state_ == CycleState::BuildingBackground)
-        endBackground(CycleOutcome::Done);
-}
-
 void MeasuringCycle::endBackground(CycleOutcome outcome) {
     backgroundPoll_.stop();
     if (outcome == CycleOutcome::Done)
@@ -278,6 +273,13 @@ void MeasuringCycle::passageEvaluated(const engine::MeasurementResult& result) {
     case engine::MeasurementStatus::ScannerLost:
         outcome = CycleOutcome::ScannerLost;
         break;
+    }
+    if (outcome == CycleOutcome::Done) {
+        session_.measured =
+            measuredValues(result, session_.measureType.value_or(result.measureType), options_.length, session_.measured);
+        session_.verdicts = judgeResult(judgementInput(session_, options_.checks));
+    } else {
+        session_.verdicts.reset(); // a refused passage is not judged
     }
     awaitingResult_ = false;
     // Measured or refused, the vehicle's passage is over: the next one starts with

@@ -10,6 +10,8 @@
 // vehicleEntered() and passageEvaluated(), on the cycle's thread.
 
 #include "station/InspectionSession.h"
+#include "station/Judgement.h"
+#include "station/MeasuredValues.h"
 #include "station/MeasurementEngine.h"
 
 #include <QObject>
@@ -17,6 +19,7 @@
 
 namespace station {
 
+// In the cycle's order: every state after BuildingBackground has the lane's background.
 enum class CycleState {
     Off,
     On, // switched on, no background yet
@@ -57,11 +60,15 @@ public:
         int backgroundTimeoutMs = 30000; // "V1.0/BackgroundTimeout"
         int backgroundPollMs = 100;
         bool inspectionNetworkMode = false; // "上级联网工作方式"
+        LengthRule length;  // which length a measured vehicle gets
+        JudgedChecks checks; // the optional checks the verdicts include
     };
 
     MeasuringCycle(MeasurementEngine& engine, Options options, QObject* parent = nullptr);
 
     CycleState state() const { return state_; }
+    // Ready, armed, measuring or evaluated: the lane's background is built.
+    bool backgroundBuilt() const { return state_ > CycleState::BuildingBackground; }
     Options& options() { return options_; }
     // A vehicle in the lane, or a passage (live or recorded) whose result has not come yet.
     bool passageUnderWay() const;
@@ -88,8 +95,6 @@ public:
 
     // ---- the engine's reports ----
     void vehicleEntered();
-    // Both side units have their background (their own reports, ahead of the engine's state).
-    void backgroundReported();
     void passageEvaluated(const engine::MeasurementResult& result);
     // Reads the engine's state while the background is being built: a timer calls it, counting
     // towards the bound; the operations call it first, uncounted, so they see a background the

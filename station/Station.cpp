@@ -19,14 +19,24 @@ Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOpti
     MeasuringCycle* cycle = cycle_.get();
     QObject::connect(engine_.get(), &engine::Profilon::VehicleIn, cycle,
                      &MeasuringCycle::vehicleEntered);
-    QObject::connect(engine_.get(), &engine::Profilon::Evaluated, cycle,
-                     &MeasuringCycle::passageEvaluated);
+    engine::Profilon* engine = engine_.get();
+    QObject::connect(engine, &engine::Profilon::Evaluated, cycle,
+                     [engine, cycle](const engine::MeasurementResult& result) {
+                         // Qt's event queue orders the evaluation thread's writes before this,
+                         // but with a lock the thread sanitizer cannot see; the engine's own
+                         // lock, which the evaluation released before handing the result on,
+                         // makes that order visible to it too.
+                         (void)engine->passageInProgress();
+                         cycle->passageEvaluated(result);
+                     });
 }
 
 Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions,
                  const DeviceSettings& devices, std::function<void(const QString&)> statusLine)
     : Station(config, cycleOptions) {
-    devices_ = std::make_unique<StationDevices>(engine_->config(), devices, std::move(statusLine));
+    engine::Profilon* engine = engine_.get();
+    devices_ = std::make_unique<StationDevices>(engine_->config(), devices, std::move(statusLine),
+                                                [engine] { return engine->frontDistance(); });
     engine_->setLightCurtain(&devices_->lightCurtain());
 }
 

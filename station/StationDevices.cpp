@@ -25,7 +25,8 @@ std::unique_ptr<devices::LaneCamera> makeCamera(const DeviceSettings& s, const Q
 } // namespace
 
 StationDevices::StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
-                               std::function<void(const QString&)> statusLine) {
+                               std::function<void(const QString&)> statusLine,
+                               devices::instruments::AxleDistancePoll::LanePosition lanePosition) {
     // The serial board is spoken to directly. The SDK board keeps its state here (there is no
     // maker library on this platform), which a window can show.
     const auto ledKind = devices::ledKindOfType(settings.ledType);
@@ -43,6 +44,11 @@ StationDevices::StationDevices(const engine::StationConfig& config, const Device
     // The engine uses the curtain only while pin-position measurement is on.
     lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
         config.lightCurtain, config.curtainRayBytes, devices::link::iniPortPaths(config.iniPath));
+    weighing_ = std::make_unique<devices::instruments::WeightPoll>(devices::link::iniPortPaths(config.iniPath));
+    axleDistances_ = std::make_unique<devices::instruments::AxleDistancePoll>(
+        devices::link::iniPortPaths(config.iniPath), std::move(lanePosition));
+    if (settings.axleDistances && !axleDistances_->open(settings.axleDistancePort, settings.axleDistanceBaudrate))
+        qCWarning(lcStation) << "axle-distance instrument: port" << settings.axleDistancePort << "does not open";
     network_ = std::make_unique<network::SoapInspectionNetwork>(settings.service);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 // The devices beside the lane that the station owns with its engine: the LED board the drivers
-// read, the two cameras, the light curtain the coupling pin is measured with, and the inspection
-// network. What the settings say about them comes in as one value.
+// read, the two cameras, the serial instruments (the light curtain the coupling pin is measured
+// with, the weighing indicator, the axle-distance instrument) and the inspection network. What
+// the settings say about them comes in as one value.
 
 #include "devices/cameras/LaneCamera.h"
+#include "devices/instruments/AxleDistancePoll.h"
 #include "devices/instruments/LightCurtainReader.h"
+#include "devices/instruments/WeightPoll.h"
 #include "devices/led/LedBoard.h"
 #include "devices/led/LedBoardState.h"
 #include "engine/StationConfig.h"
@@ -29,13 +32,19 @@ struct DeviceSettings {
     QString cameraUser;
     QString cameraPassword;
     network::ServiceEndpoint service;
+    // "V1.0/CheckAxisDistance" at start: the axle-distance instrument is opened once, then.
+    bool axleDistances = false;
+    int axleDistancePort = 0;       // "V1.0/AxisDistancePort"
+    int axleDistanceBaudrate = 9600; // "V1.0/AxisDistanceBaud"
 };
 
 class StationDevices {
 public:
-    // The SDK board tells the operator through statusLine what it could not do.
+    // The SDK board tells the operator through statusLine what it could not do; the axle
+    // distances are kept with the lane position the engine reads at that moment.
     StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
-                   std::function<void(const QString&)> statusLine);
+                   std::function<void(const QString&)> statusLine,
+                   devices::instruments::AxleDistancePoll::LanePosition lanePosition);
     ~StationDevices();
 
     devices::LedBoard& ledBoard() { return *ledBoard_; }
@@ -44,6 +53,10 @@ public:
     // 0 the front camera, 1 the rear one.
     devices::LaneCamera& camera(int i) { return *cameras_[i]; }
     devices::instruments::LightCurtainReader& lightCurtain() { return *lightCurtain_; }
+    // Read while automatic weighing is on: whoever switches it on opens and starts it.
+    devices::instruments::WeightPoll& weighing() { return *weighing_; }
+    // Open when its measurement was on at start; a closed one reads nothing.
+    devices::instruments::AxleDistancePoll& axleDistances() { return *axleDistances_; }
     network::InspectionNetwork& network() { return *network_; }
     // Told when the light curtain's or the serial LED board's line vanishes (present false) or
     // returns, with the text for the operator; from the curtain's reading thread too.
@@ -54,6 +67,8 @@ private:
     std::unique_ptr<devices::LedBoard> ledBoard_;
     std::unique_ptr<devices::LaneCamera> cameras_[2];
     std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
+    std::unique_ptr<devices::instruments::WeightPoll> weighing_;
+    std::unique_ptr<devices::instruments::AxleDistancePoll> axleDistances_;
     std::unique_ptr<network::InspectionNetwork> network_;
 };
 

@@ -53,6 +53,10 @@ TEST(CommandLineUsageTest, badUsage_exitsWithTheToolsUsageStatusAndSaysWhy) {
         {"profilon-lane", {"--measure-type", "9"}, 1, "bad argument"},
         {"profilon-lane", {"--bogus"}, 1, "bogus"},
         {"profilon-lane", {"stray"}, 1, "bad argument 'stray'"},
+        {"profilon-lane", {"--vehicle-type", "Z99"}, 1, "no such type"},
+        {"profilon-lane", {"--vehicle-type", "K33", "--measure-type", "1"}, 1, "exclude each other"},
+        {"profilon-lane", {"--registered", "4600x1800"}, 1, "bad argument '--registered 4600x1800'"},
+        {"profilon-lane", {"--registered", "4600x0x1480"}, 1, "bad argument"},
         {"lanesim", {"replay"}, 2, "unknown command \"replay\""},
         {"lanesim", {"record", "--colour", "red"}, 2, "unknown option \"--colour\" for record"},
         {"lanesim", {"serve", "--control"}, 2, "--control needs a value"},
@@ -92,7 +96,7 @@ struct Help {
 TEST(CommandLineUsageTest, help_listsTheOptionsOnStdoutAndExitsWithZero) {
     const Help cases[] = {
         {"profilon-replay", {"--help"}, {"--measure-type", "--pictures", "--pin", "--ini", "--json"}},
-        {"profilon-lane", {"-h"}, {"--ini", "--count", "--measure-type", "--pictures"}},
+        {"profilon-lane", {"-h"}, {"--ini", "--count", "--measure-type", "--vehicle-type", "--registered", "--pictures"}},
         {"lanesim", {"help"}, {"lanesim list", "lanesim record", "lanesim serve", "--blind-beam"}},
         {"profilon-net", {"--help"}, {"--endpoint", "--settings", "--timeout", "--plate", "--id"}},
         {"profilon-host", {"--help"}, {"--station", "--listen", "--count", "--lane"}},

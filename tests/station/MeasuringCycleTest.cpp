@@ -99,7 +99,12 @@ engine::MeasurementResult measured() {
     return r;
 }
 
-const MeasuringCycle::Options kOptions{.backgroundTimeoutMs = 300, .backgroundPollMs = 100};
+const MeasuringCycle::Options kOptions = [] {
+    MeasuringCycle::Options o;
+    o.backgroundTimeoutMs = 300;
+    o.backgroundPollMs = 100;
+    return o;
+}();
 
 // Drives a new cycle on a working lane into the state.
 void bringTo(ScriptedEngine& engine, MeasuringCycle& cycle, CycleState target) {
@@ -265,7 +270,9 @@ TEST_F(Cycle, startRefusals_comeInTheWindowsOrder) {
     EXPECT_EQ(station::remoteStatusCode(CycleOutcome::NoVehicleType),
               station::status::kNoVehicleType);
 
-    MeasuringCycle networked(engine, {.inspectionNetworkMode = true});
+    MeasuringCycle::Options networkMode;
+    networkMode.inspectionNetworkMode = true;
+    MeasuringCycle networked(engine, networkMode);
     networked.session().measureType = 1;
     EXPECT_EQ(networked.start(), CycleOutcome::VehicleDataFirst)
         << "inspection-network mode: the service's record first, whatever the lane's state";
@@ -294,17 +301,6 @@ TEST_F(Cycle, backgroundEnds_readyWhenBuiltAndBackOnWhenItTakesTooLong) {
     ASSERT_EQ(finished.count(), 2);
     EXPECT_EQ(finished.at(1).at(0).value<CycleOutcome>(), CycleOutcome::Done);
     EXPECT_EQ(cycle.state(), CycleState::Ready);
-}
-
-TEST_F(Cycle, unitsReportingTheirBackground_readyTheLaneBeforeTheEngineSaysSo) {
-    bringTo(CycleState::BuildingBackground);
-    QSignalSpy finished(&cycle, &MeasuringCycle::backgroundFinished);
-    cycle.backgroundReported();
-    EXPECT_EQ(cycle.state(), CycleState::Ready);
-    ASSERT_EQ(finished.count(), 1);
-    EXPECT_EQ(finished.at(0).at(0).value<CycleOutcome>(), CycleOutcome::Done);
-    cycle.backgroundReported();
-    EXPECT_EQ(finished.count(), 1) << "told once";
 }
 
 TEST_F(Cycle, scannersThatStopDuringTheBackground_leaveTheLaneOff) {
@@ -347,6 +343,50 @@ TEST_F(Cycle, passageOutcomes_endTheVehiclesPassageWithTheirStatus) {
         ASSERT_TRUE(cycle.session().result);
         EXPECT_EQ(cycle.session().result->status, c.status);
     }
+}
+
+// The judgement is the cycle's: every front end finds the same values and verdicts in the
+// session, with the length the lane's rule gives and only the checks switched on.
+TEST_F(Cycle, measuredPassage_putsItsValuesAndVerdictsIntoTheSession) {
+    bringTo(CycleState::Ready);
+    struct Case {
+        const char* what;
+        station::LengthRule rule;
+        station::VehicleValues registered;
+        double length;
+        bool overallOk, lengthOk, widthOk;
+    } cases[] = {
+        {"as registered", {}, {.length = 4600, .width = 1800, .height = 1480}, 4600, true, true, true},
+        {"width 300 over", {}, {.length = 4600, .width = 1500, .height = 1480}, 4600, false, true, false},
+        // The curtain saw 400 mm more: the length is now the one that fails.
+        {"curtain length", {.fromLightCurtain = true}, {.length = 4600, .width = 1800, .height = 1480}, 5000,
+         false, false, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(cycle.nextMeasurement(), CycleOutcome::Done);
+        cycle.options().length = c.rule;
+        cycle.session().measureType = 6;
+        cycle.session().registered = c.registered;
+        ASSERT_EQ(cycle.start(), CycleOutcome::Done);
+        cycle.vehicleEntered();
+        engine.state = EngineState::Waiting;
+        engine::MeasurementResult r = measured();
+        r.curtainLength = 5000;
+        cycle.passageEvaluated(r);
+        const station::InspectionSession& s = cycle.session();
+        EXPECT_EQ(s.measured.length, c.length) << c.what;
+        EXPECT_EQ(s.measured.width, 1800) << c.what;
+        ASSERT_TRUE(s.verdicts) << c.what;
+        EXPECT_EQ(s.verdicts->overallOk, c.overallOk) << c.what;
+        EXPECT_EQ(s.verdicts->lengthOk, c.lengthOk) << c.what;
+        EXPECT_EQ(s.verdicts->widthOk, c.widthOk) << c.what;
+    }
+    // A refused passage of the same vehicle is not judged.
+    cycle.session().measureType = 6;
+    engine::MeasurementResult refused = measured();
+    refused.status = engine::MeasurementStatus::OverSpeed;
+    cycle.passageEvaluated(refused);
+    EXPECT_FALSE(cycle.session().verdicts);
 }
 
 TEST_F(Cycle, nextMeasurement_startsAnEmptySession) {

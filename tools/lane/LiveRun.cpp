@@ -1,6 +1,7 @@
 #include "LiveRun.h"
 
 #include "station/ConfigurationHints.h"
+#include "station/SessionJson.h"
 
 #include <cstdio>
 
@@ -88,6 +89,8 @@ void LiveRun::armForTheNextVehicle() {
     station::MeasuringCycle& cycle = station_.cycle();
     cycle.nextMeasurement();
     cycle.session().measureType = options_.measureType;
+    cycle.session().vehicleType = options_.vehicleType;
+    cycle.session().registered = options_.registered;
     const CycleOutcome armed = cycle.start();
     if (armed != CycleOutcome::Done)
         std::fprintf(stderr, "profilon-lane: the lane could not be armed (%s)\n",
@@ -100,7 +103,9 @@ void LiveRun::onPassageFinished(CycleOutcome) {
         return;
     const engine::MeasurementResult& r = *session.result;
     const auto pictures = replay::writtenPictures(options_.pictureDirectory, r.imageName);
-    emit result(replay::resultToJson(r, pictures, false));
+    QJsonObject json = replay::resultToJson(r, pictures, false);
+    json.insert(QStringLiteral("session"), station::sessionToJson(session));
+    emit result(json);
     ++results_;
     if (options_.count > 0 && results_ >= options_.count) {
         emit finished(0);

@@ -15,6 +15,10 @@ namespace lane {
 struct LiveOptions {
     std::string iniPath = engine::kStationIniFile;
     int measureType = 0;
+    // The vehicle type's entry ("K33 轿车"), when one was named: its measure type is used.
+    QString vehicleType;
+    // The registered values the vehicles are judged against (none: not judged).
+    station::VehicleValues registered;
     int count = 0;                // stop after this many results (0: run until interrupted)
     std::string pictureDirectory; // empty: no model pictures
     int backgroundTimeoutMs = 60000;

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QLineEdit;
 class QSettings;
 class QSystemTrayIcon;
 
@@ -23,68 +22,42 @@ class LightCurtain;
 struct PassageData;
 } // namespace engine
 
-namespace devices::instruments {
-class AxleDistancePoll;
-class LightCurtainReader;
-class WeightPoll;
-}
 namespace devices::led {
 class LedBoardState;
 }
 namespace station {
 class MeasuringCycle;
 class Station;
-struct DeviceSettings;
 }
-namespace network {
-class InspectionNetwork;
-class UploadOutbox;
-struct InspectionKeys;
-}
-
 namespace ui::settings {
 class SettingsStore;
 }
-
 namespace ui::login {
 class ChangeUserPage;
 class UsersPage;
 } // namespace ui::login
-
 namespace ui::workflow {
 class AxleDistanceStep;
-class CameraPictures;
-class WeighingStep;
-class InspectionNetworkFlow;
-class LedAnnouncer;
 class MeasurementWorkflow;
 class VehicleTypeSelector;
-struct MeasuringPage;
 } // namespace ui::workflow
-
-namespace view3d {
-enum class PresetView;
-}
-
 namespace ui::records {
 class RecordsController;
 class ReportController;
 } // namespace ui::records
-
 namespace devices {
-class LaneCamera;
 class LedBoard;
 } // namespace devices
-
 namespace ui::remote {
 class RemoteCommands;
 class RemoteLink;
 } // namespace ui::remote
-
 namespace ui::mainwindow {
 class CalibrationPage;
 class ExitSequence;
+class MeasuringControls;
 class PageNavigator;
+class PassageView;
 class SettingsEffects;
 class StationIdentityTab;
 class WindowDragger;
@@ -95,8 +68,9 @@ inline constexpr const char* kMainWindowHeader = "-- 机动车外廓尺寸测量
 inline constexpr const char* kTrayToolTip = "车辆外廓尺寸测量系统";
 
 // The station's main window: frameless, fixed 1280 x 720, the measuring page with five pages
-// sliding over it and the change-user page dropping down from the top. It owns the engine.
-// The slots keep the operator-action names; each concern lives in its own helper.
+// sliding over it and the change-user page dropping down from the top. It builds the station
+// (engine, lane units, devices) and places the pages; the measuring page's controls live in
+// MeasuringControls, the records' in the records and report controllers.
 class NoFramMain : public QWidget {
     Q_OBJECT
 public:
@@ -107,15 +81,17 @@ public:
                         QSettings* userStore = nullptr, QWidget* parent = nullptr);
     ~NoFramMain() override;
 
+    station::Station& station() { return *station_; }
     engine::Profilon& engine() { return *engine_; }
     station::MeasuringCycle& cycle();
     ui::mainwindow::PageNavigator& pages() { return *navigator_; }
     ui::settings::SettingsStore& settings() { return *settings_; }
     ui::login::ChangeUserPage& changeUserPage() { return *changeUserPage_; }
-    ui::workflow::MeasurementWorkflow& workflow() { return *workflow_; }
-    ui::workflow::VehicleTypeSelector& vehicleTypes() { return *vehicleTypes_; }
+    ui::mainwindow::MeasuringControls& measuring() { return *measuring_; }
+    ui::workflow::MeasurementWorkflow& workflow();
+    ui::workflow::VehicleTypeSelector& vehicleTypes();
     devices::LedBoard& ledBoard();
-    ui::workflow::AxleDistanceStep& axleDistances() { return *axleStep_; }
+    ui::workflow::AxleDistanceStep& axleDistances();
     // The SDK board's state (board type 1), else nullptr.
     devices::led::LedBoardState* ledSdkState();
     ui::mainwindow::CalibrationPage& calibrationPage() { return *calibrationPage_; }
@@ -125,38 +101,12 @@ public:
     ui::remote::RemoteLink* remoteLink() { return remoteLink_; }
 
     // How the offline test asks for a record file (a file dialog unless replaced).
-    void setOfflineFileChooser(std::function<QString()> chooser) {
-        offlineFileChooser_ = std::move(chooser);
-    }
+    void setOfflineFileChooser(std::function<QString()> chooser);
     // Today's next measurement number, as start-up worked it out.
     void setDailySerialCounter(int counter);
 
 public slots:
-    // The measuring cycle; the engine's and units' reports go to the workflow directly.
-    void VSSystemInit();
-    void VSSystemSystemShutdown();
-    void VSSystemBuildBackground();
-    void VSSystemReadBackground();
-    void StartMeasure();
-    void NewMeasurement();
-    void OfflineTest();
-    void VehicleTypeChange(const QString& select);
-    void widget3DFrontView();
-    void widget3DTopView();
-    void widget3DLeftView();
-    // Records and report (the query page's slots live on the records controller).
-    void savedata();
-    // "获取信息": the registered vehicle from the inspection network.
-    void QueryVehicleInfo();
-    // "重新上传" on the query page: the selected record, or all that are not uploaded.
-    void resendUploads();
-    // "读取质量": the indicator's live weight or the weight file's into the measured field.
-    bool GetWeight();
-    void goback();
-    void gonext();
-    void printHtml();
     void PreviewClose();
-
     void widget3DResize();
     void Change3D2D(bool b);
     void widgetUsersInOut();
@@ -169,8 +119,6 @@ public slots:
     void ExitSystem();
     // "设置" of the settings page's "用户信息" tab: the station identity in the SETTING row.
     void SetDepartment();
-    // "..." beside the curb-weight data file: a file dialog fills the field.
-    void GetWeigthDataFile();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -180,21 +128,12 @@ protected:
 
 private:
     void connectFrameAndPages();
-    void buildWorkflow();
-    void connectWorkflow();
-    void show3DPassage(std::shared_ptr<const engine::PassageData> passage);
-    void chooseDirectoryFor(QLineEdit* field);
-    void presetView(view3d::PresetView view);
+    void connectRecordsAndSettings();
     void buildRecords();
     bool recordShown() const;
-    // The values that name the inspection in every message, from the fields and settings.
-    network::InspectionKeys inspectionKeys() const;
-    void showPendingUploads();
-    void startWeighing();
     void onUserChanged(const QString& name);
     // Remote control mode: the socket bound, the status sent every 100 ms.
     void startRemoteLink();
-    station::DeviceSettings deviceSettings() const;
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
@@ -216,24 +155,10 @@ private:
     std::unique_ptr<ui::mainwindow::SettingsEffects> settingsEffects_;
     // Destroyed before the engine: it takes the live scans back from the units.
     std::unique_ptr<ui::mainwindow::CalibrationPage> calibrationPage_;
-    std::unique_ptr<ui::workflow::MeasuringPage> measuringPage_;
-    std::unique_ptr<ui::workflow::CameraPictures> cameraPictures_;
-    std::unique_ptr<ui::workflow::LedAnnouncer> led_;
-    ui::workflow::VehicleTypeSelector* vehicleTypes_ = nullptr;
-    ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
+    std::unique_ptr<ui::mainwindow::PassageView> passageView_;
+    std::unique_ptr<ui::mainwindow::MeasuringControls> measuring_;
     ui::records::RecordsController* records_ = nullptr;
     ui::records::ReportController* report_ = nullptr;
-    std::unique_ptr<network::UploadOutbox> outbox_;
-    devices::instruments::AxleDistancePoll* axlePoll_ = nullptr;
-    std::unique_ptr<ui::workflow::AxleDistanceStep> axleStep_;
-    devices::instruments::WeightPoll* weightPoll_ = nullptr;
-    std::unique_ptr<ui::workflow::WeighingStep> weighing_;
-    ui::workflow::InspectionNetworkFlow* networkFlow_ = nullptr;
-    // The passage the 3D view shows (a result or a stored record); its size places the views.
-    std::shared_ptr<const engine::PassageData> shownPassage_;
-    std::function<QString()> offlineFileChooser_;
-    // The SDK board's window ("LED/ShowBoard"); placed beside this one when it is shown.
-    QWidget* ledBoardWindow_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::unique_ptr<ui::remote::RemoteCommands> remoteCommands_;
     ui::remote::RemoteLink* remoteLink_ = nullptr;

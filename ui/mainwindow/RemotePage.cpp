@@ -1,5 +1,8 @@
 #include "ui/mainwindow/RemotePage.h"
 
+#include "ui/mainwindow/MeasuringControls.h"
+#include "ui/records/RecordsController.h"
+#include "ui/workflow/MeasurementWorkflow.h"
 #include "ui/workflow/MeasuringPage.h"
 
 #include <QComboBox>
@@ -37,6 +40,28 @@ ui::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page)
     for (int i = 0; i < ui::remote::kMeasuredFieldCount; ++i)
         s.measured[static_cast<std::size_t>(i)] = fields[i]->text();
     return s;
+}
+
+ui::remote::RemoteCommands::Actions remoteActions(MeasuringControls& measuring, ui::records::RecordsController& records,
+                                                  std::function<void()> closeWindow) {
+    ui::remote::RemoteCommands::Actions a;
+    ui::workflow::MeasurementWorkflow* w = &measuring.workflow();
+    a.systemToggle = [w] { w->VSSystemInit(); };
+    a.systemShutdown = [w] { w->VSSystemSystemShutdown(); };
+    a.buildBackground = [w] { w->VSSystemBuildBackground(); };
+    a.nextMeasurement = [w] { w->NewMeasurement(); };
+    a.startMeasure = [w] { w->StartMeasure(); };
+    a.save = [&records] { records.savedata(); };
+    a.previousRecord = [&records] { records.goback(); };
+    a.nextRecord = [&records] { records.gonext(); };
+    a.closeWindow = std::move(closeWindow);
+    a.setStatusCode = [w](int code) { w->setStatusCode(code); };
+    ui::workflow::MeasuringPage* page = &measuring.page();
+    a.chooseVehicle = [page](const QString& code, int checkType, int startAxle) {
+        return chooseVehicle(*page, code, checkType, startAxle);
+    };
+    a.shownValues = [page] { return shownValues(*page); };
+    return a;
 }
 
 } // namespace ui::mainwindow

@@ -3,10 +3,16 @@
 // The measuring page as the controlling host's commands see it: the vehicle a start command
 // names is chosen in the page's boxes, and the status datagram reads what the page shows.
 
+#include "ui/remote/RemoteCommands.h"
 #include "ui/remote/RemoteDatagrams.h"
+
+#include <functional>
 
 namespace ui::workflow {
 struct MeasuringPage;
+}
+namespace ui::records {
+class RecordsController;
 }
 
 namespace ui::mainwindow {
@@ -18,5 +24,11 @@ bool chooseVehicle(ui::workflow::MeasuringPage& page, const QString& vehicleCode
 
 // The serial number and the texts of the measured fields, in the datagram's order.
 ui::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page);
+
+class MeasuringControls;
+
+// What the controlling host's commands run: the operations of the operator's own controls.
+ui::remote::RemoteCommands::Actions remoteActions(MeasuringControls& measuring, ui::records::RecordsController& records,
+                                                  std::function<void()> closeWindow);
 
 } // namespace ui::mainwindow

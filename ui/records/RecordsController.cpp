@@ -126,14 +126,23 @@ void RecordsController::QueryReset() {
         fields_.dateEnd->setDate(today);
 }
 
-void RecordsController::QuerySelect() {
-    context_.toggleQueryPage();
-    QString id;
+QString RecordsController::selectedId() const {
     if (fields_.table && fields_.table->model() == model_) {
         const QModelIndex current = fields_.table->currentIndex();
         if (current.isValid())
-            id = model_->record(current.row()).value(0).toString();
+            return model_->record(current.row()).value(0).toString();
     }
+    return QString();
+}
+
+void RecordsController::refreshQuery() {
+    if (model_->query().isActive())
+        Query();
+}
+
+void RecordsController::QuerySelect() {
+    context_.toggleQueryPage();
+    const QString id = selectedId();
     showRecord(id.isEmpty() ? store_.newest() : store_.find(id));
 }
 

@@ -31,6 +31,10 @@ public:
     void clearShown() { recordShown_ = false; }
 
     QSqlQueryModel* queryModel() const { return model_; }
+    // The id of the query page's selected row; empty when none is selected.
+    QString selectedId() const;
+    // Runs the query page's last query again, if it ran one (its upload marks follow).
+    void refreshQuery();
     const MeasurementFields& fields() const { return fields_; }
 
 public slots:

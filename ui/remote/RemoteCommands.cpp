@@ -2,7 +2,7 @@
 
 #include "station/StatusCodes.h"
 #include "ui/remote/RemoteLog.h"
-#include "ui/workflow/VehicleTypes.h"
+#include "station/VehicleTypes.h"
 
 namespace ui::remote {
 
@@ -14,8 +14,8 @@ void call(const std::function<void()>& action) {
 }
 
 bool knownVehicleCode(const QString& code) {
-    for (const QString& entry : ui::workflow::vehicleTypeEntries())
-        if (!entry.trimmed().isEmpty() && ui::workflow::typeCode(entry) == code)
+    for (const QString& entry : station::vehicleTypeEntries())
+        if (!entry.trimmed().isEmpty() && station::typeCode(entry) == code)
             return true;
     return false;
 }

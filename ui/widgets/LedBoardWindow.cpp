@@ -1,5 +1,7 @@
 #include "ui/widgets/LedBoardWindow.h"
 
+#include <QScreen>
+
 #include <QMetaObject>
 #include <QPainter>
 
@@ -44,6 +46,19 @@ void LedBoardWindow::paintEvent(QPaintEvent*) {
                          area.text);
         top += areaHeight;
     }
+}
+
+void LedBoardWindow::showBeside(const QWidget& main) {
+    const QRect screen = main.screen() ? main.screen()->availableGeometry() : QRect();
+    const QRect mainFrame = main.frameGeometry();
+    const QSize board = frameGeometry().size();
+    QPoint place = mainFrame.topRight() + QPoint(8, 0);
+    if (!screen.contains(QRect(place, board)))
+        place = mainFrame.bottomLeft() + QPoint(0, 8);
+    if (!screen.contains(QRect(place, board)))
+        place = QPoint(screen.right() - board.width(), screen.bottom() - board.height());
+    move(place);
+    show();
 }
 
 } // namespace ui::widgets

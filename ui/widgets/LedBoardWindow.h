@@ -19,6 +19,9 @@ public:
     // Shows content; safe to call from any thread (queued to the window's thread).
     void showContent(const devices::led::LedScreenContent& content);
     const devices::led::LedScreenContent& content() const { return content_; }
+    // Shows the window beside the station's (right of it, else below it, else where the
+    // screen has room), never over its toolbar.
+    void showBeside(const QWidget& main);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -6,7 +6,7 @@
 #include "engine/RecordFiles.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasuringPage.h"
-#include "ui/workflow/VehicleTypes.h"
+#include "station/VehicleTypes.h"
 #include "ui/workflow/WorkflowLog.h"
 
 #include <QComboBox>
@@ -79,7 +79,7 @@ QString AxleDistanceStep::evaluate(const engine::MeasurementResult& result) {
     }
 
     engine::AxleDistanceRequest request;
-    request.vehicleCode = typeCode(page_.cb_VehicleType->currentText()).toStdString();
+    request.vehicleCode = station::typeCode(page_.cb_VehicleType->currentText()).toStdString();
     request.startAxleText = page_.cb_StartAxis->currentText().toStdString();
     request.pinMeasurement = settings_.flag(SettingId::AxisMeasurePinPos);
     request.pinPosition = result.pinPosition;

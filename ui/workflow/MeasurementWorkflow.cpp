@@ -1,38 +1,34 @@
 #include "ui/workflow/MeasurementWorkflow.h"
 
-#include "engine/PassageEvaluation.h"
 #include "engine/Profilon.h"
-#include "platform/SystemClock.h"
 #include "station/ConfigurationHints.h"
 #include "station/EvaluationTexts.h"
 #include "station/MeasuringCycle.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/AxleDistanceStep.h"
 #include "ui/workflow/CameraPictures.h"
+#include "ui/workflow/CycleSettings.h"
 #include "ui/workflow/DelayedSteps.h"
+#include "ui/workflow/LaneReports.h"
 #include "ui/workflow/LedAnnouncer.h"
 #include "ui/workflow/MeasuringPage.h"
 #include "ui/workflow/PassageProgress.h"
+#include "ui/workflow/ServiceExchanges.h"
 #include "ui/workflow/SessionFields.h"
 #include "ui/workflow/SerialNumber.h"
 #include "station/StatusCodes.h"
 #include "ui/workflow/StatusLights.h"
+#include "ui/workflow/VehicleFields.h"
 #include "ui/workflow/VehicleTypeSelector.h"
 #include "ui/workflow/WorkflowLog.h"
 #include "ui/workflow/WorkflowTexts.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateTime>
-#include <QPointer>
-#include <QDir>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-
-#include <cstdlib>
 
 namespace ui::workflow {
 
@@ -54,6 +50,20 @@ QIcon resource(const char* name) {
     return QIcon(QStringLiteral(":/Wexmoor/Resources/") + QLatin1String(name));
 }
 
+// The status line's text for a passage the cycle did not take as measured.
+const char* refusalText(station::CycleOutcome outcome, const engine::MeasurementResult& result) {
+    switch (outcome) {
+    case station::CycleOutcome::OverSpeed:
+        return text::kOverSpeed;
+    case station::CycleOutcome::NoLanePosition:
+        return text::kNoLanePosition;
+    case station::CycleOutcome::ScannerLost:
+        return engine::scannerLostText(result.lostScanner);
+    default: // the records could not be read
+        return text::kFileReadFailed;
+    }
+}
+
 } // namespace
 
 MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, station::MeasuringCycle& cycle,
@@ -64,7 +74,24 @@ MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, station::Measuring
       types_(types), devices_(devices), hooks_(std::move(hooks)),
       lights_(std::make_unique<StatusLights>(page.tb_FrontScaner, page.tb_LeftScaner,
                                              page.tb_RightScaner)),
-      pauses_(new DelayedSteps(this)), sessionFields_(new SessionFields(page, cycle.session(), this)) {
+      fields_(page), pauses_(new DelayedSteps(this)), sessionFields_(new SessionFields(page, cycle.session(), this)) {
+    laneReports_ = new LaneReports(engine, cycle, *lights_,
+                                   {[this](const QString& text) { status(text); },
+                                    [this](const char* title, const QString& text) { message(title, text); },
+                                    [this](int code) { statusCode_ = code; },
+                                    [this](int percent) {
+                                        if (hooks_.setProgress)
+                                            hooks_.setProgress(percent);
+                                    },
+                                    [this] { return systemStarted_; }, [this] { return axleProblem_; }},
+                                   this);
+    if (devices_.network)
+        service_ = new ServiceExchanges(*devices_.network,
+                                        {[this](const QString& text) { status(text); },
+                                         [this] { return page_.lb_InfoLabel->text(); },
+                                         [this](const char* title, const QString& text) { message(title, text); },
+                                         hooks_.localAddress, hooks_.setClockFromText, hooks_.inspectionKeys},
+                                        this);
     page_.tb_BuildBackground->setCheckable(true);
     page_.tb_BuildBackground->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
@@ -80,38 +107,8 @@ void MeasurementWorkflow::connectEngine() {
     connect(&cycle_, &station::MeasuringCycle::backgroundFinished, this,
             &MeasurementWorkflow::backgroundFinished);
     // The engine and the units report from their own threads: these connections are queued.
-    connect(&engine_, &Profilon::VehicleOut, this, &MeasurementWorkflow::VehicleOut);
-    connect(&engine_, &Profilon::Progress, this, &MeasurementWorkflow::Progress);
-    connect(&engine_, &Profilon::LightCurtainProblem, this, &MeasurementWorkflow::LightCurtainProblem);
-    connect(&engine_, &Profilon::DeviceWarning, this, &MeasurementWorkflow::DeviceWarning);
-    connect(&engine_, &Profilon::ScannerLinkChanged, this, &MeasurementWorkflow::ScannerLinkChanged);
-
-    using engine::FrontScannerUnit;
-    using engine::SideScannerUnit;
-    FrontScannerUnit* front = &engine_.frontUnit();
-    connect(front, &FrontScannerUnit::Scanning, this, &MeasurementWorkflow::FrontScanning);
-    connect(front, &FrontScannerUnit::SettingError, this, &MeasurementWorkflow::FrontSettingError);
-    connect(front, &FrontScannerUnit::Waiting, this, &MeasurementWorkflow::FrontWaiting);
-    connect(front, &FrontScannerUnit::LinkLost, this, &MeasurementWorkflow::FrontLinkLost);
-    SideScannerUnit* left = &engine_.leftUnit();
-    connect(left, &SideScannerUnit::Scanning, this, &MeasurementWorkflow::LeftScanning);
-    connect(left, &SideScannerUnit::Waiting, this, &MeasurementWorkflow::LeftWaiting);
-    connect(left, &SideScannerUnit::BackgroundOK, this, &MeasurementWorkflow::LeftBackgroundOk);
-    connect(left, &SideScannerUnit::LinkLost, this, &MeasurementWorkflow::LeftLinkLost);
-    SideScannerUnit* right = &engine_.rightUnit();
-    connect(right, &SideScannerUnit::Scanning, this, &MeasurementWorkflow::RightScanning);
-    connect(right, &SideScannerUnit::Waiting, this, &MeasurementWorkflow::RightWaiting);
-    connect(right, &SideScannerUnit::BackgroundOK, this, &MeasurementWorkflow::RightBackgroundOk);
-    connect(right, &SideScannerUnit::LinkLost, this, &MeasurementWorkflow::RightLinkLost);
-}
-
-void MeasurementWorkflow::setSerialSource(const QString& lineCode, int dailySerialCounter) {
-    lineCode_ = lineCode;
-    dailySerialCounter_ = dailySerialCounter;
-}
-
-void MeasurementWorkflow::setVehicleInfoRetrieved(bool retrieved) {
-    cycle_.session().vehicleDataRetrieved = retrieved;
+    connect(&engine_, &engine::Profilon::VehicleOut, this, &MeasurementWorkflow::VehicleOut);
+    laneReports_->connectEngine();
 }
 
 bool MeasurementWorkflow::idle() const {
@@ -140,34 +137,9 @@ void MeasurementWorkflow::showStarted(bool started) {
 // ---- devices on and off ----
 
 void MeasurementWorkflow::VSSystemInit() {
-    // Switching on takes the inspection service's clock as the computer's. The devices do not
-    // wait for it: the answer may take the network's time-outs, and the clock is set when it
-    // comes.
-    if (!systemStarted_ && devices_.network) {
-        const QString requester = hooks_.localAddress ? hooks_.localAddress() : QString();
-        QPointer<MeasurementWorkflow> self(this);
-        devices_.network->queryServerTime(requester, [self](std::optional<QString> time) {
-            if (self)
-                self->takeServiceClock(time);
-        });
-    }
+    if (!systemStarted_ && service_)
+        service_->takeServiceClock();
     startDevices();
-}
-
-void MeasurementWorkflow::takeServiceClock(const std::optional<QString>& time) {
-    if (!time) {
-        qCInfo(lcWorkflow) << "clock not synchronised: the inspection network did not answer";
-        return;
-    }
-    if (hooks_.setClockFromText && hooks_.setClockFromText(*time))
-        return;
-    qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time;
-    // Without the right to set the clock the operator at least sees how far it is off.
-    if (const auto service = platform::timeFromText(*time)) {
-        const qint64 seconds = QDateTime::currentDateTime().secsTo(*service);
-        if (std::llabs(seconds) >= 2)
-            page_.lb_InfoLabel->setText(page_.lb_InfoLabel->text() + u(text::kClockDifference).arg(seconds));
-    }
 }
 
 void MeasurementWorkflow::startDevices() {
@@ -236,9 +208,8 @@ void MeasurementWorkflow::VSSystemBuildBackground() {
         page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
         page_.tb_BuildBackground->setChecked(false);
     }
-    backgroundReady_ = leftBackgroundReady_ = rightBackgroundReady_ = false;
-    // Read at each build: a beam that never echoes would keep the background from completing.
-    cycle_.options().backgroundTimeoutMs = std::max(1, settings_.number(SettingId::BackgroundTimeout)) * 1000;
+    backgroundReady_ = false;
+    takeSettingsIntoCycle(); // the background's bound, read at each build
     if (cycle_.buildBackground() != station::CycleOutcome::Done) {
         page_.tb_BuildBackground->setChecked(false);
         return;
@@ -257,7 +228,6 @@ void MeasurementWorkflow::backgroundFinished(station::CycleOutcome outcome) {
     // The units name the beams that never echoed in the log; the operator may build again.
     qCWarning(lcWorkflow) << "background not complete within" << settings_.number(SettingId::BackgroundTimeout)
                           << "s; given up";
-    leftBackgroundReady_ = rightBackgroundReady_ = false;
     page_.tb_BuildBackground->setIcon(resource("Profile_black.png"));
     page_.tb_BuildBackground->setChecked(false);
     status(u(text::kBackgroundBuildFailed));
@@ -269,21 +239,6 @@ void MeasurementWorkflow::backgroundDone(const char* text) {
     backgroundReady_ = true;
     page_.tb_next->setEnabled(true);
     page_.tb_Start->setEnabled(true);
-}
-
-// Each side's light turns green with its background; the cycle tells when the lane's is done.
-void MeasurementWorkflow::LeftBackgroundOk() {
-    leftBackgroundReady_ = true;
-    lights_->set(StatusLights::Left, Colour::Green);
-    if (leftBackgroundReady_ && rightBackgroundReady_)
-        cycle_.backgroundReported();
-}
-
-void MeasurementWorkflow::RightBackgroundOk() {
-    rightBackgroundReady_ = true;
-    lights_->set(StatusLights::Right, Colour::Green);
-    if (leftBackgroundReady_ && rightBackgroundReady_)
-        cycle_.backgroundReported();
 }
 
 void MeasurementWorkflow::VSSystemReadBackground() {
@@ -298,9 +253,16 @@ void MeasurementWorkflow::VSSystemReadBackground() {
 
 // ---- a measurement ----
 
+// What the settings say about a passage's evaluation, read at each start.
+void MeasurementWorkflow::takeSettingsIntoCycle() {
+    const int pollMs = cycle_.options().backgroundPollMs;
+    cycle_.options() = cycleOptions(settings_, hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode());
+    cycle_.options().backgroundPollMs = pollMs;
+}
+
 void MeasurementWorkflow::StartMeasure() {
-    const bool networkMode = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
-    cycle_.options().inspectionNetworkMode = networkMode;
+    takeSettingsIntoCycle();
+    const bool networkMode = cycle_.options().inspectionNetworkMode;
     switch (cycle_.canStart()) {
     case station::CycleOutcome::NoVehicleType:
         statusCode_ = station::status::kNoVehicleType;
@@ -312,25 +274,10 @@ void MeasurementWorkflow::StartMeasure() {
     default:
         break;
     }
-    if (networkMode) {
-        if (devices_.network) {
-            // The service hears of the inspection item before the lane is armed.
-            const network::InspectionKeys keys = hooks_.inspectionKeys ? hooks_.inspectionKeys()
-                                                                       : network::InspectionKeys{};
-            page_.tb_Start->setEnabled(false);
-            status(u(text::kWaitingForService));
-            devices_.network->announceItemStart(keys, [this](const network::Reply& reply) {
-                if (!reply.accepted()) {
-                    qCWarning(lcWorkflow).noquote() << "start of the inspection item refused:" << reply.text();
-                    message(text::kStartTitle, u(text::kNetworkStartFailed));
-                    status(u(text::kNetworkStartFailed));
-                    page_.tb_Start->setEnabled(true);
-                    return;
-                }
-                armEngine();
-            });
-            return;
-        }
+    if (networkMode && service_) {
+        page_.tb_Start->setEnabled(false);
+        service_->announceItemStart([this] { armEngine(); }, [this] { page_.tb_Start->setEnabled(true); });
+        return;
     }
     armEngine();
 }
@@ -358,67 +305,11 @@ int MeasurementWorkflow::standardLength() const {
     return static_cast<int>(cycle_.session().registered.length);
 }
 
-void MeasurementWorkflow::FrontScanning(int distance) {
-    lights_->toggle(StatusLights::Front);
-    const QString text = u(text::kFrontDistance).arg(distance);
-    status(text);
-    qCDebug(lcWorkflow).noquote() << text;
-}
-
-void MeasurementWorkflow::LeftScanning(int distance) {
-    const int length = standardLength();
-    if (length > 0 && engine_.systemState() == EngineState::Measuring) {
-        const int entered = engine_.front2Start() - distance;
-        const int progress = passageProgress(length, engine_.front2Start(), distance);
-        if (hooks_.setProgress)
-            hooks_.setProgress(progress);
-        qCDebug(lcWorkflow).noquote() << u("进入：") << entered << u("进度：")
-                                      << (length - entered) * 80 / length;
-    }
-    lights_->toggle(StatusLights::Left);
-}
-
-void MeasurementWorkflow::RightScanning(int) {
-    lights_->toggle(StatusLights::Right);
-}
-
-void MeasurementWorkflow::FrontWaiting() {
-    lights_->set(StatusLights::Front, Colour::Green);
-}
-void MeasurementWorkflow::LeftWaiting() {
-    lights_->set(StatusLights::Left, Colour::Green);
-}
-void MeasurementWorkflow::RightWaiting() {
-    lights_->set(StatusLights::Right, Colour::Green);
-}
-
-void MeasurementWorkflow::FrontSettingError(int code) {
-    const QString text = u(text::kFrontSettingError).arg(code);
-    status(text);
-    qCWarning(lcWorkflow).noquote() << text;
-}
-
 void MeasurementWorkflow::VehicleOut() {
-    if (!devices_.cameras)
-        return;
-    devices_.cameras->takePicture(1);
-    CameraPictures* cameras = devices_.cameras;
-    pauses_->then(CameraPictures::kBetweenPicturesMs, [cameras] { cameras->takePicture(2); });
-}
-
-void MeasurementWorkflow::Progress(engine::EvaluationStep step) {
-    QString info = station::evaluationStepText(step);
-    if (info.isEmpty())
-        return; // told with the result
-    if (step == engine::EvaluationStep::DimensionsDone)
-        info += axleProblem_;
-    status(info);
-    if (standardLength() > 0 && step == engine::EvaluationStep::Preprocessing && hooks_.setProgress)
-        hooks_.setProgress(kProgressPreprocessing);
-}
-
-void MeasurementWorkflow::LightCurtainProblem(engine::LightCurtainStart problem) {
-    status(station::lightCurtainProblemText(problem));
+    if (CameraPictures* cameras = devices_.cameras) {
+        cameras->takePicture(1);
+        pauses_->then(CameraPictures::kBetweenPicturesMs, [cameras] { cameras->takePicture(2); });
+    }
 }
 
 void MeasurementWorkflow::measurementRefused(const char* text) {
@@ -438,115 +329,40 @@ void MeasurementWorkflow::passageFinished(station::CycleOutcome outcome) {
         return;
     const engine::MeasurementResult& result = *cycle_.session().result;
     lastResult_ = result;
-    switch (outcome) {
-    case station::CycleOutcome::Done: {
-        const engine::ScanCompleteValues v = engine::scanCompleteValues(result);
-        ScanComplete(v.length, v.width, v.height, v.leftfender, v.rightfender, v.cargoboxwidth,
-                     v.cargoboxlength, v.imagename);
-        break;
+    if (outcome == station::CycleOutcome::Done) {
+        showMeasured();
+    } else {
+        statusCode_ = station::remoteStatusCode(outcome);
+        measurementRefused(refusalText(outcome, result));
     }
-    case station::CycleOutcome::OverSpeed:
-        VehicleSpeedIsOverSpeed();
-        break;
-    case station::CycleOutcome::NoLanePosition:
-        statusCode_ = station::status::kMeasurementIncomplete;
-        measurementRefused(text::kNoLanePosition);
-        break;
-    case station::CycleOutcome::ScannerLost:
-        statusCode_ = station::status::kMeasurementIncomplete;
-        measurementRefused(engine::scannerLostText(result.lostScanner));
-        break;
-    default: // the records could not be read
-        FileReadFailed();
-        break;
+    if (outcome == station::CycleOutcome::OverSpeed) {
+        if (devices_.led)
+            devices_.led->overSpeed();
+        // A box would hold a remotely controlled window with nobody to close it; the
+        // controlling host reads the status code instead.
+        message(text::kHintTitle, u(text::kOverSpeedBox));
     }
     page_.tb_TestOffline->setEnabled(true);
     if (result.origin == engine::PassageOrigin::Recording)
         page_.cb_VehicleType->setEnabled(true); // the operator may replay it as another type
 }
 
-void MeasurementWorkflow::FileReadFailed() {
-    statusCode_ = station::status::kMeasurementIncomplete;
-    measurementRefused(text::kFileReadFailed);
-}
-
-void MeasurementWorkflow::VehicleSpeedIsOverSpeed() {
-    statusCode_ = station::status::kOverSpeed;
-    measurementRefused(text::kOverSpeed);
-    if (devices_.led)
-        devices_.led->overSpeed();
-    // A box would hold a remotely controlled window with nobody to close it; the controlling
-    // host reads the status code instead.
-    message(text::kHintTitle, u(text::kOverSpeedBox));
-}
-
-int MeasurementWorkflow::substitutedLength(int length) const {
-    if (settings_.number(SettingId::MeasureType) == 1)
-        return lastResult_.curtainLength;
-    const int category = types_.category();
-    const bool trailer = category == 3 || category == 4 || category == 5 || category == 15;
-    if (!trailer && settings_.number(SettingId::MeasureMethod) == 2)
-        return lastResult_.absoluteLength;
-    return length;
-}
-
-station::JudgementInput MeasurementWorkflow::judgementInput() const {
-    return station::judgementInput(cycle_.session(), {settings_.flag(SettingId::MeasureWeight),
-                                                      settings_.flag(SettingId::MeasureFender),
-                                                      settings_.flag(SettingId::MeasureCargobox)});
-}
-
-void MeasurementWorkflow::ScanComplete(int length, int width, int height, int leftfender,
-                                       int rightfender, int cargoboxwidth, int cargoboxlength,
-                                       std::string imagename) {
-    pictureBaseName_ = QString::fromStdString(imagename);
+// The cycle has put the measured values and their verdicts into the session; they are shown.
+void MeasurementWorkflow::showMeasured() {
+    const station::InspectionSession& session = cycle_.session();
+    pictureBaseName_ = QString::fromStdString(lastResult_.imageName);
     // An axle-distance input error is told with the result's own text below, which would
     // otherwise replace it at once.
     axleProblem_ = devices_.axles ? devices_.axles->evaluate(lastResult_) : QString();
 
-    length = substitutedLength(length);
-    station::VehicleValues& measured = cycle_.session().measured;
-    measured.length = length;
-    measured.width = width;
-    measured.height = height;
-    page_.le_length_m->setText(QString::number(length));
-    page_.le_width_m->setText(QString::number(width));
-    page_.le_height_m->setText(QString::number(height));
-    const QString summary = u(text::kSummary).arg(length).arg(width).arg(height);
-
-    const int category = types_.category();
-    if (category == 0 || category == 8) {
-        measured.leftGuard = leftfender;
-        measured.rightGuard = rightfender;
-        measured.cargoWidth = cargoboxwidth;
-        measured.cargoLength = cargoboxlength;
-        page_.le_LeftFender_m->setText(QString::number(leftfender));
-        page_.le_RightFender_m->setText(QString::number(rightfender));
-        page_.le_CargoboxWidth_m->setText(QString::number(cargoboxwidth));
-        page_.le_CargoboxLength_m->setText(QString::number(cargoboxlength));
-    } else {
-        page_.le_LeftFender->clear();
-        page_.le_RightFender->clear();
-    }
-
-    lastJudgement_ = station::judgeResult(judgementInput());
-    const bool standardsEntered = !page_.le_length->text().isEmpty() &&
-                                  !page_.le_width->text().isEmpty() &&
-                                  !page_.le_height->text().isEmpty();
-    // Each overall dimension shows its verdict by the colour of its measured field.
-    const struct {
-        QLineEdit* field;
-        bool ok;
-    } verdicts[] = {{page_.le_length_m, lastJudgement_.lengthOk},
-                    {page_.le_width_m, lastJudgement_.widthOk},
-                    {page_.le_height_m, lastJudgement_.heightOk}};
-    for (const auto& v : verdicts) {
-        v.field->setProperty("verdict", !standardsEntered ? QString()
-                                        : v.ok            ? QStringLiteral("pass")
-                                                          : QStringLiteral("fail"));
-        v.field->style()->unpolish(v.field);
-        v.field->style()->polish(v.field);
-    }
+    const QString summary = u(text::kSummary)
+                                .arg(static_cast<int>(session.measured.length))
+                                .arg(static_cast<int>(session.measured.width))
+                                .arg(static_cast<int>(session.measured.height));
+    fields_.showMeasured(session);
+    lastJudgement_ = session.verdicts.value_or(station::JudgementResult{});
+    const bool standardsEntered = session.registeredDimensionsKnown();
+    fields_.showVerdicts(lastJudgement_, standardsEntered);
 
     const bool showVerdict = settings_.number(SettingId::NotShowResult) != 1;
     if (showVerdict && standardsEntered && devices_.led && devices_.led->showsLines())
@@ -576,11 +392,9 @@ void MeasurementWorkflow::NewMeasurement() {
 
     using station::CycleOutcome;
     using station::CycleState;
-    const bool background = cycle_.state() != CycleState::Off && cycle_.state() != CycleState::On &&
-                            cycle_.state() != CycleState::BuildingBackground;
     // A vehicle in the lane, or one whose result is being computed or on its way here, is not
     // given up.
-    if (background && cycle_.passageUnderWay()) {
+    if (cycle_.backgroundBuilt() && cycle_.passageUnderWay()) {
         refusePassageInProgress();
         return;
     }
@@ -592,14 +406,11 @@ void MeasurementWorkflow::NewMeasurement() {
             return;
     }
     const QString plate = cycle_.session().plate; // the session ends with nextMeasurement
-    switch (cycle_.nextMeasurement()) {
-    case CycleOutcome::Done:
-        break;
-    case CycleOutcome::NoBackground:
-        statusCode_ = station::status::kNotStartedOrNoBackground;
+    if (const CycleOutcome next = cycle_.nextMeasurement(); next == CycleOutcome::NoBackground) {
+        statusCode_ = station::remoteStatusCode(next);
         message(text::kHintTitle, u(text::kNotStarted));
         return;
-    default: // the vehicle may have come while the operator was asked
+    } else if (next != CycleOutcome::Done) { // the vehicle may have come while the operator was asked
         refusePassageInProgress();
         return;
     }
@@ -617,8 +428,9 @@ void MeasurementWorkflow::NewMeasurement() {
 
     const QString previousPictures = pictureBaseName_;
     pictureBaseName_.clear();
-    clearVehicleFields();
-    setVehicleFieldsEditable();
+    lastJudgement_ = station::JudgementResult{};
+    const bool networkMode = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
+    fields_.clearForNextVehicle(networkMode);
     page_.cb_VehicleType->setCurrentIndex(0);
     // The new session starts with what the page shows.
     types_.putIntoSession();
@@ -626,12 +438,8 @@ void MeasurementWorkflow::NewMeasurement() {
     page_.cb_VehicleType->setEnabled(true);
     page_.cb_CheckType->setEnabled(true);
 
-    if (hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode()) {
-        // The service names the next vehicle: what it filled in for the last one goes, so that
-        // "获取信息" with the next plate cannot keep the last vehicle's serial number.
-        for (QLineEdit* f : {page_.le_Serialnumber, page_.le_plateNo, page_.le_VIN, page_.le_VehicleOwner,
-                             page_.le_CheckNo})
-            f->clear();
+    if (networkMode) {
+        fields_.clearServiceFields(); // the service names the next vehicle
     } else {
         page_.le_Serialnumber->setText(
             localSerialNumber(lineCode_, QDate::currentDate(), dailySerialCounter_));
@@ -640,7 +448,7 @@ void MeasurementWorkflow::NewMeasurement() {
             hooks_.storeSerialCounter(dailySerialCounter_);
         page_.tb_Start->setEnabled(true);
     }
-    deletePreviousPictures(previousPictures);
+    deleteUnsavedPictures(settings_.effective(SettingId::ImagePath).toString(), previousPictures);
 
     if (hooks_.clearRecordShown)
         hooks_.clearRecordShown();
@@ -654,43 +462,6 @@ void MeasurementWorkflow::NewMeasurement() {
         hooks_.front3DView();
 }
 
-void MeasurementWorkflow::clearVehicleFields() {
-    for (QLineEdit* f : page_.standardFields() + page_.measuredFields()) {
-        f->clear();
-        f->setProperty("verdict", QString());
-        f->style()->unpolish(f);
-        f->style()->polish(f);
-    }
-    lastJudgement_ = station::JudgementResult{};
-}
-
-void MeasurementWorkflow::setVehicleFieldsEditable() {
-    const bool network = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
-    for (QWidget* w : {static_cast<QWidget*>(page_.le_plateNo),
-                       static_cast<QWidget*>(page_.cb_PlateNoType),
-                       static_cast<QWidget*>(page_.le_VIN),
-                       static_cast<QWidget*>(page_.cb_VehicleType),
-                       static_cast<QWidget*>(page_.cb_CheckType),
-                       static_cast<QWidget*>(page_.le_CheckNo),
-                       static_cast<QWidget*>(page_.le_VehicleOwner)})
-        w->setEnabled(true);
-    // The inspection network supplies the registered values; they stay read-only then.
-    for (QLineEdit* f : page_.standardFields()) {
-        f->setEnabled(true);
-        f->setReadOnly(network);
-    }
-}
-
-void MeasurementWorkflow::deletePreviousPictures(const QString& baseName) {
-    const QDir dir(settings_.effective(SettingId::ImagePath).toString());
-    QStringList names{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")};
-    // Both model pictures of an unsaved passage go, so the picture directory does not fill up.
-    if (!baseName.isEmpty())
-        names << baseName + QStringLiteral("_1.jpg") << baseName + QStringLiteral("_2.jpg");
-    for (const QString& name : names)
-        QFile::remove(dir.filePath(name));
-}
-
 // ---- offline test ----
 
 void MeasurementWorkflow::OfflineTest() {
@@ -699,6 +470,7 @@ void MeasurementWorkflow::OfflineTest() {
         return;
     }
     offlineMode_ = true;
+    takeSettingsIntoCycle();
     const QString file = hooks_.chooseOfflineFile ? hooks_.chooseOfflineFile() : QString();
     // "<base>0.rec": the side digit (or F) and ".rec" go, the rest names the passage. The
     // result comes as for a vehicle that has just left, and enables the type box again. A
@@ -719,56 +491,6 @@ void MeasurementWorkflow::refusePassageInProgress() {
     statusCode_ = station::status::kStillMeasuring;
     status(u(text::kPassageInProgress));
     message(text::kHintTitle, u(text::kPassageInProgress));
-}
-
-// ---- device problems ----
-
-void MeasurementWorkflow::DeviceWarning(QString text) {
-    statusCode_ = station::status::kDeviceFault;
-    status(text);
-    qCWarning(lcWorkflow).noquote() << text;
-    message(text::kHintTitle, text);
-}
-
-// The link's light follows its state (ScannerLinkChanged): yellow while it is made again.
-void MeasurementWorkflow::linkLost(const char* device, const QString& detail) {
-    qCWarning(lcWorkflow).noquote() << detail;
-    statusCode_ = station::status::kDeviceFault;
-    const QString text = u(text::kLinkLost).arg(u(device));
-    status(text);
-    message(text::kHintTitle, text);
-}
-
-void MeasurementWorkflow::FrontLinkLost(QString text) {
-    linkLost(text::kFrontScanner, text);
-}
-void MeasurementWorkflow::LeftLinkLost(QString text) {
-    linkLost(text::kLeftScanner, text);
-}
-void MeasurementWorkflow::RightLinkLost(QString text) {
-    linkLost(text::kRightScanner, text);
-}
-
-void MeasurementWorkflow::ScannerLinkChanged(engine::LaneScanner scanner, engine::LinkState state) {
-    // Switched off, the lights are red anyway; the units' states then are their shutting down.
-    if (!systemStarted_)
-        return;
-    const StatusLights::Light light = scanner == engine::LaneScanner::Left    ? StatusLights::Left
-                                      : scanner == engine::LaneScanner::Right ? StatusLights::Right
-                                                                              : StatusLights::Front;
-    switch (state) {
-    case engine::LinkState::Up:
-        lights_->set(light, Colour::Green);
-        break;
-    case engine::LinkState::Connected:
-    case engine::LinkState::Retrying:
-        lights_->set(light, Colour::Yellow);
-        break;
-    case engine::LinkState::Down:
-    case engine::LinkState::Unreadable:
-        lights_->set(light, Colour::Red);
-        break;
-    }
 }
 
 } // namespace ui::workflow

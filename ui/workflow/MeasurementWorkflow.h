@@ -5,6 +5,7 @@
 #include "engine/States.h"
 #include "network/InspectionNetwork.h"
 #include "station/Judgement.h"
+#include "ui/workflow/VehicleFields.h"
 
 #include <QObject>
 #include <QString>
@@ -31,6 +32,8 @@ class AxleDistanceStep;
 class CameraPictures;
 class DelayedSteps;
 class SessionFields;
+class LaneReports;
+class ServiceExchanges;
 class LedAnnouncer;
 class StatusLights;
 class VehicleTypeSelector;
@@ -91,7 +94,10 @@ public:
     void connectEngine();
 
     // The local serial number's parts: the line code read at start-up and today's counter.
-    void setSerialSource(const QString& lineCode, int dailySerialCounter);
+    void setSerialSource(const QString& lineCode, int dailySerialCounter) {
+        lineCode_ = lineCode;
+        dailySerialCounter_ = dailySerialCounter;
+    }
     int dailySerialCounter() const { return dailySerialCounter_; }
 
     int statusCode() const { return statusCode_; }
@@ -101,18 +107,16 @@ public:
     bool systemStarted() const { return systemStarted_; }
     bool backgroundReady() const { return backgroundReady_; }
     bool offlineMode() const { return offlineMode_; }
-    void setVehicleInfoRetrieved(bool retrieved);
     const QString& pictureBaseName() const { return pictureBaseName_; }
     // The last evaluated passage shown (its record files' base name is what a save keeps).
     const engine::MeasurementResult& lastResult() const { return lastResult_; }
     // The judgement of the last result shown (all passes before any).
     const station::JudgementResult& lastJudgement() const { return lastJudgement_; }
     StatusLights& lights() { return *lights_; }
+    // The lane's reports as the page shows them (lights, status line).
+    LaneReports& laneReports() { return *laneReports_; }
     // Pauses still running (stop wait, LED lines): tests wait for this.
     bool idle() const;
-
-    // The judgement's input: the session's values and the checks switched on.
-    station::JudgementInput judgementInput() const;
 
 public slots:
     void VSSystemInit();
@@ -126,39 +130,14 @@ public slots:
     // A passage's result, whatever its outcome, handed to the cycle; what the cycle makes of
     // it comes back through passageFinished.
     void Evaluated(const engine::MeasurementResult& result);
-    void ScanComplete(int length, int width, int height, int leftfender, int rightfender,
-                      int cargoboxwidth, int cargoboxlength, std::string imagename);
-    // A step of the evaluation, shown in the operator's words on the status line.
-    void Progress(engine::EvaluationStep step);
-    void LightCurtainProblem(engine::LightCurtainStart problem);
-    void FileReadFailed();
-    void VehicleSpeedIsOverSpeed();
     void VehicleOut();
-    void FrontScanning(int distance);
-    void FrontSettingError(int code);
-    void LeftScanning(int distance);
-    void RightScanning(int distance);
-    void FrontWaiting();
-    void LeftWaiting();
-    void RightWaiting();
-    void LeftBackgroundOk();
-    void RightBackgroundOk();
-    // A device problem the engine reports, and a scanner that stopped answering.
-    void DeviceWarning(QString text);
-    void FrontLinkLost(QString text);
-    // A scanner link's state: green up, yellow while it is made again, red down or unreadable.
-    void ScannerLinkChanged(engine::LaneScanner scanner, engine::LinkState state);
-    void LeftLinkLost(QString text);
-    void RightLinkLost(QString text);
 
 private:
     void passageFinished(station::CycleOutcome outcome);
     void backgroundFinished(station::CycleOutcome outcome);
     void startDevices();
-    void takeServiceClock(const std::optional<QString>& time);
     void armEngine();
     void refusePassageInProgress();
-    void linkLost(const char* device, const QString& text);
     void status(const QString& text);
     void message(const char* title, const QString& text);
     bool localMode() const;
@@ -167,10 +146,8 @@ private:
     void backgroundDone(const char* text);
     void measurementRefused(const char* text);
     int standardLength() const;
-    int substitutedLength(int length) const;
-    void clearVehicleFields();
-    void setVehicleFieldsEditable();
-    void deletePreviousPictures(const QString& baseName);
+    void takeSettingsIntoCycle();
+    void showMeasured();
 
     MeasuringPage& page_;
     station::MeasuringCycle& cycle_;
@@ -182,14 +159,15 @@ private:
     Devices devices_;
     Hooks hooks_;
     std::unique_ptr<StatusLights> lights_;
+    VehicleFields fields_;
     DelayedSteps* pauses_;
     SessionFields* sessionFields_;
+    LaneReports* laneReports_ = nullptr;
+    ServiceExchanges* service_ = nullptr; // null without an inspection network
 
     bool systemStarted_ = false;
     // A background was built or read since the window opened: building again asks first.
     bool backgroundReady_ = false;
-    bool leftBackgroundReady_ = false;
-    bool rightBackgroundReady_ = false;
     bool offlineMode_ = false;
     int statusCode_ = 0;
     engine::MeasurementResult lastResult_;

@@ -4,7 +4,7 @@
 #include "station/InspectionSession.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasuringPage.h"
-#include "ui/workflow/VehicleTypes.h"
+#include "station/VehicleTypes.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -28,7 +28,7 @@ VehicleTypeSelector::VehicleTypeSelector(MeasuringPage& page, engine::Profilon& 
                                          QObject* parent)
     : QObject(parent), page_(page), engine_(engine), session_(session), settings_(settings),
       hooks_(std::move(hooks)) {
-    auto* model = new QStringListModel(vehicleTypeEntries(), this);
+    auto* model = new QStringListModel(station::vehicleTypeEntries(), this);
     page_.cb_VehicleType->setEditable(true);
     page_.cb_VehicleType->setModel(model);
     auto* completer = new QCompleter(model, this);
@@ -69,13 +69,13 @@ void VehicleTypeSelector::putIntoSession() {
 }
 
 void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
-    code_ = typeCode(select);
+    code_ = station::typeCode(select);
     chosen_ = select.trimmed();
     engine_.setLightCurtainEnabled(false);
     const bool network = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
     const bool axles = settings_.flag(SettingId::CheckAxisDistance);
 
-    const bool cargo = settings_.flag(SettingId::MeasureCargobox) && measuresCargoBox(code_);
+    const bool cargo = settings_.flag(SettingId::MeasureCargobox) && station::measuresCargoBox(code_);
     for (QLineEdit* f : {page_.le_CargoboxLength, page_.le_CargoboxWidth, page_.le_CargoboxHeight,
                          page_.le_CargoboxLength_m, page_.le_CargoboxWidth_m,
                          page_.le_CargoboxHeight_m}) {
@@ -86,7 +86,7 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
     }
     setGroup(page_.cargoGroup, cargo);
 
-    const bool guard = settings_.flag(SettingId::MeasureFender) && measuresSideGuard(code_);
+    const bool guard = settings_.flag(SettingId::MeasureFender) && station::measuresSideGuard(code_);
     for (QLineEdit* f : {page_.le_LeftFender, page_.le_RightFender}) {
         if (!guard)
             f->setEnabled(false);
@@ -95,7 +95,7 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
     }
     setGroup(page_.guardGroup, guard);
 
-    category_ = vehicleCategory(code_);
+    category_ = station::vehicleCategory(code_);
     engine_.setMeasureType(category_);
     putIntoSession();
 
@@ -106,11 +106,11 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
                              page_.le_CargoboxWidth, page_.le_CargoboxHeight})
             f->setEnabled(false);
     }
-    if (isTrailer(code_)) {
+    if (station::isTrailer(code_)) {
         // Trailers: the engine looks for the king pin in the light-curtain record.
         engine_.setLightCurtainEnabled(settings_.flag(SettingId::AxisMeasurePinPos));
     }
-    setStartAxleVisible(axles && isTrailer(code_));
+    setStartAxleVisible(axles && station::isTrailer(code_));
 
     for (QLineEdit* f : {page_.le_LeftFender, page_.le_RightFender, page_.le_CargoboxLength,
                          page_.le_CargoboxWidth})
@@ -118,11 +118,11 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
 }
 
 void VehicleTypeSelector::sideGuardMeasurementChanged(bool on) {
-    setGroup(page_.guardGroup, on && showsSideGuardOnToggle(code_));
+    setGroup(page_.guardGroup, on && station::showsSideGuardOnToggle(code_));
 }
 
 void VehicleTypeSelector::cargoBoxMeasurementChanged(bool on) {
-    setGroup(page_.cargoGroup, on && showsCargoBoxOnToggle(code_));
+    setGroup(page_.cargoGroup, on && station::showsCargoBoxOnToggle(code_));
 }
 
 void VehicleTypeSelector::weighingChanged(bool on) {
@@ -131,7 +131,7 @@ void VehicleTypeSelector::weighingChanged(bool on) {
 
 void VehicleTypeSelector::axleDistanceChanged(bool on) {
     setGroup(page_.axleGroup, on);
-    setStartAxleVisible(on && isTrailer(code_));
+    setStartAxleVisible(on && station::isTrailer(code_));
 }
 
 } // namespace ui::workflow

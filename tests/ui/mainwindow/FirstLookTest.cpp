@@ -69,7 +69,7 @@ TEST_F(FirstLookTest, frontViewWithNothingMeasured_showsTheLaneFromTheStartPose)
     loginAsUser();
     auto* view = child<GLWidget>("widget_3D");
     view->setEye(1, 2, 3);
-    window().widget3DFrontView();
+    child<QPushButton>("pb_widget_3DFrontView")->click();
     EXPECT_EQ(view->eye(), view3d::initialPose().eye);
     EXPECT_EQ(view->center(), view3d::initialPose().centre);
 }

@@ -10,7 +10,9 @@
 #include "devices/instruments/CurtainProtocol.h"
 #include "engine/MeasurementResult.h"
 #include "engine/PassageEvaluation.h"
+#include "station/Station.h"
 #include "ui/workflow/AxleDistanceStep.h"
+#include "ui/workflow/LaneReports.h"
 #include "ui/workflow/MeasurementWorkflow.h"
 
 #include <QComboBox>
@@ -36,9 +38,7 @@ protected:
         ASSERT_TRUE(front.open(QIODevice::WriteOnly));
         front.write("front record\r\n");
     }
-    devices::instruments::AxleDistancePoll* poll() {
-        return window().findChild<devices::instruments::AxleDistancePoll*>();
-    }
+    devices::instruments::AxleDistancePoll* poll() { return &window().station().devices()->axleDistances(); }
     // Three axles crossing the instrument's line: each gives B, C, A as the lane position falls.
     std::vector<engine::AxleEvent> threeAxles() {
         std::vector<engine::AxleEvent> events;
@@ -65,7 +65,6 @@ protected:
 
 TEST_F(AxleDistanceWindow, liveEventsAreKeptWithThePassageAndReplayedFromIt) {
     loginAsUser();
-    ASSERT_TRUE(poll()) << "axle-distance measurement is on at start-up";
     child<QComboBox>("cb_VehicleType")->setEditText(QString::fromUtf8("H11 重型普通货车"));
     poll()->setEvents(threeAxles());
 
@@ -95,7 +94,7 @@ TEST_F(AxleDistanceWindow, trailerWithPinMeasurementRefusesAStartAxleOfTwo) {
     EXPECT_TRUE(child<QLabel>("lb_InfoLabel")->text().contains(error))
         << child<QLabel>("lb_InfoLabel")->text().toStdString();
     // The engine's closing text follows its result; the error stays with it.
-    window().workflow().Progress(engine::EvaluationStep::DimensionsDone);
+    window().workflow().laneReports().Progress(engine::EvaluationStep::DimensionsDone);
     EXPECT_EQ(child<QLabel>("lb_InfoLabel")->text(),
               QString::fromUtf8("计算尺寸完成！") + error);
     EXPECT_EQ(field("le_AxisDis1_m"), QString());
@@ -140,7 +139,7 @@ TEST_F(WeighingWindow, getWeightTakesTheWeightFilesFirstLineOrSaysWhyNot) {
     loginAsUser();
     auto* measured = child<QLineEdit>("le_TotalWeight_m");
 
-    EXPECT_FALSE(window().GetWeight());
+    EXPECT_FALSE(window().measuring().GetWeight());
     EXPECT_EQ(child<QLabel>("lb_InfoLabel")->text(), QString::fromUtf8("整备质量数据文件不存在！"));
     EXPECT_EQ(measured->text(), QString());
 
@@ -148,7 +147,7 @@ TEST_F(WeighingWindow, getWeightTakesTheWeightFilesFirstLineOrSaysWhyNot) {
     ASSERT_TRUE(weight.open(QIODevice::WriteOnly));
     weight.write("1500\r\n1600\r\n");
     weight.close();
-    EXPECT_TRUE(window().GetWeight());
+    EXPECT_TRUE(window().measuring().GetWeight());
     EXPECT_EQ(measured->text(), QStringLiteral("1500"));
 }
 

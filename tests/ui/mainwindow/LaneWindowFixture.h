@@ -48,8 +48,9 @@ protected:
         }
         out.close();
         controlPort_ = freePort("127.0.0.1");
-        lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini", "--control",
-                                              QString::number(controlPort_)});
+        lane_.start(QStringLiteral(LANESIM), QStringList{"serve", "--ini", "RAZ4odevIzaruv.ini", "--control",
+                                                         QString::number(controlPort_)} +
+                                                 laneOptions_);
         ASSERT_TRUE(lane_.waitForStarted(5000));
         ASSERT_TRUE(laneEvent("listening", 10000).size() > 0) << "lanesim serve did not start";
     }
@@ -103,6 +104,8 @@ protected:
 
     QProcess lane_;
     int controlPort_ = 0;
+    // More options for `lanesim serve`, set before SetUp.
+    QStringList laneOptions_;
 };
 
 } // namespace fixture

@@ -112,7 +112,7 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
     // The foreign passage replayed and saved: a stored record to browse, with its own lane.
     next->click();
     types->setEditText(QStringLiteral("K33 小型轿车"));
-    window().OfflineTest();
+    window().workflow().OfflineTest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !field("le_length_m").isEmpty(); }, 20000)) << info().toStdString();
     for (const auto& [name, text] : {std::pair{"le_length", "4600"}, {"le_width", "1800"}, {"le_height", "1450"},
                                      {"le_plateNo", "京A00001"}, {"le_VehicleOwner", "测试"}, {"le_VIN", "LSVAB12345C000001"}})
@@ -166,7 +166,7 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
                 view3d->setChecked(!view3d->isChecked());
                 break;
             default:
-                window().OfflineTest();
+                window().workflow().OfflineTest();
                 EXPECT_EQ(cycle().statusCode(), status::kStillMeasuring) << "vehicle " << v;
                 ++refused;
                 break;

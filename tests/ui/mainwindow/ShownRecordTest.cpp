@@ -33,18 +33,18 @@ protected:
 // printed report is the stored one.
 TEST_F(ShownRecordTest, shownTruckRecord_keepsItsStandardValuesReadOnly) {
     // A truck type enables its groups on a live measurement.
-    window().VehicleTypeChange(QStringLiteral("H21 中型普通货车"));
+    window().vehicleTypes().VehicleTypeChange(QStringLiteral("H21 中型普通货车"));
     ASSERT_TRUE(child<QLineEdit>("le_LeftFender")->isEnabled());
     ASSERT_TRUE(child<QLineEdit>("le_CargoboxHeight")->isEnabled());
 
-    window().goback(); // the newest record: the demonstration row of an H21 truck
+    window().records().goback(); // the newest record: the demonstration row of an H21 truck
     ASSERT_EQ(child<QComboBox>("cb_VehicleType")->currentText(),
               QStringLiteral("H21 中型普通货车"));
     EXPECT_EQ(child<QLineEdit>("le_LeftFender")->text(), QStringLiteral("610"));
     EXPECT_EQ(editableStandardFields(), QStringList());
 
     // Any later type change while the record is on show leaves them locked.
-    window().VehicleTypeChange(QStringLiteral("H11 重型普通货车"));
+    window().vehicleTypes().VehicleTypeChange(QStringLiteral("H11 重型普通货车"));
     EXPECT_EQ(editableStandardFields(), QStringList());
 }
 

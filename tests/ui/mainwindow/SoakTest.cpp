@@ -15,7 +15,7 @@
 #include "network/UploadOutbox.h"
 #include "records/RecordStore.h"
 #include "tools/lanesim/Catalogue.h"
-#include "ui/workflow/VehicleTypes.h"
+#include "station/VehicleTypes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -59,7 +59,7 @@ Footprint footprint() {
 // What the window's length stands for: a trailer's own length for trailers, else the whole vehicle's.
 int measuredLengthTruth(const lanesim::VehicleModel& model) {
     const auto truth = lanesim::computeTruth(model.boxes);
-    return ui::workflow::isTrailer(QString::fromStdString(model.code)) && truth.trailerLength ? *truth.trailerLength
+    return station::isTrailer(QString::fromStdString(model.code)) && truth.trailerLength ? *truth.trailerLength
                                                                                               : truth.length;
 }
 
@@ -129,7 +129,7 @@ protected:
     }
 
     QString typeEntry(const std::string& code) {
-        const auto& entries = ui::workflow::vehicleTypeEntries();
+        const auto& entries = station::vehicleTypeEntries();
         const auto it = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
             return e.startsWith(QString::fromStdString(code) + QLatin1Char(' '));
         });

@@ -4,10 +4,14 @@
 
 #include "ui/login/ChangeUserPage.h"
 #include "ui/login/LoginState.h"
+#include "ui/mainwindow/MeasuringControls.h"
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/PageNavigator.h"
 
 #include "tests/support/LoopbackStation.h"
+#include "ui/records/RecordsController.h"
+#include "ui/workflow/MeasurementWorkflow.h"
+#include "ui/workflow/VehicleTypeSelector.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -42,17 +42,17 @@ TEST_F(WorkflowRefusals, remoteControl_refusalsSetTheirCodesWithoutAsking) {
     fixture::ModalAnswerer answerer;
 
     // No vehicle type.
-    window().StartMeasure();
+    window().workflow().StartMeasure();
     EXPECT_EQ(window().workflow().statusCode(), status::kNoVehicleType);
 
     // A type, but the devices are off.
     chooseType("H11 重型普通货车");
-    window().StartMeasure();
+    window().workflow().StartMeasure();
     EXPECT_EQ(window().workflow().statusCode(), status::kDevicesNotReady);
     EXPECT_EQ(info(), u("系统测量遇到问题，请再次尝试启动！"));
 
     // Next vehicle before the devices and the background.
-    window().NewMeasurement();
+    window().workflow().NewMeasurement();
     EXPECT_EQ(window().workflow().statusCode(), status::kNotStartedOrNoBackground);
 
     EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
@@ -98,10 +98,10 @@ TEST_F(WorkflowRefusals, localControl_refusalsAreToldInABox) {
     workLocally();
     fixture::ModalAnswerer answerer;
     chooseType("   ");
-    window().StartMeasure();
+    window().workflow().StartMeasure();
     chooseType("K33 小型轿车");
-    window().StartMeasure();
-    window().NewMeasurement();
+    window().workflow().StartMeasure();
+    window().workflow().NewMeasurement();
     EXPECT_EQ(answerer.asked(),
               QStringList({u("开始测量|开始测量前，请选择正确的车型！"),
                            u("开始测量|设备没有准备就绪，无法开始测量。\n请确保上次测量已完成，"
@@ -116,7 +116,7 @@ TEST_F(WorkflowRefusals, inspectionNetworkMode_startWithoutVehicleInfoIsRefused)
     window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, true);
     fixture::ModalAnswerer answerer;
     chooseType("K33 小型轿车");
-    window().StartMeasure();
+    window().workflow().StartMeasure();
     EXPECT_EQ(answerer.asked(),
               QStringList({u("提示|联网测量前必须联网检索到本车辆信息，且确保有外廓尺寸检测项目！")}));
 }
@@ -127,7 +127,7 @@ TEST_F(WorkflowRefusals, backgroundBeforeSwitchingOn_onlyUnchecksTheButton) {
     const QString before = info();
     button->setEnabled(true);
     button->setChecked(true);
-    window().VSSystemBuildBackground();
+    window().workflow().VSSystemBuildBackground();
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(info(), before);
     EXPECT_FALSE(window().workflow().backgroundReady());

@@ -1,4 +1,4 @@
-#include "ui/workflow/VehicleTypes.h"
+#include "station/VehicleTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace ui::workflow;
+using namespace station;
 
 TEST(VehicleTypes, list_emptyFirstThen166CodesInOrder) {
     const QStringList& list = vehicleTypeEntries();

@@ -1,9 +1,9 @@
-#include "ui/workflow/VehicleTypes.h"
+#include "station/VehicleTypes.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-namespace ui::workflow {
+namespace station {
 
 namespace {
 
@@ -244,4 +244,4 @@ bool isTrailer(const QString& code) {
     return code.startsWith(QLatin1Char('G')) || code.startsWith(QLatin1Char('B'));
 }
 
-} // namespace ui::workflow
+} // namespace station

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace ui::workflow {
+namespace station {
 
 // The vehicle type list of the type box: an empty first entry, then "code name" entries.
 const QStringList& vehicleTypeEntries();
@@ -25,4 +25,4 @@ bool showsSideGuardOnToggle(const QString& code);
 // Trailers (codes beginning with G or B): the engine searches their king pin.
 bool isTrailer(const QString& code);
 
-} // namespace ui::workflow
+} // namespace station

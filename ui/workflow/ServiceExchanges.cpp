@@ -1,0 +1,61 @@
+#include "ui/workflow/ServiceExchanges.h"
+
+#include "platform/SystemClock.h"
+#include "ui/workflow/WorkflowLog.h"
+#include "ui/workflow/WorkflowTexts.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include <cstdlib>
+
+namespace ui::workflow {
+
+ServiceExchanges::ServiceExchanges(network::InspectionNetwork& network, Hooks hooks, QObject* parent)
+    : QObject(parent), network_(network), hooks_(std::move(hooks)) {}
+
+void ServiceExchanges::takeServiceClock() {
+    const QString requester = hooks_.localAddress ? hooks_.localAddress() : QString();
+    QPointer<ServiceExchanges> self(this);
+    network_.queryServerTime(requester, [self](std::optional<QString> time) {
+        if (self)
+            self->clockAnswered(time);
+    });
+}
+
+void ServiceExchanges::clockAnswered(const std::optional<QString>& time) {
+    if (!time) {
+        qCInfo(lcWorkflow) << "clock not synchronised: the inspection network did not answer";
+        return;
+    }
+    if (hooks_.setClockFromText && hooks_.setClockFromText(*time))
+        return;
+    qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time;
+    // Without the right to set the clock the operator at least sees how far it is off.
+    if (const auto service = platform::timeFromText(*time)) {
+        const qint64 seconds = QDateTime::currentDateTime().secsTo(*service);
+        if (std::llabs(seconds) >= 2)
+            hooks_.status(hooks_.currentStatus() + QString::fromUtf8(text::kClockDifference).arg(seconds));
+    }
+}
+
+void ServiceExchanges::announceItemStart(std::function<void()> accepted, std::function<void()> refused) {
+    const network::InspectionKeys keys = hooks_.inspectionKeys ? hooks_.inspectionKeys() : network::InspectionKeys{};
+    hooks_.status(QString::fromUtf8(text::kWaitingForService));
+    QPointer<ServiceExchanges> self(this);
+    network_.announceItemStart(keys, [self, accepted = std::move(accepted),
+                                      refused = std::move(refused)](const network::Reply& reply) {
+        if (!self)
+            return;
+        if (!reply.accepted()) {
+            qCWarning(lcWorkflow).noquote() << "start of the inspection item refused:" << reply.text();
+            self->hooks_.message(text::kStartTitle, QString::fromUtf8(text::kNetworkStartFailed));
+            self->hooks_.status(QString::fromUtf8(text::kNetworkStartFailed));
+            refused();
+            return;
+        }
+        accepted();
+    });
+}
+
+} // namespace ui::workflow
