@@ -11,6 +11,7 @@
 #include "engine/StationConfig.h"
 #include "network/InspectionNetwork.h"
 #include "network/GsoapServiceCall.h"
+#include "station/CameraStartCheck.h"
 
 #include <QString>
 
@@ -43,6 +44,8 @@ public:
     devices::led::LedBoardState* ledBoardState() { return ledBoardState_.get(); }
     // 0 the front camera, 1 the rear one.
     devices::LaneCamera& camera(int i) { return *cameras_[i]; }
+    // The check at switch-on: one picture asked of each camera (station/CameraStartCheck.h).
+    void checkCameras(CameraCheckDone done) { station::checkCameras(*cameras_[0], *cameras_[1], std::move(done)); }
     devices::instruments::LightCurtainReader& lightCurtain() { return *lightCurtain_; }
     network::InspectionNetwork& network() { return *network_; }
     // Told when the light curtain's or the serial LED board's line vanishes (present false) or

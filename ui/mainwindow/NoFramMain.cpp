@@ -333,6 +333,7 @@ void NoFramMain::buildWorkflow() {
     hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
     hooks.inspectionKeys = [this] { return inspectionKeys(); };
     hooks.setClockFromText = station::setClockFromServiceTime;
+    hooks.checkCameras = [this](station::CameraCheckDone done) { station_->devices()->checkCameras(std::move(done)); };
     // The axle-distance instrument is opened once, when its measurement is on at start-up.
     if (settings_->flag(SettingId::CheckAxisDistance)) {
         axlePoll_ = new devices::instruments::AxleDistancePoll(

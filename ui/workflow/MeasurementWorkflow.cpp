@@ -151,6 +151,8 @@ void MeasurementWorkflow::VSSystemInit() {
                 self->takeServiceClock(time);
         });
     }
+    if (!systemStarted_)
+        checkCameras();
     startDevices();
 }
 

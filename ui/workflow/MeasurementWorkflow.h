@@ -4,6 +4,7 @@
 #include "engine/MeasurementResult.h"
 #include "engine/States.h"
 #include "network/InspectionNetwork.h"
+#include "station/CameraStartCheck.h"
 #include "station/Judgement.h"
 
 #include <QObject>
@@ -73,6 +74,8 @@ public:
         std::function<bool(const QString&)> setClockFromText;
         // The inspection's keys for the network's messages, from the window's fields.
         std::function<network::InspectionKeys()> inspectionKeys;
+        // Asks each camera for a picture at switch-on; unset: the cameras are not checked.
+        std::function<void(station::CameraCheckDone)> checkCameras;
     };
     struct Devices {
         LedAnnouncer* led = nullptr;
@@ -156,6 +159,9 @@ private:
     void backgroundFinished(station::CycleOutcome outcome);
     void startDevices();
     void takeServiceClock(const std::optional<QString>& time);
+    // The cameras' check at switch-on and what its faults show (MeasurementWorkflowCameras.cpp).
+    void checkCameras();
+    void showCameraFaults(const std::vector<station::CameraFault>& faults);
     void armEngine();
     void refusePassageInProgress();
     void linkLost(const char* device, const QString& text);

@@ -35,6 +35,10 @@ protected:
             std::make_unique<QSettings>(path(QStringLiteral("user.ini")), QSettings::IniFormat);
         // No device or service of the window is left at a site's address.
         putStoreAddressesOnLoopback(*userStore_);
+        // No cameras (the design's cameras without a handle): a camera that does not answer is
+        // shown in a box at switch-on, which only the camera tests answer.
+        userStore_->setValue(QStringLiteral("V1.0/FrontCameraIP"), QString());
+        userStore_->setValue(QStringLiteral("V1.0/RearCameraIP"), QString());
         writeLoopbackScannerIni("RAZ4odevIzaruv.ini");
     }
     void TearDown() override {
