@@ -24,6 +24,8 @@ struct DeviceSettings {
     int ledType = 1;          // "LED/LEDType"
     int ledPort = 1;          // "LED/LEDPort"
     int ledBaudrate = 57600;  // "LED/LEDBaudrate"
+    QString ledSdkLibrary;    // "LED/SdkLibrary": the board maker's library for type 1
+    bool ledShowBoard = false; // "LED/ShowBoard": type 1 shown in a window of the station's own
     QString cameraUrl;        // "V1.0/CameraUrl": "%1" is the camera's address
     QString frontCameraAddress;
     QString rearCameraAddress;
@@ -40,8 +42,11 @@ public:
     ~StationDevices();
 
     devices::LedBoard& ledBoard() { return *ledBoard_; }
-    // The SDK board's state (what it shows), for a window that watches it; null for the others.
+    // The SDK board's state (what it shows), for a window that watches it: only where the board
+    // is that window ("LED/ShowBoard" without the maker's library); null otherwise.
     devices::led::LedBoardState* ledBoardState() { return ledBoardState_.get(); }
+    // Why the LED board cannot be driven, for the status line at switch-on; empty when it can.
+    const QString& ledProblem() const { return ledProblem_; }
     // 0 the front camera, 1 the rear one.
     devices::LaneCamera& camera(int i) { return *cameras_[i]; }
     // The check at switch-on: one picture asked of each camera (station/CameraStartCheck.h).
@@ -54,6 +59,8 @@ public:
 
 private:
     std::unique_ptr<devices::led::LedBoardState> ledBoardState_;
+    std::unique_ptr<devices::led::LedSdk> ledSdk_;
+    QString ledProblem_;
     std::unique_ptr<devices::LedBoard> ledBoard_;
     std::unique_ptr<devices::LaneCamera> cameras_[2];
     std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;

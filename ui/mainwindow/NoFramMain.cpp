@@ -210,6 +210,8 @@ station::DeviceSettings NoFramMain::deviceSettings() const {
     d.ledType = settings_->number(SettingId::LedType);
     d.ledPort = settings_->number(SettingId::LedPort);
     d.ledBaudrate = settings_->number(SettingId::LedBaudrate);
+    d.ledSdkLibrary = settings_->text(SettingId::LedSdkLibrary);
+    d.ledShowBoard = settings_->number(SettingId::LedShowBoard) != 0;
     d.cameraUrl = settings_->effective(SettingId::CameraUrl).toString();
     d.frontCameraAddress = settings_->effective(SettingId::FrontCameraIP).toString();
     d.rearCameraAddress = settings_->effective(SettingId::RearCameraIP).toString();
@@ -334,6 +336,7 @@ void NoFramMain::buildWorkflow() {
     hooks.inspectionKeys = [this] { return inspectionKeys(); };
     hooks.setClockFromText = station::setClockFromServiceTime;
     hooks.checkCameras = [this](station::CameraCheckDone done) { station_->devices()->checkCameras(std::move(done)); };
+    hooks.ledProblem = [this] { return station_->devices()->ledProblem(); };
     // The axle-distance instrument is opened once, when its measurement is on at start-up.
     if (settings_->flag(SettingId::CheckAxisDistance)) {
         axlePoll_ = new devices::instruments::AxleDistancePoll(

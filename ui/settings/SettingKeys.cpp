@@ -147,6 +147,8 @@ constexpr std::array kTable{
     ini(Id::LedType, "LED/LEDType", T::Int, "1", "edit_LedType", "LED屏种类", E::NextStart),
     // Our own: the SDK board's state in a window of its own, as the driver would see it.
     ini(Id::LedShowBoard, "LED/ShowBoard", T::Int, "0", "", "", E::NextStart),
+    // Our own: the path of the board maker's library for board type 1 (loaded at run time).
+    ini(Id::LedSdkLibrary, "LED/SdkLibrary", T::Text, "", "", "", E::NextStart),
     ini(Id::LedPort, "LED/LEDPort", T::Int, "1", "edit_LedComPort", "LED屏串口", E::NextStart),
     ini(Id::LedBaudrate, "LED/LEDBaudrate", T::Int, "57600", "edit_LedBaud", "波特率",
         E::NextStart),

@@ -59,6 +59,7 @@ enum class SettingId {
     // ini file, section LED
     LedType,
     LedShowBoard,
+    LedSdkLibrary,
     LedPort,
     LedBaudrate,
     LimitVelocity,

@@ -151,9 +151,12 @@ void MeasurementWorkflow::VSSystemInit() {
                 self->takeServiceClock(time);
         });
     }
-    if (!systemStarted_)
+    const bool switchingOn = !systemStarted_;
+    if (switchingOn)
         checkCameras();
     startDevices();
+    if (switchingOn)
+        tellLedProblem();
 }
 
 void MeasurementWorkflow::takeServiceClock(const std::optional<QString>& time) {

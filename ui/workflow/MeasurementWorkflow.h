@@ -76,6 +76,8 @@ public:
         std::function<network::InspectionKeys()> inspectionKeys;
         // Asks each camera for a picture at switch-on; unset: the cameras are not checked.
         std::function<void(station::CameraCheckDone)> checkCameras;
+        // Why the LED board cannot be driven (empty when it can): told once, at a switch-on.
+        std::function<QString()> ledProblem;
     };
     struct Devices {
         LedAnnouncer* led = nullptr;
@@ -159,9 +161,10 @@ private:
     void backgroundFinished(station::CycleOutcome outcome);
     void startDevices();
     void takeServiceClock(const std::optional<QString>& time);
-    // The cameras' check at switch-on and what its faults show (MeasurementWorkflowCameras.cpp).
+    // The cameras' check at switch-on and what its faults show (MeasurementWorkflowSwitchOn.cpp).
     void checkCameras();
     void showCameraFaults(const std::vector<station::CameraFault>& faults);
+    void tellLedProblem();
     void armEngine();
     void refusePassageInProgress();
     void linkLost(const char* device, const QString& text);
@@ -192,6 +195,7 @@ private:
     SessionFields* sessionFields_;
 
     bool systemStarted_ = false;
+    bool ledProblemTold_ = false;
     // A background was built or read since the window opened: building again asks first.
     bool backgroundReady_ = false;
     bool leftBackgroundReady_ = false;

@@ -7,6 +7,7 @@
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/PageNavigator.h"
 
+#include "platform/PrivateProfile.h"
 #include "tests/support/LoopbackStation.h"
 
 #include <QDir>
@@ -60,6 +61,11 @@ protected:
     // The window with the test's own settings store instead of the user's.
     std::unique_ptr<NoFramMain> makeWindow() {
         return std::make_unique<NoFramMain>(state_, userStore_.get());
+    }
+    // The SDK board (type 1) as the station's own board window ("LED/ShowBoard"): without the
+    // maker's library it is the only SDK board the window can drive. Before the window is made.
+    static void useLedBoardWindow() {
+        ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini").writeString("LED", "ShowBoard", "1"));
     }
     template <typename T> T* child(const char* name) {
         T* w = window().findChild<T*>(QString::fromLatin1(name));

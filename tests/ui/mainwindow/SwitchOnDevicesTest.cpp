@@ -1,6 +1,7 @@
-// The cameras checked when the operator switches the lane on: a camera that is unplugged or
-// refuses the login shows its box "相机连接失败" in local control mode and sets the status
-// 2 or 3 a controlling host reads; a camera that wants Digest authentication passes.
+// The devices beside the lane at switch-on. The cameras are checked: a camera that is unplugged
+// or refuses the login shows its box "相机连接失败" in local control mode and sets the status
+// 2 or 3 a controlling host reads; a camera that wants Digest authentication passes. An SDK LED
+// board without the maker's library is told once on the status line; with it, it is driven.
 
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
@@ -12,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QToolButton>
+
+#include <dlfcn.h>
 
 #include <memory>
 
@@ -72,6 +76,44 @@ TEST_F(CameraStart, remoteMode_refusedLoginSetsStatusWithoutBoxes) {
     EXPECT_TRUE(answerer.asked().filter(QStringLiteral("相机连接失败")).isEmpty());
     EXPECT_EQ(servers_[0]->served(), 0);
     EXPECT_EQ(servers_[1]->served(), 0);
+}
+
+class LedBoardAtSwitchOn : public fixture::WindowTest {
+protected:
+    QString info() { return child<QLabel>("lb_InfoLabel")->text(); }
+};
+
+TEST_F(LedBoardAtSwitchOn, withoutTheMakersLibrary_saysSoOnceAndShowsNothing) {
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    const QString note = QStringLiteral("LED屏种类1需要厂家的控制库（LED/SdkLibrary），LED屏未连接");
+    EXPECT_FALSE(window().ledBoard().connected());
+    EXPECT_FALSE(window().ledBoard().showBoardText(QStringLiteral("整车长"), 12, 1));
+    child<QToolButton>("tb_SystemInit")->click(); // no scanner answers: still off
+    EXPECT_TRUE(info().startsWith(QStringLiteral("系统启动遇到问题"))) << info().toStdString();
+    EXPECT_TRUE(info().endsWith(note)) << info().toStdString();
+    child<QToolButton>("tb_SystemInit")->click();
+    EXPECT_FALSE(info().contains(note)) << info().toStdString();
+}
+
+TEST_F(LedBoardAtSwitchOn, withTheMakersLibrary_greetsThroughItAndSaysNothing) {
+    ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini").writeString("LED", "SdkLibrary", TEST_LED_SDK));
+    void* recorder = dlopen(TEST_LED_SDK, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(recorder, nullptr) << dlerror();
+    const auto calls = reinterpret_cast<const char* (*)()>(dlsym(recorder, "Recorder_Calls"));
+    reinterpret_cast<void (*)()>(dlsym(recorder, "Recorder_Reset"))();
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    EXPECT_TRUE(window().ledBoard().connected());
+    EXPECT_EQ(window().ledSdkState(), nullptr);
+    // The welcome text of the window's start went to the library.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(calls()).contains(QStringLiteral("SendToScreen(1)")); }, 3000))
+        << calls();
+    EXPECT_TRUE(QString::fromUtf8(calls()).contains(QStringLiteral("欢迎使用！"))) << calls();
+    child<QToolButton>("tb_SystemInit")->click();
+    EXPECT_FALSE(info().contains(QStringLiteral("LED屏"))) << info().toStdString();
+    window_.reset();
+    dlclose(recorder);
 }
 
 } // namespace
