@@ -334,7 +334,7 @@ void NoFramMain::buildWorkflow() {
     };
     hooks.localAddress = [this] { return settings_->text(SettingId::LocalIP); };
     hooks.inspectionKeys = [this] { return inspectionKeys(); };
-    hooks.setClockFromText = station::setClockFromServiceTime;
+    hooks.setClockFromText = [](const QString& text) { return station::takeServiceTime(text); };
     hooks.checkCameras = [this](station::CameraCheckDone done) { station_->devices()->checkCameras(std::move(done)); };
     hooks.ledProblem = [this] { return station_->devices()->ledProblem(); };
     // The axle-distance instrument is opened once, when its measurement is on at start-up.

@@ -4,6 +4,7 @@
 #include "engine/MeasurementResult.h"
 #include "engine/States.h"
 #include "network/InspectionNetwork.h"
+#include "platform/TimedateClock.h"
 #include "station/CameraStartCheck.h"
 #include "station/Judgement.h"
 
@@ -69,9 +70,9 @@ public:
         std::function<void(int)> storeSerialCounter;
         // The station's own address, which the inspection network is asked from.
         std::function<QString()> localAddress;
-        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss"); unset: the
-        // clock is left alone.
-        std::function<bool(const QString&)> setClockFromText;
+        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss") and says why
+        // when it could not; unset: the clock is left alone.
+        std::function<platform::ClockAttempt(const QString&)> setClockFromText;
         // The inspection's keys for the network's messages, from the window's fields.
         std::function<network::InspectionKeys()> inspectionKeys;
         // Asks each camera for a picture at switch-on; unset: the cameras are not checked.
