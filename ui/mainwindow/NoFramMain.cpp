@@ -219,6 +219,7 @@ station::DeviceSettings NoFramMain::deviceSettings() const {
     d.cameraPassword = settings_->effective(SettingId::CameraPassword).toString();
     d.service.url = settings_->text(SettingId::Endpoint).toLatin1();
     d.service.jkxlh = settings_->text(SettingId::Jkxlh).toLatin1();
+    d.service.namespaceUri = settings_->text(SettingId::ServiceNamespace).toUtf8();
     d.service.connectTimeoutSeconds = d.service.sendTimeoutSeconds = d.service.receiveTimeoutSeconds =
         std::max(1, settings_->number(SettingId::NetworkTimeout));
     return d;

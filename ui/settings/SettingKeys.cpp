@@ -135,6 +135,10 @@ constexpr std::array kTable{
     // The interface serial number authorises the station at the service: treated as a secret.
     user(Id::Jkxlh, "V1.0/Jkxlh", T::Text, "KD93F1A0C7E25B84D6A9C3E0F7B2D5A81C", C::TextField,
          "lejkxlh", "接口序列号", E::NextStart, "", true),
+    // Our own: the XML namespace of the service's operations, for a platform that uses another
+    // than the service description's.
+    user(Id::ServiceNamespace, "V1.0/ServiceNamespace", T::Text, "http://jcjk.service.supervision/",
+         C::None, "", "", E::NextStart),
     user(Id::ServerIP, "V1.0/ServerIP", T::Text, "127.0.0.1", C::TextField, "edit_ServerIP", "IP",
          E::NextStart),
     user(Id::ServerPort, "V1.0/ServerPort", T::Int, "7788", C::TextField, "edit_ServerPort", "",

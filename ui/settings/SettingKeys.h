@@ -52,6 +52,7 @@ enum class SettingId {
     WebKey,
     Gwjysbbh,
     Jkxlh,
+    ServiceNamespace,
     ServerIP,
     ServerPort,
     LocalIP,
