@@ -62,11 +62,12 @@ TEST(CurtainEnd, livePassageEndsTheCurtainAfterItStoppedAndBeforeTheEvaluation) 
         const char* name;
         bool curtainEnabled;
         bool recorded; // the offline test's recorded passage instead of a live one
-        std::vector<std::string> afterOpen;
+        std::vector<std::string> afterOpen; // from the passage's start (noted by the test where
+                                            // the curtain takes no record)
     } cases[] = {
         {"live, with the curtain", true, false, {"openRecord", "stop", "endOfTransmission", "VehicleOut"}},
-        {"live, curtain not enabled", false, false, {"VehicleOut"}},
-        {"recorded passage", true, true, {"VehicleOut"}},
+        {"live, curtain not enabled", false, false, {"openRecord", "VehicleOut"}},
+        {"recorded passage", true, true, {"openRecord", "VehicleOut"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

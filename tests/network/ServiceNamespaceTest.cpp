@@ -33,12 +33,19 @@ public:
     }
     ~OneReplyPeer() {
         ::shutdown(fd_, SHUT_RDWR);
-        thread_.join();
+        if (thread_.joinable())
+            thread_.join();
         ::close(fd_);
     }
     QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(port_) + "/jcjklw/services/jcjkService"; }
-    // What the station sent; complete once its call returned.
-    const std::string& request() const { return request_; }
+    // What the station sent, once the peer has answered (or given up).
+    const std::string& request() {
+        if (thread_.joinable()) {
+            ::shutdown(fd_, SHUT_RDWR); // a call that never came ends the wait for it
+            thread_.join();
+        }
+        return request_;
+    }
 
 private:
     void serve() {
@@ -97,11 +104,13 @@ TEST(ServiceNamespace, requestsCarryTheConfiguredNamespaceAndItsReplyIsRead) {
         network::GsoapServiceCall call(endpoint);
         const network::CallOutcome outcome = call.getSerTime();
         EXPECT_TRUE(outcome.result.has_value()) << "gSOAP status " << outcome.status;
-        if (outcome.result)
+        if (outcome.result) {
             EXPECT_EQ(*outcome.result, QByteArray("2026-12-13 09:30:05"));
+        }
         EXPECT_NE(peer.request().find("=\"" + c.expected + "\""), std::string::npos) << peer.request();
-        if (c.expected != designed)
+        if (c.expected != designed) {
             EXPECT_EQ(peer.request().find(designed), std::string::npos) << peer.request();
+        }
     }
 }
 

@@ -38,10 +38,11 @@ TEST(StationLedBoard, typeOneIsTheLibraryTheBoardWindowOrNotConnected) {
         station::StationDevices devices(config, settings, [&](const QString& text) { status << text; });
         EXPECT_EQ(devices.ledBoard().connected(), c.connected);
         EXPECT_EQ(devices.ledBoardState() != nullptr, c.boardWindow);
-        if (c.problem)
+        if (c.problem) {
             EXPECT_TRUE(devices.ledProblem().contains(QString::fromUtf8(c.problem))) << devices.ledProblem().toStdString();
-        else
+        } else {
             EXPECT_TRUE(devices.ledProblem().isEmpty()) << devices.ledProblem().toStdString();
+        }
         // A text succeeds exactly where a board took it.
         EXPECT_EQ(devices.ledBoard().showBoardText(QStringLiteral("整车长"), 12, 1), c.connected);
         EXPECT_TRUE(status.isEmpty());
