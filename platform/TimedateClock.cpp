@@ -1,5 +1,6 @@
 #include "platform/TimedateClock.h"
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 
 namespace platform {
@@ -31,6 +32,10 @@ ClockAttempt setClockThroughTimedate(const QDateTime& time, const QDBusConnectio
     if (reply.type() == QDBusMessage::ReplyMessage)
         return {ClockSetting::Set, {}};
     return timedateRefusal(reply.errorName(), reply.errorMessage());
+}
+
+ClockAttempt setClockThroughSystemTimedate(const QDateTime& time) {
+    return setClockThroughTimedate(time, QDBusConnection::systemBus());
 }
 
 } // namespace platform

@@ -7,9 +7,11 @@
 
 #include "platform/SystemClock.h"
 
-#include <QDBusConnection>
 #include <QDateTime>
 #include <QString>
+
+// QtDBus stays inside the platform library: its users need only these declarations.
+class QDBusConnection;
 
 namespace platform {
 
@@ -22,6 +24,8 @@ struct ClockAttempt {
 // Asks the time service on bus to set the clock to time (absolute, never interactive: the
 // station has nobody to type a password). Waits at most timeoutMs for the answer.
 ClockAttempt setClockThroughTimedate(const QDateTime& time, const QDBusConnection& bus, int timeoutMs = 5000);
+// The same on the system bus, where systemd's time service is.
+ClockAttempt setClockThroughSystemTimedate(const QDateTime& time);
 
 // The operator's words for a refusal of the time service, from its D-Bus error name.
 ClockAttempt timedateRefusal(const QString& errorName, const QString& message);

@@ -4,13 +4,11 @@
 
 #include "station/StationLog.h"
 
-#include <QDBusConnection>
-
 namespace station {
 
 ClockSetters computerClockSetters() {
     return {[](const QDateTime& time) { return platform::setSystemClock(time); },
-            [](const QDateTime& time) { return platform::setClockThroughTimedate(time, QDBusConnection::systemBus()); }};
+            [](const QDateTime& time) { return platform::setClockThroughSystemTimedate(time); }};
 }
 
 platform::ClockAttempt takeServiceTime(const QString& text, const ClockSetters& setters) {
