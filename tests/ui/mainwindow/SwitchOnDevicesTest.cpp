@@ -6,6 +6,7 @@
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
+#include "devices/led/LedBoard.h"
 #include "station/StatusCodes.h"
 #include "tools/lanesim/CameraServer.h"
 #include "ui/workflow/MeasurementWorkflow.h"
