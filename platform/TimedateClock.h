@@ -23,7 +23,8 @@ struct ClockAttempt {
 
 // Asks the time service on bus to set the clock to time (absolute, never interactive: the
 // station has nobody to type a password). Waits at most timeoutMs for the answer.
-ClockAttempt setClockThroughTimedate(const QDateTime& time, const QDBusConnection& bus, int timeoutMs = 5000);
+ClockAttempt setClockThroughTimedate(const QDateTime& time, const QDBusConnection& bus,
+                                     int timeoutMs = 5000);
 // The same on the system bus, where systemd's time service is.
 ClockAttempt setClockThroughSystemTimedate(const QDateTime& time);
 

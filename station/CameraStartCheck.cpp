@@ -11,13 +11,17 @@ namespace station {
 std::vector<CameraFault> cameraStartFaults(devices::CameraCheck front, devices::CameraCheck rear) {
     using devices::CameraCheck;
     std::vector<CameraFault> faults;
-    const auto failed = [](CameraCheck c) { return c != CameraCheck::Ok && c != CameraCheck::NotConfigured; };
+    const auto failed = [](CameraCheck c) {
+        return c != CameraCheck::Ok && c != CameraCheck::NotConfigured;
+    };
     if (failed(front))
         faults.push_back({1, status::kCamera1Failed,
-                          QStringLiteral("一号相机连接失败，请检查连接是否正常，电源是否开启？"), front});
+                          QStringLiteral("一号相机连接失败，请检查连接是否正常，电源是否开启？"),
+                          front});
     if (failed(rear))
         faults.push_back({2, status::kCamera2Failed,
-                          QStringLiteral("二号相机连接失败，请检查连接是否正常，电源是否开启？"), rear});
+                          QStringLiteral("二号相机连接失败，请检查连接是否正常，电源是否开启？"),
+                          rear});
     return faults;
 }
 

@@ -22,6 +22,7 @@ ClockSetters computerClockSetters();
 // The station's clock policy: the computer's clock follows the inspection service's time
 // ("yyyy-MM-dd hh:mm:ss"). Set or AlreadyRight when the clock shows the time; otherwise why
 // says, in the operator's words, what stood in the way.
-platform::ClockAttempt takeServiceTime(const QString& text, const ClockSetters& setters = computerClockSetters());
+platform::ClockAttempt takeServiceTime(const QString& text,
+                                       const ClockSetters& setters = computerClockSetters());
 
 } // namespace station

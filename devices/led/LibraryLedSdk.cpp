@@ -51,17 +51,25 @@ LibraryLedSdk::~LibraryLedSdk() {
         dlclose(handle_);
 }
 
-void LibraryLedSdk::closeScreen(int screen) { closeScreen_(screen); }
+void LibraryLedSdk::closeScreen(int screen) {
+    closeScreen_(screen);
+}
 
-int LibraryLedSdk::delAllProgram(int screen) { return delAllProgram_(screen); }
+int LibraryLedSdk::delAllProgram(int screen) {
+    return delAllProgram_(screen);
+}
 
-int LibraryLedSdk::addProgram(int screen, int a, int b) { return addProgram_(screen, a, b); }
+int LibraryLedSdk::addProgram(int screen, int a, int b) {
+    return addProgram_(screen, a, b);
+}
 
 int LibraryLedSdk::addText(int screen, const LedTextArea& area, int program) {
     const LedSdkTextRecord record = sdkTextRecord(area);
     return addText_(screen, &record, program);
 }
 
-int LibraryLedSdk::sendToScreen(int screen) { return sendToScreen_(screen); }
+int LibraryLedSdk::sendToScreen(int screen) {
+    return sendToScreen_(screen);
+}
 
 } // namespace devices::led

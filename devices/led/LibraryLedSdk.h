@@ -33,8 +33,9 @@ LedSdkTextRecord sdkTextRecord(const LedTextArea& area);
 class LibraryLedSdk : public LedSdk {
 public:
     // The five names the library must export.
-    static constexpr const char* kCalls[5] = {"User_CloseScreen", "User_DelAllProgram", "User_AddProgram",
-                                              "User_AddText", "User_SendToScreen"};
+    static constexpr const char* kCalls[5] = {"User_CloseScreen", "User_DelAllProgram",
+                                              "User_AddProgram", "User_AddText",
+                                              "User_SendToScreen"};
 
     // Null when the library does not load or lacks a call; why then says which.
     static std::unique_ptr<LibraryLedSdk> open(const QString& path, QString* why);

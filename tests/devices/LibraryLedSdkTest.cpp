@@ -16,7 +16,9 @@ namespace {
 using devices::SdkLedBoard;
 using devices::led::LibraryLedSdk;
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The stand-in's own controls, reached through the same loaded library.
 class Recorder {
@@ -25,11 +27,14 @@ public:
         EXPECT_NE(handle_, nullptr) << dlerror();
         calls_ = reinterpret_cast<const char* (*)()>(dlsym(handle_, "Recorder_Calls"));
         reset_ = reinterpret_cast<void (*)()>(dlsym(handle_, "Recorder_Reset"));
-        setResult_ = reinterpret_cast<void (*)(const char*, int)>(dlsym(handle_, "Recorder_SetResult"));
+        setResult_ =
+            reinterpret_cast<void (*)(const char*, int)>(dlsym(handle_, "Recorder_SetResult"));
         reset_();
     }
     ~Recorder() { dlclose(handle_); }
-    QStringList calls() const { return QString::fromUtf8(calls_()).split(u'\n', Qt::SkipEmptyParts); }
+    QStringList calls() const {
+        return QString::fromUtf8(calls_()).split(u'\n', Qt::SkipEmptyParts);
+    }
     void setResult(const char* call, int value) { setResult_(call, value); }
 
 private:
@@ -53,12 +58,18 @@ TEST(LibraryLedSdk, boardTextGoesToTheLibraryInTheDesignedOrderWithEveryValue) {
     board.closeScreen();
 
     const QStringList expected{
-        u("CloseScreen(1)"), u("DelAllProgram(1)"), u("AddProgram(1,0,10)"),
-        u("AddText(1,7,车辆外廓尺寸自动测量系统"), u("欢迎使用！,0,0,128,48,0,0,0,[],12,0,0,0,65535,1,0,0,0,4,0,10,4,0,10)"),
+        u("CloseScreen(1)"),
+        u("DelAllProgram(1)"),
+        u("AddProgram(1,0,10)"),
+        u("AddText(1,7,车辆外廓尺寸自动测量系统"),
+        u("欢迎使用！,0,0,128,48,0,0,0,[],12,0,0,0,65535,1,0,0,0,4,0,10,4,0,10)"),
         u("SendToScreen(1)"),
-        u("CloseScreen(1)"), u("DelAllProgram(1)"), u("AddProgram(1,0,10)"),
+        u("CloseScreen(1)"),
+        u("DelAllProgram(1)"),
+        u("AddProgram(1,0,10)"),
         u("AddText(1,8,整车长,0,0,128,48,0,0,0,[],16,0,0,0,65535,1,0,0,1,4,0,10,4,0,10)"),
-        u("SendToScreen(1)"), u("CloseScreen(1)")};
+        u("SendToScreen(1)"),
+        u("CloseScreen(1)")};
     EXPECT_EQ(recorder.calls(), expected) << recorder.calls().join(u'|').toStdString();
     EXPECT_EQ(board.programHandle(), 8); // the library's handle, passed on to AddText
     EXPECT_TRUE(status.isEmpty());
@@ -86,7 +97,8 @@ TEST(LibraryLedSdk, libraryRefusalsEndTheTextWithTheirStatusLine) {
         SdkLedBoard board(*sdk, [&](const QString& text) { status << text; });
         EXPECT_FALSE(board.showBoardText(u("整车长"), 12, 1));
         ASSERT_FALSE(recorder.calls().isEmpty());
-        EXPECT_TRUE(recorder.calls().constLast().startsWith(u(c.lastCall))) << recorder.calls().join(u'|').toStdString();
+        EXPECT_TRUE(recorder.calls().constLast().startsWith(u(c.lastCall)))
+            << recorder.calls().join(u'|').toStdString();
         EXPECT_EQ(status, c.status ? QStringList{u(c.status)} : QStringList{});
     }
 }

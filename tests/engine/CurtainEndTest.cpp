@@ -65,7 +65,10 @@ TEST(CurtainEnd, livePassageEndsTheCurtainAfterItStoppedAndBeforeTheEvaluation) 
         std::vector<std::string> afterOpen; // from the passage's start (noted by the test where
                                             // the curtain takes no record)
     } cases[] = {
-        {"live, with the curtain", true, false, {"openRecord", "stop", "endOfTransmission", "VehicleOut"}},
+        {"live, with the curtain",
+         true,
+         false,
+         {"openRecord", "stop", "endOfTransmission", "VehicleOut"}},
         {"live, curtain not enabled", false, false, {"openRecord", "VehicleOut"}},
         {"recorded passage", true, true, {"openRecord", "VehicleOut"}},
     };
@@ -76,8 +79,9 @@ TEST(CurtainEnd, livePassageEndsTheCurtainAfterItStoppedAndBeforeTheEvaluation) 
         fixture::Station s = fixture::makeStation();
         s.engine->setLightCurtain(&curtain);
         s.engine->setLightCurtainEnabled(c.curtainEnabled);
-        QObject::connect(s.engine.get(), &engine::Profilon::VehicleOut, s.engine.get(),
-                         [&journal] { journal.note("VehicleOut"); }, Qt::DirectConnection);
+        QObject::connect(
+            s.engine.get(), &engine::Profilon::VehicleOut, s.engine.get(),
+            [&journal] { journal.note("VehicleOut"); }, Qt::DirectConnection);
         Results results(*s.engine);
         if (c.recorded) {
             ASSERT_TRUE(s.engine->initialise());

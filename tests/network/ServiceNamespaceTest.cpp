@@ -37,7 +37,9 @@ public:
             thread_.join();
         ::close(fd_);
     }
-    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(port_) + "/jcjklw/services/jcjkService"; }
+    QByteArray url() const {
+        return "http://127.0.0.1:" + QByteArray::number(port_) + "/jcjklw/services/jcjkService";
+    }
     // What the station sent, once the peer has answered (or given up).
     const std::string& request() {
         if (thread_.joinable()) {
@@ -66,11 +68,15 @@ private:
         }
         const std::string body =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
-            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><p:getSerTimeResponse "
-            "xmlns:p=\"" + uri_ + "\"><getSerTimeReturn>2026-12-13 09:30:05</getSerTimeReturn></p:getSerTimeResponse>"
+            "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/"
+            "\"><SOAP-ENV:Body><p:getSerTimeResponse "
+            "xmlns:p=\"" +
+            uri_ +
+            "\"><getSerTimeReturn>2026-12-13 09:30:05</getSerTimeReturn></p:getSerTimeResponse>"
             "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(c);
     }
@@ -100,14 +106,16 @@ TEST(ServiceNamespace, requestsCarryTheConfiguredNamespaceAndItsReplyIsRead) {
         endpoint.url = peer.url();
         endpoint.jkxlh = "test-serial";
         endpoint.namespaceUri = c.setting;
-        endpoint.connectTimeoutSeconds = endpoint.sendTimeoutSeconds = endpoint.receiveTimeoutSeconds = 3;
+        endpoint.connectTimeoutSeconds = endpoint.sendTimeoutSeconds =
+            endpoint.receiveTimeoutSeconds = 3;
         network::GsoapServiceCall call(endpoint);
         const network::CallOutcome outcome = call.getSerTime();
         EXPECT_TRUE(outcome.result.has_value()) << "gSOAP status " << outcome.status;
         if (outcome.result) {
             EXPECT_EQ(*outcome.result, QByteArray("2026-12-13 09:30:05"));
         }
-        EXPECT_NE(peer.request().find("=\"" + c.expected + "\""), std::string::npos) << peer.request();
+        EXPECT_NE(peer.request().find("=\"" + c.expected + "\""), std::string::npos)
+            << peer.request();
         if (c.expected != designed) {
             EXPECT_EQ(peer.request().find(designed), std::string::npos) << peer.request();
         }

@@ -38,13 +38,15 @@ TEST(CameraStartFaults, eachFailedCameraGivesItsCodeAndBoxInOrder) {
         {CameraCheck::NotConfigured, CameraCheck::NotConfigured, {}},
         {CameraCheck::NoAnswer, CameraCheck::Ok, {station::status::kCamera1Failed}},
         {CameraCheck::Ok, CameraCheck::LoginRefused, {station::status::kCamera2Failed}},
-        {CameraCheck::NotAPicture, CameraCheck::NoAnswer,
+        {CameraCheck::NotAPicture,
+         CameraCheck::NoAnswer,
          {station::status::kCamera1Failed, station::status::kCamera2Failed}},
         {CameraCheck::NotConfigured, CameraCheck::NoAnswer, {station::status::kCamera2Failed}},
         {CameraCheck::LoginRefused, CameraCheck::NotConfigured, {station::status::kCamera1Failed}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(devices::cameraCheckName(c.front)) + " / " + devices::cameraCheckName(c.rear));
+        SCOPED_TRACE(std::string(devices::cameraCheckName(c.front)) + " / " +
+                     devices::cameraCheckName(c.rear));
         const auto faults = station::cameraStartFaults(c.front, c.rear);
         ASSERT_EQ(faults.size(), c.codes.size());
         for (std::size_t i = 0; i < faults.size(); ++i) {
@@ -77,23 +79,26 @@ protected:
         std::unique_ptr<devices::cameras::HttpCamera> cameras[2];
         const Camera* wanted[2] = {&front, &rear};
         for (int i = 0; i < 2; ++i) {
-            servers_[i] = std::make_unique<lanesim::CameraServer>(QStringLiteral("admin"), QStringLiteral("plover"),
-                                                                  lanePicture, nullptr, wanted[i]->auth);
+            servers_[i] = std::make_unique<lanesim::CameraServer>(
+                QStringLiteral("admin"), QStringLiteral("plover"), lanePicture, nullptr,
+                wanted[i]->auth);
             QString error;
             EXPECT_TRUE(servers_[i]->listen(&error)) << error.toStdString();
             const QString address = wanted[i]->dead
                                         ? QStringLiteral("127.0.0.1:%1").arg(fixture::freePort())
                                         : servers_[i]->address();
             cameras[i] = std::make_unique<devices::cameras::HttpCamera>(
-                devices::cameras::stillPictureUrl(QStringLiteral("http://%1/snapshot.jpg"), address),
+                devices::cameras::stillPictureUrl(QStringLiteral("http://%1/snapshot.jpg"),
+                                                  address),
                 QStringLiteral("admin"), wanted[i]->password, 2000);
         }
         std::optional<std::vector<CameraFault>> result;
         int calls = 0;
-        station::checkCameras(*cameras[0], *cameras[1], [&](const std::vector<CameraFault>& faults) {
-            ++calls;
-            result = faults;
-        });
+        station::checkCameras(*cameras[0], *cameras[1],
+                              [&](const std::vector<CameraFault>& faults) {
+                                  ++calls;
+                                  result = faults;
+                              });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 8000));
         QTest::qWait(50); // a second answer would come now
         EXPECT_LE(calls, 1);
@@ -119,9 +124,13 @@ TEST_F(CameraCheckAtSwitchOn, deadOrRefusingCamerasAreFaultsWithTheirCodes) {
         Camera front, rear;
         std::vector<std::pair<int, CameraCheck>> faults;
     } cases[] = {
-        {"rear camera dead", {}, {lanesim::CameraAuth::Digest, QStringLiteral("plover"), true},
+        {"rear camera dead",
+         {},
+         {lanesim::CameraAuth::Digest, QStringLiteral("plover"), true},
          {{station::status::kCamera2Failed, CameraCheck::NoAnswer}}},
-        {"front camera, wrong password (Digest)", {lanesim::CameraAuth::Digest, QStringLiteral("wrong")}, {},
+        {"front camera, wrong password (Digest)",
+         {lanesim::CameraAuth::Digest, QStringLiteral("wrong")},
+         {},
          {{station::status::kCamera1Failed, CameraCheck::LoginRefused}}},
         {"both: wrong password (Basic), dead",
          {lanesim::CameraAuth::Basic, QStringLiteral("wrong")},
@@ -136,7 +145,8 @@ TEST_F(CameraCheckAtSwitchOn, deadOrRefusingCamerasAreFaultsWithTheirCodes) {
         ASSERT_EQ(faults->size(), c.faults.size());
         for (std::size_t i = 0; i < c.faults.size(); ++i) {
             EXPECT_EQ((*faults)[i].statusCode, c.faults[i].first);
-            EXPECT_EQ((*faults)[i].why, c.faults[i].second) << devices::cameraCheckName((*faults)[i].why);
+            EXPECT_EQ((*faults)[i].why, c.faults[i].second)
+                << devices::cameraCheckName((*faults)[i].why);
         }
     }
 }
@@ -145,12 +155,14 @@ TEST_F(CameraCheckAtSwitchOn, deadOrRefusingCamerasAreFaultsWithTheirCodes) {
 TEST_F(CameraCheckAtSwitchOn, silentCameraFailsWithinItsTimeOut) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    const auto url = devices::cameras::stillPictureUrl(QStringLiteral("http://%1/snapshot.jpg"),
-                                                       QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    const auto url =
+        devices::cameras::stillPictureUrl(QStringLiteral("http://%1/snapshot.jpg"),
+                                          QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
     devices::cameras::HttpCamera front(url, QStringLiteral("admin"), QStringLiteral("plover"), 500);
     devices::cameras::HttpCamera rear(QUrl(), QStringLiteral("admin"), QStringLiteral("plover"));
     std::optional<std::vector<CameraFault>> result;
-    station::checkCameras(front, rear, [&](const std::vector<CameraFault>& faults) { result = faults; });
+    station::checkCameras(front, rear,
+                          [&](const std::vector<CameraFault>& faults) { result = faults; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     ASSERT_EQ(result->size(), 1u);
     EXPECT_EQ((*result)[0].statusCode, station::status::kCamera1Failed);

@@ -4,8 +4,8 @@
 // it can refuse in the operator's words, and the station's order (directly first, then the
 // time service). The computer's own clock is never touched: the direct way is the test's.
 
-#include "platform/TimedateClock.h"
 #include "station/ServiceClock.h"
+#include "platform/TimedateClock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,13 @@ class TimeServiceOnPrivateBus : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        daemon_.start(QStringLiteral("dbus-daemon"),
+                      {"--session", "--nofork", "--print-address=1"});
         ASSERT_TRUE(daemon_.waitForStarted(5000)) << "dbus-daemon (package dbus) does not start";
         ASSERT_TRUE(QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000));
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        bus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("timedate-test")));
+        bus_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(address_, QStringLiteral("timedate-test")));
         ASSERT_TRUE(bus_->isConnected()) << bus_->lastError().message().toStdString();
     }
     void TearDown() override {
@@ -53,15 +55,19 @@ protected:
         mock_.start(QStringLiteral("/usr/bin/python3"),
                     {"-m", "dbusmock", "--session", "-t", "timedated", "-l", logPath()});
         ASSERT_TRUE(mock_.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bus_->interface()->isServiceRegistered(kService).value(); }, 15000))
-            << "python3 -m dbusmock (package python3-dbusmock) did not take the time service's name";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return bus_->interface()->isServiceRegistered(kService).value(); }, 15000))
+            << "python3 -m dbusmock (package python3-dbusmock) did not take the time service's "
+               "name";
     }
     // The stand-in's SetTime replaced by one that raises the given D-Bus error.
     void refuseWith(const QString& errorName) {
-        QDBusMessage add = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                          QStringLiteral("AddMethod"));
+        QDBusMessage add = QDBusMessage::createMethodCall(
+            kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+            QStringLiteral("AddMethod"));
         add << kService << QStringLiteral("SetTime") << QStringLiteral("xbb") << QString()
-            << QStringLiteral("raise dbus.exceptions.DBusException('refused', name='%1')").arg(errorName);
+            << QStringLiteral("raise dbus.exceptions.DBusException('refused', name='%1')")
+                   .arg(errorName);
         const QDBusMessage reply = bus_->call(add);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
@@ -91,7 +97,9 @@ protected:
                     ++directCalls_;
                     return direct;
                 },
-                [this](const QDateTime& time) { return platform::setClockThroughTimedate(time, *bus_, 3000); }};
+                [this](const QDateTime& time) {
+                    return platform::setClockThroughTimedate(time, *bus_, 3000);
+                }};
     }
 
     QTemporaryDir dir_;
@@ -107,8 +115,9 @@ TEST_F(TimeServiceOnPrivateBus, setTimeAsksForTheTimeInMicrosecondsAbsoluteAndNo
     const auto attempt = platform::setClockThroughTimedate(time, *bus_);
     EXPECT_EQ(attempt.setting, ClockSetting::Set) << attempt.why.toStdString();
     EXPECT_TRUE(attempt.why.isEmpty());
-    EXPECT_EQ(setTimeCalls(),
-              QStringList{QStringLiteral("SetTime %1 False False").arg(time.toMSecsSinceEpoch() * 1000)});
+    EXPECT_EQ(
+        setTimeCalls(),
+        QStringList{QStringLiteral("SetTime %1 False False").arg(time.toMSecsSinceEpoch() * 1000)});
 }
 
 TEST_F(TimeServiceOnPrivateBus, eachRefusalIsToldInTheOperatorsWords) {
@@ -117,8 +126,10 @@ TEST_F(TimeServiceOnPrivateBus, eachRefusalIsToldInTheOperatorsWords) {
         ClockSetting setting;
         const char* why; // part of the text
     } cases[] = {
-        {"org.freedesktop.PolicyKit1.Error.NotAuthorized", ClockSetting::NotPermitted, "无权修改系统时间"},
-        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", ClockSetting::NotPermitted, "polkit"},
+        {"org.freedesktop.PolicyKit1.Error.NotAuthorized", ClockSetting::NotPermitted,
+         "无权修改系统时间"},
+        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", ClockSetting::NotPermitted,
+         "polkit"},
         {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled", ClockSetting::Failed, "NTP"},
         {"org.example.Strange", ClockSetting::Failed, "refused"},
         {nullptr, ClockSetting::Failed, "不可用"},
@@ -132,9 +143,11 @@ TEST_F(TimeServiceOnPrivateBus, eachRefusalIsToldInTheOperatorsWords) {
         } else if (mock_.state() != QProcess::NotRunning) {
             mock_.kill();
             mock_.waitForFinished(3000);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !bus_->interface()->isServiceRegistered(kService).value(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !bus_->interface()->isServiceRegistered(kService).value(); }, 5000));
         }
-        const auto attempt = platform::setClockThroughTimedate(QDateTime::currentDateTime().addSecs(3600), *bus_, 3000);
+        const auto attempt = platform::setClockThroughTimedate(
+            QDateTime::currentDateTime().addSecs(3600), *bus_, 3000);
         EXPECT_EQ(attempt.setting, c.setting);
         EXPECT_TRUE(attempt.why.contains(QString::fromUtf8(c.why))) << attempt.why.toStdString();
     }
@@ -174,9 +187,11 @@ TEST_F(TimeServiceOnPrivateBus, stationAsksTheTimeServiceOnlyWhenTheDirectWayIsN
     refuseWith(QStringLiteral("org.freedesktop.PolicyKit1.Error.NotAuthorized"));
     const auto refused = station::takeServiceTime(text, setters(ClockSetting::NotPermitted));
     EXPECT_EQ(refused.setting, ClockSetting::NotPermitted);
-    EXPECT_TRUE(refused.why.contains(QStringLiteral("无权修改系统时间"))) << refused.why.toStdString();
+    EXPECT_TRUE(refused.why.contains(QStringLiteral("无权修改系统时间")))
+        << refused.why.toStdString();
     directCalls_ = 0;
-    const auto garbage = station::takeServiceTime(QStringLiteral("20261213"), setters(ClockSetting::NotPermitted));
+    const auto garbage =
+        station::takeServiceTime(QStringLiteral("20261213"), setters(ClockSetting::NotPermitted));
     EXPECT_EQ(garbage.setting, ClockSetting::Failed);
     EXPECT_FALSE(garbage.why.isEmpty());
     EXPECT_EQ(directCalls_, 0);

@@ -22,11 +22,12 @@ TEST(StationLedBoard, typeOneIsTheLibraryTheBoardWindowOrNotConnected) {
         const char* problem; // part of the status line's text; nullptr: none
     } cases[] = {
         {"the maker's library", QStringLiteral(TEST_LED_SDK), false, true, false, nullptr},
-        {"the library and the window asked for", QStringLiteral(TEST_LED_SDK), true, true, false, nullptr},
+        {"the library and the window asked for", QStringLiteral(TEST_LED_SDK), true, true, false,
+         nullptr},
         {"the board window", QString(), true, true, true, nullptr},
         {"nothing", QString(), false, false, false, "LED屏种类1需要厂家的控制库"},
-        {"a library that lacks a call", QStringLiteral(TEST_LED_SDK_INCOMPLETE), false, false, false,
-         "LED屏厂家控制库无法加载"},
+        {"a library that lacks a call", QStringLiteral(TEST_LED_SDK_INCOMPLETE), false, false,
+         false, "LED屏厂家控制库无法加载"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -35,11 +36,13 @@ TEST(StationLedBoard, typeOneIsTheLibraryTheBoardWindowOrNotConnected) {
         settings.ledSdkLibrary = c.library;
         settings.ledShowBoard = c.showBoard;
         QStringList status;
-        station::StationDevices devices(config, settings, [&](const QString& text) { status << text; });
+        station::StationDevices devices(config, settings,
+                                        [&](const QString& text) { status << text; });
         EXPECT_EQ(devices.ledBoard().connected(), c.connected);
         EXPECT_EQ(devices.ledBoardState() != nullptr, c.boardWindow);
         if (c.problem) {
-            EXPECT_TRUE(devices.ledProblem().contains(QString::fromUtf8(c.problem))) << devices.ledProblem().toStdString();
+            EXPECT_TRUE(devices.ledProblem().contains(QString::fromUtf8(c.problem)))
+                << devices.ledProblem().toStdString();
         } else {
             EXPECT_TRUE(devices.ledProblem().isEmpty()) << devices.ledProblem().toStdString();
         }

@@ -25,7 +25,9 @@ int answer(const char* call, int otherwise) {
     return found == results.end() ? otherwise : found->second;
 }
 
-void note(const std::string& call) { calls += call + "\n"; }
+void note(const std::string& call) {
+    calls += call + "\n";
+}
 
 } // namespace
 
@@ -44,11 +46,13 @@ __attribute__((visibility("default"))) int User_DelAllProgram(int screen) {
 }
 
 __attribute__((visibility("default"))) int User_AddProgram(int screen, int a, int b) {
-    note("AddProgram(" + std::to_string(screen) + "," + std::to_string(a) + "," + std::to_string(b) + ")");
+    note("AddProgram(" + std::to_string(screen) + "," + std::to_string(a) + "," +
+         std::to_string(b) + ")");
     return nextProgram++;
 }
 
-__attribute__((visibility("default"))) int User_AddText(int screen, const TextRecord* record, int program) {
+__attribute__((visibility("default"))) int User_AddText(int screen, const TextRecord* record,
+                                                        int program) {
     std::string values;
     for (std::int32_t v : record->values1to7)
         values += "," + std::to_string(v);
@@ -69,7 +73,9 @@ __attribute__((visibility("default"))) int User_SendToScreen(int screen) {
 
 // ---- for the tests ----
 
-__attribute__((visibility("default"))) const char* Recorder_Calls() { return calls.c_str(); }
+__attribute__((visibility("default"))) const char* Recorder_Calls() {
+    return calls.c_str();
+}
 
 __attribute__((visibility("default"))) void Recorder_Reset() {
     calls.clear();
@@ -77,6 +83,8 @@ __attribute__((visibility("default"))) void Recorder_Reset() {
     nextProgram = 7;
 }
 
-__attribute__((visibility("default"))) void Recorder_SetResult(const char* call, int value) { results[call] = value; }
+__attribute__((visibility("default"))) void Recorder_SetResult(const char* call, int value) {
+    results[call] = value;
+}
 
 } // extern "C"

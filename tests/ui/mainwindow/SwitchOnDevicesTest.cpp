@@ -35,8 +35,8 @@ protected:
     // unless served too, at a port where nothing listens.
     void serveCameras(lanesim::CameraAuth auth, bool serveRear, const QString& password) {
         for (auto& server : servers_) {
-            server = std::make_unique<lanesim::CameraServer>(QStringLiteral("admin"), QStringLiteral("plover"),
-                                                             picture, nullptr, auth);
+            server = std::make_unique<lanesim::CameraServer>(
+                QStringLiteral("admin"), QStringLiteral("plover"), picture, nullptr, auth);
             QString error;
             ASSERT_TRUE(server->listen(&error)) << error.toStdString();
         }
@@ -55,7 +55,8 @@ TEST_F(CameraStart, localMode_deadRearCameraShowsItsBoxAndDigestFrontCameraNone)
     loginAsUser();
     fixture::ModalAnswerer answerer;
     child<QToolButton>("tb_SystemInit")->click();
-    const QString rearBox = QStringLiteral("提示|二号相机连接失败，请检查连接是否正常，电源是否开启？");
+    const QString rearBox =
+        QStringLiteral("提示|二号相机连接失败，请检查连接是否正常，电源是否开启？");
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer.asked().contains(rearBox); }, 8000))
         << answerer.asked().join(QLatin1Char('\n')).toStdString();
     QTest::qWait(100);
@@ -87,7 +88,8 @@ protected:
 TEST_F(LedBoardAtSwitchOn, withoutTheMakersLibrary_saysSoOnceAndShowsNothing) {
     loginAsUser();
     state_.setRemoteControlMode(true);
-    const QString note = QStringLiteral("LED屏种类1需要厂家的控制库（LED/SdkLibrary），LED屏未连接");
+    const QString note =
+        QStringLiteral("LED屏种类1需要厂家的控制库（LED/SdkLibrary），LED屏未连接");
     EXPECT_FALSE(window().ledBoard().connected());
     EXPECT_FALSE(window().ledBoard().showBoardText(QStringLiteral("整车长"), 12, 1));
     child<QToolButton>("tb_SystemInit")->click(); // no scanner answers: still off
@@ -98,7 +100,8 @@ TEST_F(LedBoardAtSwitchOn, withoutTheMakersLibrary_saysSoOnceAndShowsNothing) {
 }
 
 TEST_F(LedBoardAtSwitchOn, withTheMakersLibrary_greetsThroughItAndSaysNothing) {
-    ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini").writeString("LED", "SdkLibrary", TEST_LED_SDK));
+    ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini")
+                    .writeString("LED", "SdkLibrary", TEST_LED_SDK));
     void* recorder = dlopen(TEST_LED_SDK, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(recorder, nullptr) << dlerror();
     const auto calls = reinterpret_cast<const char* (*)()>(dlsym(recorder, "Recorder_Calls"));
@@ -108,7 +111,9 @@ TEST_F(LedBoardAtSwitchOn, withTheMakersLibrary_greetsThroughItAndSaysNothing) {
     EXPECT_TRUE(window().ledBoard().connected());
     EXPECT_EQ(window().ledSdkState(), nullptr);
     // The welcome text of the window's start went to the library.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(calls()).contains(QStringLiteral("SendToScreen(1)")); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QString::fromUtf8(calls()).contains(QStringLiteral("SendToScreen(1)")); },
+        3000))
         << calls();
     EXPECT_TRUE(QString::fromUtf8(calls()).contains(QStringLiteral("欢迎使用！"))) << calls();
     child<QToolButton>("tb_SystemInit")->click();
