@@ -18,6 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-sqlite, libqt6svg6, libegl-mesa0, libgl1-mesa-dri, fonts-noto-cjk, fonts-dejavu-core")
+# The clock is set through systemd's time service as polkit allows (the rule in
+# share/polkit-1/rules.d); the package creates the group that rule names.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd, systemd")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/app/package/postinst)
 # Packages land in build/package (scripts/package, and the package tests, make them there).
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)

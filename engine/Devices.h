@@ -166,6 +166,9 @@ public:
     virtual void closePort() = 0;
     virtual void openRecord(const std::string& base) = 0;
     virtual void closeRecord() = 0;
+    // Tells the curtain the passage is over (its end-of-transmission bytes); called once the
+    // vehicle has left and the reading has stopped.
+    virtual void sendEndOfTransmission() = 0;
 };
 
 } // namespace engine

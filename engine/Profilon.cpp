@@ -4,7 +4,9 @@
 #include "engine/RecordFiles.h"
 #include "platform/Logging.h"
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace engine {
 
@@ -412,6 +414,7 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
     EvaluationRequest request;
     PictureRenderer renderer;
     std::optional<LaneScanner> scannerLost;
+    LightCurtain* curtainToEnd = nullptr;
     {
         std::lock_guard lock(passageMutex_);
         // A scan taken just before the measurement was cancelled or stopped belongs to nothing.
@@ -444,8 +447,10 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
             units_.left->closeRecord();
             units_.right->closeRecord();
             units_.front->closeRecord();
-            if (passageCurtainRecorded_ && lightCurtain_)
+            if (passageCurtainRecorded_ && lightCurtain_) {
                 lightCurtain_->stop();
+                curtainToEnd = lightCurtain_;
+            }
             unitsWait();
             armed_ = false;
             ++pendingEvaluations_;
@@ -467,7 +472,7 @@ bool Profilon::sideScanTaken(bool isLeft, bool objectSeen, const SideProfile* li
     if (entered)
         emit VehicleIn();
     if (left)
-        post(std::move(request), std::move(renderer), scannerLost);
+        post(std::move(request), std::move(renderer), scannerLost, curtainToEnd);
     return present;
 }
 
@@ -487,12 +492,20 @@ bool Profilon::evaluateRecording(const std::string& passageBase) {
     return true;
 }
 
-void Profilon::post(EvaluationRequest request, PictureRenderer renderer, std::optional<LaneScanner> scannerLost) {
+void Profilon::post(EvaluationRequest request, PictureRenderer renderer, std::optional<LaneScanner> scannerLost,
+                    LightCurtain* curtainToEnd) {
     if (scannerLost)
         qCWarning(lcEngine).noquote() << "passage" << QString::fromStdString(request.passageBase)
                                       << "not evaluated:" << scannerTitle(*scannerLost)
                                       << "was not up for all of it";
-    worker_.post([this, request = std::move(request), renderer = std::move(renderer), scannerLost] {
+    worker_.post([this, request = std::move(request), renderer = std::move(renderer), scannerLost, curtainToEnd] {
+        // The curtain hears that the passage is over before the evaluation starts (about a
+        // second of its end-of-transmission bytes, then a pause for it to take them), off the
+        // scanners' threads.
+        if (curtainToEnd) {
+            curtainToEnd->sendEndOfTransmission();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         emit VehicleOut();
         EvaluationHooks hooks;
         hooks.progress = [this](EvaluationStep step) { emit Progress(step); };

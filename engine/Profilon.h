@@ -145,8 +145,9 @@ private:
     bool busyLocked() const;
     EvaluationRequest requestLocked(const std::string& base, PassageOrigin origin, int measureType,
                                     bool curtainRecorded) const;
+    // curtainToEnd: the light curtain of a live passage, told the passage is over first.
     void post(EvaluationRequest request, PictureRenderer renderer,
-              std::optional<LaneScanner> scannerLost = std::nullopt);
+              std::optional<LaneScanner> scannerLost = std::nullopt, LightCurtain* curtainToEnd = nullptr);
     void followLink(LaneScanner scanner, LinkState state);
     LaneLinks sampleLinks() const;
     void unitsWait();

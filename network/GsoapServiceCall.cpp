@@ -3,6 +3,7 @@
 #include "soapjcjkServiceSoapBindingProxy.h"
 
 #include <string>
+#include <vector>
 
 namespace network {
 
@@ -24,6 +25,28 @@ struct GsoapServiceCall::Proxy {
     // as UTF-8 too. Peers that qualify the result element with the service's namespace are
     // read as well as those that do not.
     jcjkServiceSoapBindingProxy proxy{SOAP_C_UTFSTRING | SOAP_XML_IGNORENS, SOAP_C_UTFSTRING};
+    // The proxy's namespace table with the service's prefix bound to the configured URI; gSOAP
+    // keeps a pointer to it, so it lives as long as the proxy.
+    std::vector<Namespace> namespaces;
+    std::string serviceNamespace;
+
+    void bindServiceNamespace(const QByteArray& uri) {
+        if (uri.isEmpty())
+            return;
+        serviceNamespace = uri.toStdString();
+        for (const Namespace* n = proxy.soap->namespaces; n && n->id; ++n) {
+            Namespace entry = *n;
+            entry.out = nullptr; // gSOAP's own, filled while it parses
+            // ns1: the prefix of the service's own elements (soap/jcjkService.h).
+            if (std::string(n->id) == "ns1") {
+                entry.ns = serviceNamespace.c_str();
+                entry.in = nullptr;
+            }
+            namespaces.push_back(entry);
+        }
+        namespaces.push_back(Namespace{nullptr, nullptr, nullptr, nullptr});
+        soap_set_namespaces(proxy.soap, namespaces.data());
+    }
 };
 
 GsoapServiceCall::GsoapServiceCall(ServiceEndpoint endpoint)
@@ -36,6 +59,7 @@ GsoapServiceCall::GsoapServiceCall(ServiceEndpoint endpoint)
     soap->recv_timeout = endpoint_.receiveTimeoutSeconds;
     soap->transfer_timeout = endpoint_.sendTimeoutSeconds + endpoint_.receiveTimeoutSeconds;
     soap->recv_maxlength = kMaxReceivedBytes;
+    proxy_->bindServiceNamespace(endpoint_.namespaceUri);
 }
 
 GsoapServiceCall::~GsoapServiceCall() {

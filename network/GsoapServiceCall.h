@@ -13,6 +13,9 @@ namespace network {
 struct ServiceEndpoint {
     QByteArray url;              // "V1.0/Endpoint"
     QByteArray jkxlh;            // "V1.0/Jkxlh": the interface serial number
+    // "V1.0/ServiceNamespace": the XML namespace of the service's operations; empty keeps the
+    // one the service description names.
+    QByteArray namespaceUri;
     int connectTimeoutSeconds = 5;
     int sendTimeoutSeconds = 10;
     int receiveTimeoutSeconds = 10;

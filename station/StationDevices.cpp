@@ -2,6 +2,7 @@
 
 #include "devices/cameras/HttpCamera.h"
 #include "devices/cameras/StillPicture.h"
+#include "devices/led/LibraryLedSdk.h"
 #include "devices/led/RecordingLedBoard.h"
 #include "devices/led/SdkLedBoard.h"
 #include "devices/led/SerialLedBoard.h"
@@ -27,15 +28,32 @@ std::unique_ptr<devices::LaneCamera> makeCamera(const DeviceSettings& s, const Q
 StationDevices::StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
                                std::function<void(const QString&)> statusLine,
                                devices::instruments::AxleDistancePoll::LanePosition lanePosition) {
-    // The serial board is spoken to directly. The SDK board keeps its state here (there is no
-    // maker library on this platform), which a window can show.
+    // The serial board is spoken to directly. The SDK board goes through the maker's library;
+    // without it the board is the station's own window where one is asked for, and otherwise
+    // not connected at all, which the operator is told at switch-on.
     const auto ledKind = devices::ledKindOfType(settings.ledType);
     if (ledKind == devices::LedBoard::Kind::Serial) {
         ledBoard_ = std::make_unique<devices::SerialLedBoard>(settings.ledPort, settings.ledBaudrate,
                                                               devices::link::iniPortPaths(config.iniPath));
     } else if (ledKind == devices::LedBoard::Kind::Sdk) {
-        ledBoardState_ = std::make_unique<devices::led::LedBoardState>();
-        ledBoard_ = std::make_unique<devices::SdkLedBoard>(*ledBoardState_, std::move(statusLine));
+        QString why;
+        if (!settings.ledSdkLibrary.isEmpty())
+            ledSdk_ = devices::led::LibraryLedSdk::open(settings.ledSdkLibrary, &why);
+        if (ledSdk_) {
+            qCInfo(lcStation).noquote() << "LED board: the maker's library" << settings.ledSdkLibrary;
+            ledBoard_ = std::make_unique<devices::SdkLedBoard>(*ledSdk_, std::move(statusLine));
+        } else if (settings.ledShowBoard) {
+            ledBoardState_ = std::make_unique<devices::led::LedBoardState>();
+            ledBoard_ = std::make_unique<devices::SdkLedBoard>(*ledBoardState_, std::move(statusLine));
+        } else {
+            if (settings.ledSdkLibrary.isEmpty()) {
+                ledProblem_ = QStringLiteral("LED屏种类1需要厂家的控制库（LED/SdkLibrary），LED屏未连接");
+            } else {
+                qCWarning(lcStation).noquote() << "LED board: the maker's library does not load:" << why;
+                ledProblem_ = QStringLiteral("LED屏厂家控制库无法加载（%1），LED屏未连接").arg(settings.ledSdkLibrary);
+            }
+            ledBoard_ = std::make_unique<devices::SdkLedBoard>(std::move(statusLine));
+        }
     } else {
         ledBoard_ = std::make_unique<devices::RecordingLedBoard>(ledKind);
     }

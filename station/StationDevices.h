@@ -14,6 +14,7 @@
 #include "engine/StationConfig.h"
 #include "network/InspectionNetwork.h"
 #include "network/GsoapServiceCall.h"
+#include "station/CameraStartCheck.h"
 
 #include <QString>
 
@@ -26,6 +27,8 @@ struct DeviceSettings {
     int ledType = 1;          // "LED/LEDType"
     int ledPort = 1;          // "LED/LEDPort"
     int ledBaudrate = 57600;  // "LED/LEDBaudrate"
+    QString ledSdkLibrary;    // "LED/SdkLibrary": the board maker's library for type 1
+    bool ledShowBoard = false; // "LED/ShowBoard": type 1 shown in a window of the station's own
     QString cameraUrl;        // "V1.0/CameraUrl": "%1" is the camera's address
     QString frontCameraAddress;
     QString rearCameraAddress;
@@ -48,10 +51,15 @@ public:
     ~StationDevices();
 
     devices::LedBoard& ledBoard() { return *ledBoard_; }
-    // The SDK board's state (what it shows), for a window that watches it; null for the others.
+    // The SDK board's state (what it shows), for a window that watches it: only where the board
+    // is that window ("LED/ShowBoard" without the maker's library); null otherwise.
     devices::led::LedBoardState* ledBoardState() { return ledBoardState_.get(); }
+    // Why the LED board cannot be driven, for the status line at switch-on; empty when it can.
+    const QString& ledProblem() const { return ledProblem_; }
     // 0 the front camera, 1 the rear one.
     devices::LaneCamera& camera(int i) { return *cameras_[i]; }
+    // The check at switch-on: one picture asked of each camera (station/CameraStartCheck.h).
+    void checkCameras(CameraCheckDone done) { station::checkCameras(*cameras_[0], *cameras_[1], std::move(done)); }
     devices::instruments::LightCurtainReader& lightCurtain() { return *lightCurtain_; }
     // Read while automatic weighing is on: whoever switches it on opens and starts it.
     devices::instruments::WeightPoll& weighing() { return *weighing_; }
@@ -64,6 +72,8 @@ public:
 
 private:
     std::unique_ptr<devices::led::LedBoardState> ledBoardState_;
+    std::unique_ptr<devices::led::LedSdk> ledSdk_;
+    QString ledProblem_;
     std::unique_ptr<devices::LedBoard> ledBoard_;
     std::unique_ptr<devices::LaneCamera> cameras_[2];
     std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;

@@ -30,8 +30,16 @@ HttpCamera::HttpCamera(QUrl url, QString user, QString password, int timeoutMs, 
 }
 
 void HttpCamera::capture(PictureDone done) {
+    fetch([done = std::move(done)](CameraCheck, const QByteArray& jpeg) { done(jpeg); });
+}
+
+void HttpCamera::check(CheckDone done) {
+    fetch([done = std::move(done)](CameraCheck check, const QByteArray&) { done(check); });
+}
+
+void HttpCamera::fetch(Fetched done) {
     if (!url_.isValid()) {
-        done({});
+        done(CameraCheck::NotConfigured, {});
         return;
     }
     QNetworkRequest request(url_);
@@ -46,17 +54,20 @@ void HttpCamera::capture(PictureDone done) {
         const QString where = url_.toDisplayString(QUrl::RemoveUserInfo);
         if (reply->error() != QNetworkReply::NoError) {
             qCWarning(lcCamera).noquote() << "camera" << where << "gave no picture:" << reply->errorString();
-            done({});
+            // A refused login is the one failure the operator can mend in the settings.
+            done(reply->error() == QNetworkReply::AuthenticationRequiredError ? CameraCheck::LoginRefused
+                                                                              : CameraCheck::NoAnswer,
+                 {});
             return;
         }
         const QByteArray body = reply->readAll();
         if (!looksLikeJpeg(body)) {
             qCWarning(lcCamera).noquote() << "camera" << where << "answered" << body.size()
                                           << "bytes that are not a JPEG picture";
-            done({});
+            done(CameraCheck::NotAPicture, {});
             return;
         }
-        done(body);
+        done(CameraCheck::Ok, body);
     });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // A lane camera reached over HTTP: each still picture is one GET of a configurable URL on the
-// camera's address. The login goes as HTTP authentication when the camera asks for it, and is
-// never logged. A camera that does not answer within the time-out gives no picture.
+// camera's address. The login goes as HTTP authentication when the camera asks for it, Basic or
+// Digest as the camera demands (Qt's authenticator answers either), and is never logged. A
+// camera that does not answer within the time-out gives no picture.
 
 #include "devices/cameras/LaneCamera.h"
 
@@ -22,9 +23,13 @@ public:
 
     bool isOpen() const override { return url_.isValid(); }
     void capture(PictureDone done) override;
+    void check(CheckDone done) override;
     const QUrl& url() const { return url_; }
 
 private:
+    using Fetched = std::function<void(CameraCheck, const QByteArray& jpeg)>;
+    void fetch(Fetched done);
+
     QUrl url_;
     QString user_, password_;
     int timeoutMs_;

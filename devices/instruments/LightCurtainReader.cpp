@@ -35,7 +35,10 @@ engine::LightCurtainStart LightCurtainReader::start(engine::PositionSource* sour
 }
 
 bool LightCurtainReader::openPort() {
-    port_ = std::make_unique<link::cnComm>(true, paths_);
+    {
+        std::lock_guard life(portLife_);
+        port_ = std::make_unique<link::cnComm>(true, paths_);
+    }
     if (!port_->open(config_.port, "9600,8,n,1")) {
         qCWarning(lcLink, "light curtain: port %d (%s) could not be opened", config_.port,
                   port_->portName().c_str());
@@ -110,6 +113,7 @@ void LightCurtainReader::stop() { thread_.stop(); }
 
 void LightCurtainReader::closePort() {
     stop();
+    std::lock_guard life(portLife_);
     if (port_)
         port_->close();
     port_.reset();
@@ -132,8 +136,11 @@ void LightCurtainReader::closeRecord() {
 void LightCurtainReader::sendEndOfTransmission() {
     const char eot = static_cast<char>(kCurtainEndOfTransmission);
     for (int i = 0; i < 10; ++i) {
-        if (port_)
-            port_->write(&eot, 1);
+        {
+            std::lock_guard life(portLife_);
+            if (port_)
+                port_->write(&eot, 1);
+        }
         pause_(100ms);
     }
 }

@@ -41,7 +41,7 @@ public:
     void openRecord(const std::string& base) override;
     void closeRecord() override;
     // The end-of-transmission byte ten times, 100 ms apart.
-    void sendEndOfTransmission();
+    void sendEndOfTransmission() override;
 
     // The last frame's beams as "0"/"1" (for the log and the self test).
     std::string pattern() const;
@@ -77,6 +77,9 @@ private:
     double timeStamp_ = 0;
 
     mutable std::mutex mutex_; // the record and the pattern
+    // The port's life against the end-of-transmission bytes, which the engine's evaluation
+    // thread sends while a switch-off may close the port.
+    std::mutex portLife_;
     engine::RecordWriter record_;
     bool recordOpen_ = false;
     std::string pattern_;

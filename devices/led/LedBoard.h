@@ -15,6 +15,9 @@ public:
 
     virtual ~LedBoard() = default;
     virtual Kind kind() const = 0;
+    // Whether the station can reach the board at all (an SDK board without the maker's library
+    // cannot); a board that is not connected shows nothing and reports no success.
+    virtual bool connected() const { return true; }
 
     // SDK board: replaces the board's program with text; false when the board refused it.
     virtual bool showBoardText(const QString& text, int size, int style) = 0;

@@ -17,8 +17,11 @@ public:
 
     // sdk must outlive the board; status receives the failure texts for the status line.
     SdkLedBoard(led::LedSdk& sdk, StatusLine status);
+    // The board without the maker's library: not connected, every text fails without a call.
+    explicit SdkLedBoard(StatusLine status);
 
     Kind kind() const override { return Kind::Sdk; }
+    bool connected() const override { return sdk_ != nullptr; }
     bool showBoardText(const QString& text, int size, int style) override;
     void closeScreen() override;
     // The serial board's lines; an SDK board has none.
@@ -28,7 +31,7 @@ public:
     int programHandle() const { return program_; }
 
 private:
-    led::LedSdk& sdk_;
+    led::LedSdk* sdk_;
     StatusLine status_;
     int program_ = 0;
 };

@@ -33,6 +33,50 @@ TEST(CameraAnswer, asksForTheLoginAndGivesThePictureOnlyWithIt) {
     }
 }
 
+// The Digest login checked against RFC 2617's own worked example (section 3.5), and the
+// ways a client's answer can be wrong.
+TEST(CameraAnswer, digestLoginMatchesOnlyTheRightAnswer) {
+    lanesim::DigestLogin login;
+    login.user = "Mufasa";
+    login.password = "Circle Of Life";
+    login.realm = "testrealm@host.com";
+    login.nonce = "dcd98b7102dd2f0e8b11d0f600bfb0c093";
+    const QByteArray rfc = "Digest username=\"Mufasa\", realm=\"testrealm@host.com\", "
+                           "nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", uri=\"/dir/index.html\", "
+                           "qop=auth, nc=00000001, cnonce=\"0a4f113b\", "
+                           "response=\"6629fae49393a05397450978507c4ef1\", "
+                           "opaque=\"5ccc069c403ebaf9f0171e9517f40e41\"";
+    EXPECT_TRUE(lanesim::digestLoginMatches(rfc, "GET", "/dir/index.html", login));
+    struct Case {
+        const char* name;
+        QByteArray authorization, method, uri;
+        lanesim::DigestLogin login;
+    } cases[] = {
+        {"another method", rfc, "POST", "/dir/index.html", login},
+        {"another path", rfc, "GET", "/snapshot.jpg", login},
+        {"a wrong password", rfc, "GET", "/dir/index.html", [&] { auto l = login; l.password = "x"; return l; }()},
+        {"another nonce", rfc, "GET", "/dir/index.html", [&] { auto l = login; l.nonce = "00"; return l; }()},
+        {"Basic", "Basic TXVmYXNhOkNpcmNsZSBPZiBMaWZl", "GET", "/dir/index.html", login},
+        {"cut short", rfc.left(60), "GET", "/dir/index.html", login},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(lanesim::digestLoginMatches(c.authorization, c.method, c.uri, c.login));
+    }
+}
+
+TEST(CameraAnswer, digestCameraChallengesWithItsNonceAndRefusesBasic) {
+    lanesim::DigestLogin login{"admin", "plover", "lanesim camera", "abc123"};
+    const auto picture = [] { return QByteArray("\xFF\xD8\xFFjpeg", 7); };
+    const QByteArray basic = "Basic " + QByteArray("admin:plover").toBase64();
+    const QByteArray answer =
+        cameraAnswer("GET /snapshot.jpg HTTP/1.1\r\nAuthorization: " + basic + "\r\n\r\n", login, picture);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 401"));
+    EXPECT_TRUE(answer.contains("WWW-Authenticate: Digest realm=\"lanesim camera\", qop=\"auth\""));
+    EXPECT_TRUE(answer.contains("nonce=\"abc123\""));
+    EXPECT_FALSE(answer.endsWith(picture()));
+}
+
 // The vehicle is drawn where the lane has it, and its plate at the end the camera faces.
 TEST(CameraView, vehicleAtItsLanePositionWithThePlateAtTheFacedEnd) {
     const std::vector<lanesim::Box> boxes{{{-1250, 1250}, {0, 3000}, {0, 6000}}};

@@ -36,6 +36,18 @@ TEST(CommandLineTest, recordWithEveryOption_setsEveryValue) {
     EXPECT_EQ(cl.options.speedJitter, 0.2);
 }
 
+TEST(CommandLineTest, cameraDigest_servesTheCamerasAskingForDigest) {
+    const auto plain = parse({"serve", "--cameras"});
+    ASSERT_TRUE(plain.commandLine) << plain.error;
+    EXPECT_TRUE(plain.commandLine->serve.cameras);
+    EXPECT_FALSE(plain.commandLine->serve.cameraDigest);
+    const auto digest = parse({"serve", "--camera-digest"});
+    ASSERT_TRUE(digest.commandLine) << digest.error;
+    EXPECT_TRUE(digest.commandLine->serve.cameras);
+    EXPECT_TRUE(digest.commandLine->serve.cameraDigest);
+    EXPECT_FALSE(parse({"record", "--vehicle", "K33", "--out", "d", "--camera-digest"}).commandLine);
+}
+
 TEST(CommandLineTest, recordWithoutOptions_keepsDefaults) {
     const auto result = parse({"record", "--vehicle", "K33", "--out", "d"});
     ASSERT_TRUE(result.commandLine) << result.error;

@@ -127,6 +127,7 @@ TEST_F(PackageTest, layout_programsSharedFilesDesktopEntryAndDependencies) {
         "usr/share/profilon/inspection-service/vehicles.json",
         "usr/share/applications/profilon.desktop",
         "usr/share/icons/hicolor/scalable/apps/profilon.svg",
+        "usr/share/polkit-1/rules.d/50-profilon-set-time.rules",
     };
     for (const char* file : files) {
         const QFileInfo info(package->path(QString::fromLatin1(file)));
@@ -151,6 +152,17 @@ TEST_F(PackageTest, layout_programsSharedFilesDesktopEntryAndDependencies) {
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=profilon-station\n"));
     EXPECT_TRUE(entry.contains("\nIcon=profilon\n"));
+
+    // polkit lets the station's group set the clock through the time service, and nothing else.
+    QFile rule(package->path(QStringLiteral("usr/share/polkit-1/rules.d/50-profilon-set-time.rules")));
+    ASSERT_TRUE(rule.open(QIODevice::ReadOnly));
+    const QByteArray rules = rule.readAll();
+    EXPECT_TRUE(rules.contains("action.id == \"org.freedesktop.timedate1.set-time\""));
+    EXPECT_TRUE(rules.contains("subject.isInGroup(\"profilon\")"));
+    EXPECT_EQ(rules.count("polkit.Result.YES"), 1);
+    const ToolRun postinst = InstalledPackage::dpkgDeb({QStringLiteral("-I"), package->debFile, QStringLiteral("postinst")});
+    EXPECT_EQ(postinst.exitCode, 0) << postinst.errors.toStdString();
+    EXPECT_TRUE(postinst.out.contains(QStringLiteral("addgroup --system profilon"))) << postinst.out.toStdString();
 
     // dpkg-shlibdeps found the linked libraries; the plugins and fonts are declared by hand.
     const ToolRun depends = InstalledPackage::dpkgDeb({QStringLiteral("-f"), package->debFile,

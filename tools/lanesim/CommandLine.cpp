@@ -185,6 +185,13 @@ const std::map<std::string, Option>& allOptions() {
               return std::string();
           },
           kServe, false}},
+        {"--camera-digest",
+         {[](CommandLine& cl, const std::string&) {
+              cl.serve.cameras = true;
+              cl.serve.cameraDigest = true;
+              return std::string();
+          },
+          kServe, false}},
     };
     return options;
 }
@@ -285,6 +292,7 @@ std::string usageText() {
            "                 [--phase P|L,R,F] [--approach MM]\n"
            "  lanesim serve [--ini PATH] [--vehicle CODE [--speed MM_PER_S] [--count N]]\n"
            "                [--after SECONDS] [--control PORT] [--serial] [--instruments] [--cameras]\n"
+           "                [--camera-digest]\n"
            "                [--seed N] [--noise MM] [--dropout P] [--blind-beam SIDE:STEP] [--catalogue PATH]\n"
            "                [--phase P|L,R,F] [--approach MM]\n"
            "record drives a catalogue vehicle through the simulated lane and writes the passage\n"
@@ -294,7 +302,8 @@ std::string usageText() {
            "scanners), or pseudo-terminals with --serial; --instruments adds the light curtain,\n"
            "distance sensor, axle treadle, weighing indicator and serial LED board on\n"
            "pseudo-terminals (their paths in the \"listening\" line); --cameras the two lane cameras,\n"
-           "HTTP on 127.0.0.1 (GET /snapshot.jpg, login admin:plover). The lane stays empty for --after\n"
+           "HTTP on 127.0.0.1 (GET /snapshot.jpg, login admin:plover by HTTP Basic authentication, by\n"
+           "Digest with --camera-digest, which implies --cameras). The lane stays empty for --after\n"
            "seconds (12), then drives --count vehicles (1 with --vehicle) one after another;\n"
            "the control channel on 127.0.0.1:PORT takes \"vehicle CODE SPEED\", \"status\" and\n"
            "\"quit\" lines. Events are printed as JSON lines; SIGINT or SIGTERM stop it.\n"

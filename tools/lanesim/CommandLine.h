@@ -16,6 +16,7 @@ struct ServeOptions {
     bool serial = false;            // pseudo-terminals instead of TCP servers
     bool instruments = false;       // the serial instruments on pseudo-terminals as well
     bool cameras = false;           // the two lane cameras over HTTP as well
+    bool cameraDigest = false;      // the cameras ask for the login by Digest, not Basic
 };
 
 struct CommandLine {

@@ -135,7 +135,7 @@ bool LaneServer::openCameras(QString* error) {
                 }
                 return renderCameraView(side, scene, lane_.lane().calibration.front.depthX);
             },
-            this);
+            this, setup_.cameraDigest ? CameraAuth::Digest : CameraAuth::Basic);
         if (!cameras_[i]->listen(error)) {
             delete cameras_[0];
             delete cameras_[1];

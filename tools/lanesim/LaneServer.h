@@ -40,6 +40,7 @@ struct ServeSetup {
     bool serial = false;                // pseudo-terminals instead of TCP servers
     bool instruments = false;           // the serial instruments on pseudo-terminals
     bool cameras = false;               // the two lane cameras over HTTP on 127.0.0.1
+    bool cameraDigest = false;          // they ask for the login by Digest authentication
     std::optional<quint16> controlPort; // none: no control channel; 0: any free port
     SensorNoise noise;
     std::uint64_t seed = 1;

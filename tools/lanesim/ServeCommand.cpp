@@ -73,6 +73,7 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     setup.serial = cl.serve.serial;
     setup.instruments = cl.serve.instruments;
     setup.cameras = cl.serve.cameras;
+    setup.cameraDigest = cl.serve.cameraDigest;
     if (cl.serve.controlPort)
         setup.controlPort = static_cast<quint16>(*cl.serve.controlPort);
     setup.noise = cl.options.noise;

@@ -138,6 +138,7 @@ int main(int argc, char* argv[]) {
     network::ServiceEndpoint endpoint;
     endpoint.url = (o.endpoint.isEmpty() ? station.text(SettingId::Endpoint) : o.endpoint).toLatin1();
     endpoint.jkxlh = station.text(SettingId::Jkxlh).toLatin1();
+    endpoint.namespaceUri = station.text(SettingId::ServiceNamespace).toUtf8();
     endpoint.connectTimeoutSeconds = endpoint.sendTimeoutSeconds = endpoint.receiveTimeoutSeconds = o.timeoutSeconds;
     network::GsoapServiceCall call(endpoint);
     network::InspectionClient client(call);

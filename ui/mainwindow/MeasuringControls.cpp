@@ -157,7 +157,9 @@ void MeasuringControls::buildWorkflow(station::Station& station) {
     };
     hooks.localAddress = [this] { return settings_.text(SettingId::LocalIP); };
     hooks.inspectionKeys = [this] { return inspectionKeys(); };
-    hooks.setClockFromText = station::setClockFromServiceTime;
+    hooks.setClockFromText = [](const QString& text) { return station::takeServiceTime(text); };
+    hooks.checkCameras = [&station](station::CameraCheckDone done) { station.devices()->checkCameras(std::move(done)); };
+    hooks.ledProblem = [&station] { return station.devices()->ledProblem(); };
     station::StationDevices& devices = *station.devices();
     workflow_ = new MeasurementWorkflow(*page_, station.cycle(), station.engine(), settings_, *vehicleTypes_,
                                         {led_.get(), cameraPictures_.get(), &devices.network(), axleStep_.get()},

@@ -13,6 +13,8 @@ station::DeviceSettings deviceSettings(const ui::settings::SettingsStore& settin
     d.ledType = settings.number(SettingId::LedType);
     d.ledPort = settings.number(SettingId::LedPort);
     d.ledBaudrate = settings.number(SettingId::LedBaudrate);
+    d.ledSdkLibrary = settings.text(SettingId::LedSdkLibrary);
+    d.ledShowBoard = settings.number(SettingId::LedShowBoard) != 0;
     d.cameraUrl = settings.effective(SettingId::CameraUrl).toString();
     d.frontCameraAddress = settings.effective(SettingId::FrontCameraIP).toString();
     d.rearCameraAddress = settings.effective(SettingId::RearCameraIP).toString();
@@ -20,6 +22,7 @@ station::DeviceSettings deviceSettings(const ui::settings::SettingsStore& settin
     d.cameraPassword = settings.effective(SettingId::CameraPassword).toString();
     d.service.url = settings.text(SettingId::Endpoint).toLatin1();
     d.service.jkxlh = settings.text(SettingId::Jkxlh).toLatin1();
+    d.service.namespaceUri = settings.text(SettingId::ServiceNamespace).toUtf8();
     d.service.connectTimeoutSeconds = d.service.sendTimeoutSeconds = d.service.receiveTimeoutSeconds =
         std::max(1, settings.number(SettingId::NetworkTimeout));
     d.axleDistances = settings.flag(SettingId::CheckAxisDistance);

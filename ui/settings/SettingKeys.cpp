@@ -135,6 +135,10 @@ constexpr std::array kTable{
     // The interface serial number authorises the station at the service: treated as a secret.
     user(Id::Jkxlh, "V1.0/Jkxlh", T::Text, "KD93F1A0C7E25B84D6A9C3E0F7B2D5A81C", C::TextField,
          "lejkxlh", "接口序列号", E::NextStart, "", true),
+    // Our own: the XML namespace of the service's operations, for a platform that uses another
+    // than the service description's.
+    user(Id::ServiceNamespace, "V1.0/ServiceNamespace", T::Text, "http://jcjk.service.supervision/",
+         C::None, "", "", E::NextStart),
     user(Id::ServerIP, "V1.0/ServerIP", T::Text, "127.0.0.1", C::TextField, "edit_ServerIP", "IP",
          E::NextStart),
     user(Id::ServerPort, "V1.0/ServerPort", T::Int, "7788", C::TextField, "edit_ServerPort", "",
@@ -147,6 +151,8 @@ constexpr std::array kTable{
     ini(Id::LedType, "LED/LEDType", T::Int, "1", "edit_LedType", "LED屏种类", E::NextStart),
     // Our own: the SDK board's state in a window of its own, as the driver would see it.
     ini(Id::LedShowBoard, "LED/ShowBoard", T::Int, "0", "", "", E::NextStart),
+    // Our own: the path of the board maker's library for board type 1 (loaded at run time).
+    ini(Id::LedSdkLibrary, "LED/SdkLibrary", T::Text, "", "", "", E::NextStart),
     ini(Id::LedPort, "LED/LEDPort", T::Int, "1", "edit_LedComPort", "LED屏串口", E::NextStart),
     ini(Id::LedBaudrate, "LED/LEDBaudrate", T::Int, "57600", "edit_LedBaud", "波特率",
         E::NextStart),

@@ -52,6 +52,7 @@ enum class SettingId {
     WebKey,
     Gwjysbbh,
     Jkxlh,
+    ServiceNamespace,
     ServerIP,
     ServerPort,
     LocalIP,
@@ -59,6 +60,7 @@ enum class SettingId {
     // ini file, section LED
     LedType,
     LedShowBoard,
+    LedSdkLibrary,
     LedPort,
     LedBaudrate,
     LimitVelocity,

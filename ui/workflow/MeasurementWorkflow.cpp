@@ -137,9 +137,14 @@ void MeasurementWorkflow::showStarted(bool started) {
 // ---- devices on and off ----
 
 void MeasurementWorkflow::VSSystemInit() {
-    if (!systemStarted_ && service_)
+    const bool switchingOn = !systemStarted_;
+    if (switchingOn && service_)
         service_->takeServiceClock();
+    if (switchingOn)
+        checkCameras();
     startDevices();
+    if (switchingOn)
+        tellLedProblem();
 }
 
 void MeasurementWorkflow::startDevices() {

@@ -4,6 +4,8 @@
 #include "engine/MeasurementResult.h"
 #include "engine/States.h"
 #include "network/InspectionNetwork.h"
+#include "platform/TimedateClock.h"
+#include "station/CameraStartCheck.h"
 #include "station/Judgement.h"
 #include "ui/workflow/VehicleFields.h"
 
@@ -71,11 +73,15 @@ public:
         std::function<void(int)> storeSerialCounter;
         // The station's own address, which the inspection network is asked from.
         std::function<QString()> localAddress;
-        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss"); unset: the
-        // clock is left alone.
-        std::function<bool(const QString&)> setClockFromText;
+        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss") and says why
+        // when it could not; unset: the clock is left alone.
+        std::function<platform::ClockAttempt(const QString&)> setClockFromText;
         // The inspection's keys for the network's messages, from the window's fields.
         std::function<network::InspectionKeys()> inspectionKeys;
+        // Asks each camera for a picture at switch-on; unset: the cameras are not checked.
+        std::function<void(station::CameraCheckDone)> checkCameras;
+        // Why the LED board cannot be driven (empty when it can): told once, at a switch-on.
+        std::function<QString()> ledProblem;
     };
     struct Devices {
         LedAnnouncer* led = nullptr;
@@ -136,6 +142,10 @@ private:
     void passageFinished(station::CycleOutcome outcome);
     void backgroundFinished(station::CycleOutcome outcome);
     void startDevices();
+    // The cameras' check at switch-on and what its faults show (MeasurementWorkflowSwitchOn.cpp).
+    void checkCameras();
+    void showCameraFaults(const std::vector<station::CameraFault>& faults);
+    void tellLedProblem();
     void armEngine();
     void refusePassageInProgress();
     void status(const QString& text);
@@ -166,6 +176,7 @@ private:
     ServiceExchanges* service_ = nullptr; // null without an inspection network
 
     bool systemStarted_ = false;
+    bool ledProblemTold_ = false;
     // A background was built or read since the window opened: building again asks first.
     bool backgroundReady_ = false;
     bool offlineMode_ = false;

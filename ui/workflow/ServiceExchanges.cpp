@@ -28,15 +28,23 @@ void ServiceExchanges::clockAnswered(const std::optional<QString>& time) {
         qCInfo(lcWorkflow) << "clock not synchronised: the inspection network did not answer";
         return;
     }
-    if (hooks_.setClockFromText && hooks_.setClockFromText(*time))
-        return;
-    qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time;
-    // Without the right to set the clock the operator at least sees how far it is off.
+    QString why;
+    if (hooks_.setClockFromText) {
+        const platform::ClockAttempt attempt = hooks_.setClockFromText(*time);
+        if (attempt.setting == platform::ClockSetting::Set || attempt.setting == platform::ClockSetting::AlreadyRight)
+            return;
+        why = attempt.why;
+    }
+    qCInfo(lcWorkflow) << "clock not set from the inspection network's time" << *time << why;
+    // The operator is told why the clock was not set, and sees how far it is off.
+    QString note = why.isEmpty() ? QString() : QString::fromUtf8(text::kClockNotSet).arg(why);
     if (const auto service = platform::timeFromText(*time)) {
         const qint64 seconds = QDateTime::currentDateTime().secsTo(*service);
         if (std::llabs(seconds) >= 2)
-            hooks_.status(hooks_.currentStatus() + QString::fromUtf8(text::kClockDifference).arg(seconds));
+            note += QString::fromUtf8(text::kClockDifference).arg(seconds);
     }
+    if (!note.isEmpty())
+        hooks_.status(hooks_.currentStatus() + note);
 }
 
 void ServiceExchanges::announceItemStart(std::function<void()> accepted, std::function<void()> refused) {

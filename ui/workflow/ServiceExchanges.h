@@ -5,6 +5,7 @@
 // mode). The answers come later, on this thread; the window stays usable while they are awaited.
 
 #include "network/InspectionNetwork.h"
+#include "platform/TimedateClock.h"
 
 #include <QObject>
 #include <QString>
@@ -23,9 +24,9 @@ public:
         std::function<void(const char* title, const QString& text)> message;
         // The station's own address, which the inspection network is asked from.
         std::function<QString()> localAddress;
-        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss"); unset: the
-        // clock is left alone.
-        std::function<bool(const QString&)> setClockFromText;
+        // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss"), and says how
+        // that went; unset: the clock is left alone.
+        std::function<platform::ClockAttempt(const QString&)> setClockFromText;
         // The inspection's keys for the network's messages.
         std::function<network::InspectionKeys()> inspectionKeys;
     };

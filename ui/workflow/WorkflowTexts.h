@@ -58,6 +58,8 @@ inline constexpr const char* kNetworkStartFailed = "无法联网通知服务器�
 inline constexpr const char* kWaitingForService = "正在等待检验监管服务应答……";
 // Appended to the status line when the clock could not be set from the service's time.
 inline constexpr const char* kClockDifference = "（本机时钟与检验监管服务相差%1秒）";
+// Appended before it: why the clock could not be set (the reason in the operator's words).
+inline constexpr const char* kClockNotSet = "（系统时间未能校准：%1）";
 
 inline constexpr const char* kOfflineTitle = "打开离线文件";
 inline constexpr const char* kOfflineFilter = "Datas (*.rec)";

@@ -63,6 +63,7 @@ protected:
 TEST_F(CalibrationLive, runningScannersShowTheFloorAndFollowAnOffsetAtOnce) {
     loginAsAdministrator();
     state_.setRemoteControlMode(true);
+    useLedBoardWindow(); // the switch-on's text alone: an LED board the station can drive
     window().show();
     child<QToolButton>("tb_SystemInit")->click();
     ASSERT_EQ(info(), u("系统启动成功！"));

@@ -59,6 +59,7 @@ TEST_F(CloseConfirmTest, exitButton_asksAtMostOnceSaysGoodbyeOnceAndEnds) {
         SCOPED_TRACE(remote ? "remote control" : "local control");
         loginAsUser();
         state_.setRemoteControlMode(remote);
+        useLedBoardWindow();
         window_ = makeWindow();
         window().show();
         ASSERT_NE(window().ledSdkState(), nullptr);

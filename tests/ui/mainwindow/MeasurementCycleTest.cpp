@@ -44,6 +44,7 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     using L = ui::workflow::StatusLights;
     loginAsUser();
     state_.setRemoteControlMode(true); // no message boxes to answer
+    useLedBoardWindow();
     window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, false);
     window().setDailySerialCounter(7);
     window().show();

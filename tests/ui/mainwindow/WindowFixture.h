@@ -8,6 +8,7 @@
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/PageNavigator.h"
 
+#include "platform/PrivateProfile.h"
 #include "tests/support/LoopbackStation.h"
 #include "ui/records/RecordsController.h"
 #include "ui/workflow/MeasurementWorkflow.h"
@@ -39,6 +40,10 @@ protected:
             std::make_unique<QSettings>(path(QStringLiteral("user.ini")), QSettings::IniFormat);
         // No device or service of the window is left at a site's address.
         putStoreAddressesOnLoopback(*userStore_);
+        // No cameras (the design's cameras without a handle): a camera that does not answer is
+        // shown in a box at switch-on, which only the camera tests answer.
+        userStore_->setValue(QStringLiteral("V1.0/FrontCameraIP"), QString());
+        userStore_->setValue(QStringLiteral("V1.0/RearCameraIP"), QString());
         writeLoopbackScannerIni("RAZ4odevIzaruv.ini");
     }
     void TearDown() override {
@@ -60,6 +65,11 @@ protected:
     // The window with the test's own settings store instead of the user's.
     std::unique_ptr<NoFramMain> makeWindow() {
         return std::make_unique<NoFramMain>(state_, userStore_.get());
+    }
+    // The SDK board (type 1) as the station's own board window ("LED/ShowBoard"): without the
+    // maker's library it is the only SDK board the window can drive. Before the window is made.
+    static void useLedBoardWindow() {
+        ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini").writeString("LED", "ShowBoard", "1"));
     }
     template <typename T> T* child(const char* name) {
         T* w = window().findChild<T*>(QString::fromLatin1(name));

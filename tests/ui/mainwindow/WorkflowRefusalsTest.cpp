@@ -189,6 +189,7 @@ TEST_F(WorkflowRefusals, switchOn_withNoScannerAnswering_reportsTheProblem) {
         ini.write("[TCP]\nIPLeft=127.0.0.2\nIPRight=127.0.0.3\nIPFront=127.0.0.4\nPort=9\n"
                   "FrontPort=9\n[Connection]\nType=TCP\nProtocol=ASCII_POLAR\n");
     }
+    useLedBoardWindow(); // the switch-on's text alone: an LED board the station can drive
     loginAsUser();
     state_.setRemoteControlMode(true);
     child<QToolButton>("tb_SystemInit")->click();
