@@ -109,6 +109,7 @@ void RecordsController::Query() {
     rec::QueryFilter filter;
     filter.plate = fields_.plateQuery ? fields_.plateQuery->text() : QString();
     filter.vin = fields_.vinQuery ? fields_.vinQuery->text() : QString();
+    filter.lane = fields_.laneQuery ? fields_.laneQuery->text().trimmed() : QString();
     filter.from = fields_.dateStart ? fields_.dateStart->date() : context_.now().date();
     filter.to = fields_.dateEnd ? fields_.dateEnd->date() : context_.now().date();
     QSqlQuery query = store_.select(filter);
