@@ -22,6 +22,14 @@ const char* const kCreateOutbox =
     "create table if not exists UPLOAD_OUTBOX (id varchar(20) primary key, payload text, "
     "uploaded integer, failure text, attempts integer, lasttime varchar(20), created varchar(20))";
 
+// PostgreSQL finds a part of a plate through trigrams (contrib's pg_trgm, a trusted extension
+// a database owner may create); without it the search still works, scanning the table.
+const char* const kPlateTrigrams[] = {
+    "create extension if not exists pg_trgm",
+    "create index if not exists MEASURE_carnumber_trgm on MEASURE using gin (carnumber "
+    "gin_trgm_ops)",
+};
+
 // The day page and the query page select by time, optionally by lane; the record page and the
 // duplicate question by id (the primary key).
 const char* const kIndexes[] = {
@@ -91,6 +99,22 @@ bool recordVersion(const QSqlDatabase& db, const Migration& m, QString* error) {
                 error);
 }
 
+// Optional: inside a savepoint, so a server without pg_trgm keeps the rest of the step.
+void addPlateTrigrams(const QSqlDatabase& db) {
+    QString error;
+    if (!exec(db, QStringLiteral("savepoint plate_trigrams"), {}, &error))
+        return;
+    for (const char* sql : kPlateTrigrams) {
+        if (!exec(db, QString::fromLatin1(sql), {}, &error)) {
+            qCWarning(lcApp).noquote()
+                << "no trigram index for plate searches (install postgresql-contrib):" << error;
+            exec(db, QStringLiteral("rollback to savepoint plate_trigrams"), {}, &error);
+            return;
+        }
+    }
+    exec(db, QStringLiteral("release savepoint plate_trigrams"), {}, &error);
+}
+
 // One step inside one transaction; *reached is the version after it (unchanged when there was
 // nothing left to do).
 bool step(const QSqlDatabase& db, const SeedPasswords& seeds, int* reached, QString* error) {
@@ -127,6 +151,8 @@ bool step(const QSqlDatabase& db, const SeedPasswords& seeds, int* reached, QStr
         for (const Statement& s : migrationStatements(next.version, engine, seeds))
             if (!exec(db, s.sql, s.values, error))
                 return fail();
+        if (next.version == 4 && engine == SqlEngine::PostgreSQL)
+            addPlateTrigrams(db);
         if (!recordVersion(db, next, error))
             return fail();
         version = next.version;
@@ -143,7 +169,10 @@ bool step(const QSqlDatabase& db, const SeedPasswords& seeds, int* reached, QStr
 } // namespace
 
 QList<Migration> migrations() {
-    return {{1, "station tables"}, {2, "upload outbox"}, {3, "query indexes"}};
+    return {{1, "station tables"},
+            {2, "upload outbox"},
+            {3, "query indexes"},
+            {4, "plate search index"}};
 }
 
 int latestVersion() {

@@ -18,7 +18,8 @@ struct Migration {
 };
 
 // Every step in order: 1 the station's tables and their first rows, 2 the upload outbox,
-// 3 the indexes that the query page and the office's searches use.
+// 3 the indexes that the query page and the office's searches use, 4 on PostgreSQL a trigram
+// index for plate parts (when the server has pg_trgm; nothing on SQLite).
 QList<Migration> migrations();
 int latestVersion();
 

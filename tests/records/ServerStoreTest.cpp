@@ -143,6 +143,11 @@ TEST_P(EngineStoreTest, secondStart_findsTheLatestVersionAndKeepsTheRows) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from USERS")), 3);
     EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 3); // two samples and ours
     EXPECT_EQ(count(QStringLiteral("select count(*) from UPLOAD_OUTBOX")), 0);
+    if (GetParam() == SqlEngine::PostgreSQL) { // the plate search's trigram index came with it
+        EXPECT_EQ(count(QStringLiteral("select count(*) from pg_indexes where indexname = "
+                                       "'measure_carnumber_trgm'")),
+                  1);
+    }
 }
 
 // Stations of different lanes save at once with overlapping counters: PostgreSQL takes two
