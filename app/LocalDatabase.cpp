@@ -1,11 +1,20 @@
 #include "app/LocalDatabase.h"
 
+#include "app/SchemaMigrations.h"
+
+#include "records/DatabaseSettings.h"
+#include "records/PendingSaves.h"
+#include "records/RecordStore.h"
+
 #include "platform/Logging.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <memory>
 
 namespace app {
 namespace {
@@ -20,18 +29,12 @@ bool answersQueries(const QSqlDatabase& db) {
     return false;
 }
 
-void runScript(const QSqlDatabase& db, const QList<schema::Statement>& script) {
-    for (const schema::Statement& s : script) {
-        QSqlQuery q(db);
-        bool ok = q.prepare(s.sql);
-        if (ok) {
-            for (const QVariant& v : s.values)
-                q.addBindValue(v);
-            ok = q.exec();
-        }
-        if (!ok)
-            qCWarning(lcApp) << "new database statement failed:" << q.lastError().text() << s.sql;
-    }
+bool hasStationTables(const QSqlDatabase& db) {
+    return db.tables().contains(QStringLiteral("MEASURE"), Qt::CaseInsensitive);
+}
+
+QString connectionOrDefault(const QString& name) {
+    return name.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : name;
 }
 
 } // namespace
@@ -43,18 +46,25 @@ FailureMessage failureMessage(DatabaseOpenResult r) {
                 QString::fromUtf8(kExistingNotOpenableText)};
     case DatabaseOpenResult::NotCreatable:
         return {QString::fromUtf8(kNotCreatableTitle), QString::fromUtf8(kNotCreatableText)};
+    case DatabaseOpenResult::ServerRefused:
+        return {QString::fromUtf8(kServerRefusedTitle), QString::fromUtf8(kServerRefusedText)};
     case DatabaseOpenResult::OpenedExisting:
     case DatabaseOpenResult::CreatedNew:
+    case DatabaseOpenResult::ServerAway:
         break;
     }
     return {};
 }
 
+FailureMessage startupNotice(DatabaseOpenResult r) {
+    if (r == DatabaseOpenResult::ServerAway)
+        return {QString::fromUtf8(kServerAwayTitle), QString::fromUtf8(kServerAwayText)};
+    return {};
+}
+
 DatabaseOpenResult openDatabase(const schema::SeedPasswords& seeds, const QString& path,
                                 const QString& connectionName) {
-    const QString connection = connectionName.isEmpty()
-                                   ? QString::fromLatin1(QSqlDatabase::defaultConnection)
-                                   : connectionName;
+    const QString connection = connectionOrDefault(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
 
@@ -64,6 +74,10 @@ DatabaseOpenResult openDatabase(const schema::SeedPasswords& seeds, const QStrin
             db.close();
             return DatabaseOpenResult::ExistingNotOpenable;
         }
+        // An older station's file gains what later versions added; its rows stay as they are.
+        // It still works without them, so a failed upgrade is logged and start-up goes on.
+        if (hasStationTables(db))
+            schema::migrate(db, seeds);
         return DatabaseOpenResult::OpenedExisting;
     }
 
@@ -71,9 +85,44 @@ DatabaseOpenResult openDatabase(const schema::SeedPasswords& seeds, const QStrin
         qCWarning(lcApp) << "cannot create database" << path << db.lastError().text();
         return DatabaseOpenResult::NotCreatable;
     }
-    runScript(db, schema::newDatabaseScript(seeds));
+    schema::migrate(db, seeds);
     qCInfo(lcApp) << "created new database" << path;
     return DatabaseOpenResult::CreatedNew;
+}
+
+DatabaseOpenResult openRecordDatabase(const schema::SeedPasswords& seeds, const QSettings& settings,
+                                      const QString& path, const QString& connectionName) {
+    const records::DatabaseSettings where = records::readDatabaseSettings(settings);
+    if (where.usable() && where.engine == records::SqlEngine::SQLite)
+        return openDatabase(seeds, path, connectionName);
+
+    const QString connection = connectionOrDefault(connectionName);
+    const records::ConnectionOutcome opened =
+        records::openRecordConnection(where, path, connection);
+    if (opened.refused) {
+        qCWarning(lcApp).noquote() << "record server settings refused:" << opened.error;
+        return DatabaseOpenResult::ServerRefused;
+    }
+    const records::RecordStore store(connection);
+    auto queue = std::make_shared<records::PendingSaves>(
+        QFileInfo(path).dir().filePath(QString::fromLatin1(kPendingSavesFile)));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString queueError;
+    if (queue->open(&queueError))
+        store.attachLocalQueue(queue);
+    else
+        qCWarning(lcApp).noquote() << "the local save queue" << queue->file()
+                                   << "cannot be opened:" << queueError;
+    if (!opened.open)
+        return DatabaseOpenResult::ServerAway;
+    const schema::MigrationResult migrated = schema::migrate(store.database(), seeds);
+    if (!migrated.ok) {
+        qCWarning(lcApp).noquote() << "the record server's schema cannot be brought up to date:"
+                                   << migrated.error;
+        return DatabaseOpenResult::ServerRefused;
+    }
+    store.flushPending();
+    return DatabaseOpenResult::OpenedExisting;
 }
 
 } // namespace app

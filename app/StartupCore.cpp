@@ -9,7 +9,8 @@ namespace app {
 
 StartupCoreResult runStartupCore(QSettings& station, const StartupOptions& options) {
     StartupCoreResult r;
-    r.database = openDatabase(seedPasswordsFromSettings(station), options.databasePath);
+    r.database =
+        openRecordDatabase(seedPasswordsFromSettings(station), station, options.databasePath);
     if (!r.proceed())
         return r;
     r.dailySerialCounter = startDailyCounter(station, options.today);

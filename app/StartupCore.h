@@ -27,8 +27,8 @@ struct StartupCoreResult {
     static constexpr int kDatabaseFailureExitCode = 1;
 };
 
-// The start-up steps that need no window, in the station's order: open the database (seed
-// passwords from the settings), then the daily counter, then "V1.0/CurrentPath". When the
+// The start-up steps that need no window, in the station's order: open the database (where the
+// "Database/..." settings put it; seed passwords from the settings), then the daily counter, then "V1.0/CurrentPath". When the
 // database is unusable nothing further runs, so the settings stay untouched.
 StartupCoreResult runStartupCore(QSettings& station, const StartupOptions& options);
 

@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, m.title, m.text, QMessageBox::Cancel);
         return app::StartupCoreResult::kDatabaseFailureExitCode;
     }
+    if (const app::FailureMessage notice = app::startupNotice(core.database); !notice.text.isEmpty()) {
+        qCWarning(lcApp).noquote() << notice.text;
+        if (!unattended)
+            QMessageBox::warning(nullptr, notice.title, notice.text);
+    }
 
     auto updaterSettings = app::settings::openUpdaterSettings();
     app::UpdateChecker checker(app::UpdaterLocation::fromSettings(*station, *updaterSettings));

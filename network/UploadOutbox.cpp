@@ -29,18 +29,25 @@ UploadOutbox::UploadOutbox(QString connectionName) : connection_(std::move(conne
 
 bool UploadOutbox::ensureTable() {
     QSqlQuery q(database(connection_));
-    q.prepare(QStringLiteral("create table if not exists UPLOAD_OUTBOX (id varchar(20) primary key, payload text, "
-                             "uploaded integer, failure text, attempts integer, lasttime varchar(20), "
-                             "created varchar(20))"));
-    return run(q, "create table");
+    // Run as it is, not prepared: PostgreSQL cannot prepare a table's creation. A fixed text.
+    if (q.exec(QStringLiteral("create table if not exists UPLOAD_OUTBOX (id varchar(20) primary key, payload text, "
+                              "uploaded integer, failure text, attempts integer, lasttime varchar(20), "
+                              "created varchar(20))")))
+        return true;
+    qCWarning(lcNetwork).noquote() << "upload outbox: create table failed:" << q.lastError().text();
+    return false;
 }
 
 bool UploadOutbox::put(const QString& id, const UploadPayload& payload) {
     if (!ensureTable())
         return false;
     QSqlQuery q(database(connection_));
-    q.prepare(QStringLiteral("insert or replace into UPLOAD_OUTBOX (id, payload, uploaded, failure, attempts, "
-                             "lasttime, created) values (?, ?, 0, '', 0, '', ?)"));
+    // An upsert both SQLite (3.24 on) and PostgreSQL understand, so the outbox can live on the
+    // site's record server as well.
+    q.prepare(QStringLiteral("insert into UPLOAD_OUTBOX (id, payload, uploaded, failure, attempts, "
+                             "lasttime, created) values (?, ?, 0, '', 0, '', ?) on conflict (id) do "
+                             "update set payload = excluded.payload, uploaded = 0, failure = '', "
+                             "attempts = 0, lasttime = '', created = excluded.created"));
     q.addBindValue(id);
     q.addBindValue(QString::fromUtf8(QJsonDocument(payload.toJson()).toJson(QJsonDocument::Compact)));
     q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));

@@ -21,13 +21,21 @@ QString containsPattern(const QString& typed) {
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-BoundQuery measureQuery(const QueryFilter& f) {
-    return {
-        QStringLiteral("select * from MEASURE"
-                       " where carnumber like ? escape '\\'"
-                       " and vehicleId like ? escape '\\'"
-                       " and time >= ? and time <= ?"),
-        {containsPattern(f.plate), containsPattern(f.vin), dayStartText(f.from), dayEndText(f.to)}};
+BoundQuery measureQuery(const QueryFilter& f, SqlEngine engine) {
+    const QString like =
+        engine == SqlEngine::PostgreSQL ? QStringLiteral("ilike") : QStringLiteral("like");
+    BoundQuery q{QStringLiteral("select * from MEASURE"
+                                " where carnumber %1 ? escape '\\'"
+                                " and vehicleId %1 ? escape '\\'"
+                                " and time >= ? and time <= ?")
+                     .arg(like),
+                 {containsPattern(f.plate), containsPattern(f.vin), dayStartText(f.from),
+                  dayEndText(f.to)}};
+    if (!f.lane.isEmpty()) {
+        q.sql += QStringLiteral(" and linecode = ?");
+        q.values.append(f.lane);
+    }
+    return q;
 }
 
 } // namespace records

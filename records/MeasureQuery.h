@@ -1,17 +1,21 @@
 #pragma once
 
+#include "records/SqlEngine.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
 
 namespace records {
 
-// The query page's filter as typed: parts of plate number and VIN, and a range of days.
+// The query page's filter as typed: parts of plate number and VIN, a range of days, and the
+// lane (line code) whose records to show; an empty lane shows every lane's records.
 struct QueryFilter {
     QString plate;
     QString vin;
     QDate from;
     QDate to;
+    QString lane = {}; // a default, so a filter written as {plate, vin, from, to} stays complete
 };
 
 struct BoundQuery {
@@ -28,8 +32,10 @@ QString dayEndText(const QDate& d);
 // character itself are escaped with "\" (the statement names it in its ESCAPE clause).
 QString containsPattern(const QString& typed);
 
-// Every MEASURE row whose plate and VIN contain the typed texts and whose time lies within the
-// days; an empty text matches every value. Typed texts only ever travel as bound values.
-BoundQuery measureQuery(const QueryFilter& filter);
+// Every MEASURE row whose plate and VIN contain the typed texts, whose time lies within the
+// days and, when a lane is given, whose line code is that lane; an empty text matches every
+// value. Typed texts only ever travel as bound values. SQLite's LIKE ignores the case of Latin
+// letters; PostgreSQL's ILIKE does the same there.
+BoundQuery measureQuery(const QueryFilter& filter, SqlEngine engine = SqlEngine::SQLite);
 
 } // namespace records

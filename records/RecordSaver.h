@@ -41,6 +41,7 @@ struct SaveResult {
     PicturePaths pictures; // CapImg1 ... CapImg4 as stored
     bool summaryWritten = false;
     bool replaced = false; // the row took the place of a stored one of the same serial number
+    bool queued = false;   // the record server was away: the row waits in the local queue
     QString error;
 };
 

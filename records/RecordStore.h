@@ -2,13 +2,18 @@
 
 #include "records/MeasureQuery.h"
 #include "records/MeasurementRecord.h"
+#include "records/SqlEngine.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
 namespace records {
+
+class PendingSaves;
 
 struct StationIdentity {
     QString dept;
@@ -48,6 +53,9 @@ public:
     struct InsertResult {
         InsertStatus status = InsertStatus::Failed;
         bool replaced = false; // Stored over a row of the same id
+        // Stored in the local queue: the record server could not be reached; the row goes to
+        // the server when it answers again (flushPending).
+        bool queued = false;
         QString error;
     };
     // What an insert does with a stored row of the same id.
@@ -57,6 +65,7 @@ public:
     };
     // Inserts the 41 values in one transaction, together with the removal of a row of the same
     // id when asked to replace it: a failed insert leaves the stored row as it was.
+    // With a local queue attached and the server away, the row waits in the queue instead.
     InsertResult insert(const QVariantList& row, ExistingRow existing) const;
     InsertResult insertNew(const QVariantList& row) const {
         return insert(row, ExistingRow::Refuse);
@@ -67,7 +76,25 @@ public:
 
     QSqlDatabase database() const { return QSqlDatabase::database(connection_, false); }
 
+    // The local queue of the saves made while the record server is away, for every store of
+    // this connection (the window's pages and the start-up make their own store objects, all
+    // over the one connection). Null detaches it.
+    void attachLocalQueue(std::shared_ptr<PendingSaves> queue) const;
+    // Writes the waiting saves to the server, oldest first, each exactly once: a save whose
+    // row arrived before its answer was lost is recognised and not written again. Returns the
+    // number written; stops at the first one the server cannot take for being away.
+    int flushPending() const;
+    int pendingSaves() const; // waiting in the local queue
+
 private:
+    InsertResult insertNow(const QVariantList& row, ExistingRow existing) const;
+    enum class Link { Answering, Reconnected, Away };
+    // After a failed statement: does the server still answer? A dropped connection (a
+    // restarted server) is opened again, once per call: a save while the server is away waits
+    // for one connect timeout at most.
+    Link reachable() const;
+    // insertNow, and a waiting save that is on the server already recognised as such.
+    InsertResult writeWaiting(const QVariantList& row, bool replace, bool* alreadyThere) const;
     Lookup contains(const QString& id, QString* error) const;
     Found findOne(const QString& sql, const QVariantList& values) const;
     QString connection_;

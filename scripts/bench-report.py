@@ -19,6 +19,15 @@ WHAT = {
     "BM_WriteJpeg": "encode one picture as JPEG",
     "BM_FallingEdgeToResult/iterations:10/real_time": "vehicle out to result, with both pictures",
 }
+# bench_records, on a store of 1,000,000 records (six lanes, two years), per engine.
+RECORD_WHAT = {
+    "BM_DayPage": "office: one day's page of 50, every lane",
+    "BM_DayPageOneLane": "office: one day's page of 50, one lane",
+    "BM_PlateSearchDay": "office: plate part, within the day (the search's default range)",
+    "BM_PlateSearchTwoYears": "office: plate part over all two years",
+    "BM_Save": "station: one save (duplicate check and insert in one transaction)",
+}
+RECORD_TARGET_MS = {"BM_Save": 20.0}  # the others: 50 ms
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -39,6 +48,10 @@ def load(directory):
 
 
 def ratio(name, b, runs):
+    base = name.split("/")[0]
+    if base in RECORD_WHAT:
+        target = RECORD_TARGET_MS.get(base, 50.0)
+        return f"{b['ms'] / target:.2f} x the {target:.0f} ms target"
     if name == "BM_ReadSideRecords":
         parts = []
         plain = runs.get("BM_PlainReadSideRecords")
@@ -66,7 +79,8 @@ def main():
     print("| benchmark | what | time (ms) | ratio |")
     print("|---|---|---|---|")
     for name, b in runs.items():
-        print(f"| `{b['program']}` {name} | {WHAT.get(name, '')} | {b['ms']:.3f} | {ratio(name, b, runs)} |")
+        what = WHAT.get(name) or RECORD_WHAT.get(name.split("/")[0], "")
+        print(f"| `{b['program']}` {name} | {what} | {b['ms']:.3f} | {ratio(name, b, runs)} |")
 
 
 if __name__ == "__main__":

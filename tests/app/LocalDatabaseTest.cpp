@@ -1,5 +1,6 @@
 #include "app/LocalDatabase.h"
 #include "app/PasswordDigest.h"
+#include "app/SchemaMigrations.h"
 #include "app/SeedPasswords.h"
 #include "app/StationSettings.h"
 
@@ -56,9 +57,12 @@ protected:
 TEST_F(LocalDatabaseTest, firstStart_createsEveryTable) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
     const QStringList tables = QSqlDatabase::database().tables();
-    for (const char* t : {"USERS", "SETTING", "CaliParameter", "MEASURE", "MEASURE_QB"})
+    // The station's five tables, the upload outbox and the record of the schema's versions.
+    for (const char* t : {"USERS", "SETTING", "CaliParameter", "MEASURE", "MEASURE_QB",
+                          "UPLOAD_OUTBOX", "SCHEMA_VERSION"})
         EXPECT_TRUE(tables.contains(QString::fromLatin1(t))) << t;
-    EXPECT_EQ(tables.size(), 5);
+    EXPECT_EQ(tables.size(), 7);
+    EXPECT_EQ(app::schema::schemaVersion(QSqlDatabase::database()), app::schema::latestVersion());
     EXPECT_EQ(QSqlDatabase::database().record(QStringLiteral("MEASURE")).count(), 41);
     EXPECT_EQ(QSqlDatabase::database().record(QStringLiteral("MEASURE_QB")).count(), 16);
     EXPECT_EQ(count(QStringLiteral("select count(*) from CaliParameter")), 0);
@@ -158,6 +162,54 @@ TEST_F(LocalDatabaseTest, secondStart_keepsRowsAndAddsNoSeeds) {
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(app::passwordMatches(q.value(0).toString(), kSeeds.admin));
     EXPECT_FALSE(app::passwordMatches(q.value(0).toString(), other.admin));
+}
+
+// A station database as stations wrote it before the numbered migrations: today's script run
+// directly, records saved, and the outbox as the upload created it, with an entry.
+TEST_F(LocalDatabaseTest, stationFileFromBeforeMigrations_isUpgradedKeepingEveryRow) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(dbPath());
+        ASSERT_TRUE(db.open());
+        for (const app::schema::Statement& st : app::schema::newDatabaseScript(kSeeds)) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(st.sql));
+            for (const QVariant& v : st.values)
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << st.sql.toStdString();
+        }
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "create table if not exists UPLOAD_OUTBOX (id varchar(20) primary key, payload text, "
+            "uploaded integer, failure text, attempts integer, lasttime varchar(20), "
+            "created varchar(20))")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into UPLOAD_OUTBOX values ('WW201405220900', "
+                                          "'{}', 0, 'timeout', 2, '', '2014-07-12 09:00:00.000')")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::OpenedExisting);
+        EXPECT_EQ(app::schema::schemaVersion(QSqlDatabase::database()),
+                  app::schema::latestVersion());
+        QSqlQuery versions;
+        ASSERT_TRUE(versions.exec(QStringLiteral("select version from SCHEMA_VERSION order by version")));
+        for (int v = 1; v <= app::schema::latestVersion(); ++v) {
+            ASSERT_TRUE(versions.next());
+            EXPECT_EQ(versions.value(0).toInt(), v);
+        }
+        EXPECT_FALSE(versions.next());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from USERS")), 3);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 2);
+        EXPECT_EQ(count(QStringLiteral("select attempts from UPLOAD_OUTBOX where id = 'WW201405220900'")), 2);
+        EXPECT_EQ(count(QStringLiteral(
+                      "select count(*) from sqlite_master where type = 'index' and name = 'MEASURE_time'")),
+                  1);
+        dropConnection();
+    }
 }
 
 TEST_F(LocalDatabaseTest, existingFileLackingTables_opensWithoutCreatingThem) {

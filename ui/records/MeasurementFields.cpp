@@ -86,6 +86,7 @@ MeasurementFields MeasurementFields::find(QWidget* w) {
     bind(w, f.table, "tableView", m);
     bind(w, f.plateQuery, "platenumberquery", m);
     bind(w, f.vinQuery, "vinquery", m);
+    bind(w, f.laneQuery, "lanequery", m);
     bind(w, f.dateStart, "datestart", m);
     bind(w, f.dateEnd, "dateend", m);
     bind(w, f.report, "webView4Print", m);

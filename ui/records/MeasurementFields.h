@@ -45,6 +45,7 @@ struct MeasurementFields {
     QTableView* table = nullptr;     // tableView
     QLineEdit* plateQuery = nullptr; // platenumberquery
     QLineEdit* vinQuery = nullptr;   // vinquery
+    QLineEdit* laneQuery = nullptr;  // lanequery: one lane's line code, empty for every lane
     QDateEdit* dateStart = nullptr;  // datestart
     QDateEdit* dateEnd = nullptr;    // dateend
     QTextBrowser* report = nullptr;  // webView4Print

@@ -94,7 +94,9 @@ void RecordsController::savedata() {
     recordTime_ = rec::shownTimeText(request.now);
     recordPictures_ = result.pictures;
     context_.setStatusCode(kStatusSaved);
-    message(false, QStringLiteral("提示"), QStringLiteral("测量记录保存成功"));
+    message(false, QStringLiteral("提示"),
+            result.queued ? QStringLiteral("测量记录保存成功（记录服务器无法连接，先保存在本机，恢复后自动写入）")
+                          : QStringLiteral("测量记录保存成功"));
     if (context_.saved) {
         const QString archived = result.pictures.at(1);
         const QString camera = QDir(request.imageDir).filePath(QStringLiteral("2.jpg"));
@@ -107,6 +109,7 @@ void RecordsController::Query() {
     rec::QueryFilter filter;
     filter.plate = fields_.plateQuery ? fields_.plateQuery->text() : QString();
     filter.vin = fields_.vinQuery ? fields_.vinQuery->text() : QString();
+    filter.lane = fields_.laneQuery ? fields_.laneQuery->text().trimmed() : QString();
     filter.from = fields_.dateStart ? fields_.dateStart->date() : context_.now().date();
     filter.to = fields_.dateEnd ? fields_.dateEnd->date() : context_.now().date();
     QSqlQuery query = store_.select(filter);

@@ -336,6 +336,21 @@ TEST_F(RecordsControllerTest, query_filtersWithBoundTextAndSetsUpTheTable) {
     EXPECT_EQ(widget<QDateEdit>("dateend")->date(), QDate(2014, 12, 28));
 }
 
+TEST_F(RecordsControllerTest, laneQuery_showsOneLaneOrEveryLane) {
+    // The two demonstration records are lane "WW"; they lie on 12 July and 2 November 2014.
+    widget<QDateEdit>("datestart")->setDate(QDate(2014, 7, 1));
+    widget<QDateEdit>("dateend")->setDate(QDate(2014, 12, 31));
+    struct Case {
+        const char* lane;
+        int rows;
+    };
+    for (const Case& c : {Case{"", 2}, Case{"WW", 2}, Case{" WW ", 2}, Case{"01", 0}, Case{"W%", 0}}) {
+        setText("lanequery", QString::fromLatin1(c.lane));
+        controller->Query();
+        EXPECT_EQ(controller->queryModel()->rowCount(), c.rows) << '"' << c.lane << '"';
+    }
+}
+
 TEST_F(RecordsControllerTest, selectWithoutCurrentRow_showsTheNewestRecordLocked) {
     widget<QCheckBox>("cb_3d2d")->setChecked(true);
     controller->QuerySelect();

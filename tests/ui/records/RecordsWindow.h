@@ -63,7 +63,7 @@ protected:
                                  "le_AxisDis3_m",
                                  "le_AxisDis4_m",
                                  "platenumberquery",
-                                 "vinquery"})
+                                 "vinquery", "lanequery"})
             add<QLineEdit>(name);
         auto* type = add<QComboBox>("cb_VehicleType");
         type->setEditable(true);

@@ -1,0 +1,57 @@
+#include "tools/office/OfficeSearch.h"
+
+namespace office {
+namespace {
+
+QDate dateOf(const QUrlQuery& q, const char* key, const QDate& fallback) {
+    const QDate d = QDate::fromString(q.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded),
+                                      QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d : fallback;
+}
+
+QString textOf(const QUrlQuery& q, const char* key) {
+    return q.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded).trimmed();
+}
+
+} // namespace
+
+OfficeFilter filterFromQuery(const QUrlQuery& q, const QDate& today) {
+    OfficeFilter f;
+    f.plate = textOf(q, "plate");
+    f.serial = textOf(q, "serial");
+    f.vin = textOf(q, "vin");
+    f.lane = textOf(q, "lane");
+    f.from = dateOf(q, "from", today);
+    f.to = dateOf(q, "to", f.from < today ? today : f.from);
+    bool ok = false;
+    const int page = textOf(q, "page").toInt(&ok);
+    f.page = ok && page > 0 && page < 1000000 ? page : 0;
+    return f;
+}
+
+records::BoundQuery officeQuery(const OfficeFilter& f, records::SqlEngine engine) {
+    const QString like = engine == records::SqlEngine::PostgreSQL ? QStringLiteral(" ilike ")
+                                                                  : QStringLiteral(" like ");
+    records::BoundQuery q{QStringLiteral("select * from MEASURE where time >= ? and time <= ?"),
+                          {records::dayStartText(f.from), records::dayEndText(f.to)}};
+    const auto contains = [&](const char* column, const QString& typed) {
+        if (typed.isEmpty())
+            return;
+        q.sql += QStringLiteral(" and ") + QString::fromLatin1(column) + like +
+                 QStringLiteral("? escape '\\'");
+        q.values.append(records::containsPattern(typed));
+    };
+    contains("carnumber", f.plate);
+    contains("id", f.serial);
+    contains("vehicleId", f.vin);
+    if (!f.lane.isEmpty()) {
+        q.sql += QStringLiteral(" and linecode = ?");
+        q.values.append(f.lane);
+    }
+    q.sql += QStringLiteral(" order by time desc, id desc limit ? offset ?");
+    q.values.append(kPageSize + 1);
+    q.values.append(f.page * kPageSize);
+    return q;
+}
+
+} // namespace office
