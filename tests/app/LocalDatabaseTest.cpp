@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/OldStationFile.h"
+
 namespace {
 
 using app::DatabaseOpenResult;
@@ -167,28 +169,9 @@ TEST_F(LocalDatabaseTest, secondStart_keepsRowsAndAddsNoSeeds) {
 // A station database as stations wrote it before the numbered migrations: today's script run
 // directly, records saved, and the outbox as the upload created it, with an entry.
 TEST_F(LocalDatabaseTest, stationFileFromBeforeMigrations_isUpgradedKeepingEveryRow) {
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-        db.setDatabaseName(dbPath());
-        ASSERT_TRUE(db.open());
-        for (const app::schema::Statement& st : app::schema::newDatabaseScript(kSeeds)) {
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.prepare(st.sql));
-            for (const QVariant& v : st.values)
-                q.addBindValue(v);
-            ASSERT_TRUE(q.exec()) << st.sql.toStdString();
-        }
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "create table if not exists UPLOAD_OUTBOX (id varchar(20) primary key, payload text, "
-            "uploaded integer, failure text, attempts integer, lasttime varchar(20), "
-            "created varchar(20))")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into UPLOAD_OUTBOX values ('WW201405220900', "
-                                          "'{}', 0, 'timeout', 2, '', '2014-07-12 09:00:00.000')")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    fixture::writeOldStationFile(dbPath(), kSeeds, QStringLiteral("WW201405220900"), 2,
+                                 QStringLiteral("2014-07-12 09:00:00.000"));
+    fixture::closeOldStationFile();
 
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);

@@ -7,6 +7,7 @@
 #include "records/RecordStore.h"
 
 #include "../records/SampleFields.h"
+#include "../support/OldStationFile.h"
 #include "../support/PostgresServer.h"
 
 #include <QDir>
@@ -27,34 +28,17 @@ const app::schema::SeedPasswords kSeeds{QStringLiteral("a"), QStringLiteral("u")
 
 // An old station's file as it was written before the numbered migrations.
 void writeOldStation(const QString& file) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        for (const app::schema::Statement& st : app::schema::newDatabaseScript(kSeeds)) {
-            QSqlQuery q(db);
-            ASSERT_TRUE(q.prepare(st.sql));
-            for (const QVariant& v : st.values)
-                q.addBindValue(v);
-            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        }
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "create table UPLOAD_OUTBOX (id varchar(20) primary key, payload text, uploaded "
-            "integer, failure text, attempts integer, lasttime varchar(20), created varchar(20))")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into UPLOAD_OUTBOX values ('0720140709001', '{}', "
-                                          "0, 'timeout', 1, '', '2014-07-09 10:15:00.000')")));
-        records::RecordContext c;
-        c.time = QStringLiteral("2014-0709 10:15");
-        c.lineCode = QStringLiteral("07");
-        c.pictures = {QStringLiteral("DataImages/20140709_101500$_1.jpg"), QString(), QString(), QString()};
-        records::FieldTexts f = fixture::sampleFields(QStringLiteral("0720140709001"));
-        f.cargoWidth.clear();
-        ASSERT_EQ(records::RecordStore(QStringLiteral("old")).insertNew(records::measureRow(f, c)).status,
-                  records::RecordStore::InsertStatus::Stored);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    fixture::writeOldStationFile(file, kSeeds, QStringLiteral("0720140709001"), 1,
+                                 QStringLiteral("2014-07-09 10:15:00.000"));
+    records::RecordContext c;
+    c.time = QStringLiteral("2014-0709 10:15");
+    c.lineCode = QStringLiteral("07");
+    c.pictures = {QStringLiteral("DataImages/20140709_101500$_1.jpg"), QString(), QString(), QString()};
+    records::FieldTexts f = fixture::sampleFields(QStringLiteral("0720140709001"));
+    f.cargoWidth.clear();
+    ASSERT_EQ(records::RecordStore(fixture::kOldStationConnection).insertNew(records::measureRow(f, c)).status,
+              records::RecordStore::InsertStatus::Stored);
+    fixture::closeOldStationFile();
 }
 
 // The command's standard output (its one summary line); what it logged goes to the test's log.

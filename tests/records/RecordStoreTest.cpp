@@ -42,16 +42,7 @@ TEST_F(RecordStoreTest, savedRecord_readsBackEveryField) {
 
         const RecordStore::Found found = store.find(id);
         ASSERT_EQ(found.status, Lookup::Found);
-        records::FieldTexts expected = fields;
-        expected.cargoHeight.clear(); // no column
-        expected.cargoHeightM.clear();
-        if (!optionsOn) {
-            expected.totalWeight.clear();
-            expected.totalWeightM.clear();
-            expected.axleDistances = {};
-            expected.axleDistancesM = {};
-        }
-        EXPECT_EQ(found.record.fields, expected);
+        EXPECT_EQ(found.record.fields, fixture::asStored(fields, optionsOn));
         EXPECT_EQ(found.record.time, QStringLiteral("2014-0709 10:15"));
         EXPECT_EQ(found.record.worker, QStringLiteral("admin"));
         EXPECT_EQ(found.record.lineCode, QStringLiteral("01"));

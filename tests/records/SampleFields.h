@@ -40,4 +40,18 @@ inline records::FieldTexts sampleFields(const QString& serial = QStringLiteral("
     return f;
 }
 
+// What a store reads back of saved fields: the cargo box's height has no column, and the
+// weight and axle distances are kept only when their measurement is on.
+inline records::FieldTexts asStored(records::FieldTexts f, bool weighingAndAxlesOn) {
+    f.cargoHeight.clear();
+    f.cargoHeightM.clear();
+    if (!weighingAndAxlesOn) {
+        f.totalWeight.clear();
+        f.totalWeightM.clear();
+        f.axleDistances = {};
+        f.axleDistancesM = {};
+    }
+    return f;
+}
+
 } // namespace fixture

@@ -56,16 +56,7 @@ TEST_P(EngineStoreTest, savedRecord_readsBackEveryFieldAsTyped) {
 
         const RecordStore::Found found = store.find(id);
         ASSERT_EQ(found.status, RecordStore::Lookup::Found);
-        records::FieldTexts expected = fields;
-        expected.cargoHeight.clear();
-        expected.cargoHeightM.clear();
-        if (!optionsOn) {
-            expected.totalWeight.clear();
-            expected.totalWeightM.clear();
-            expected.axleDistances = {};
-            expected.axleDistancesM = {};
-        }
-        EXPECT_EQ(found.record.fields, expected);
+        EXPECT_EQ(found.record.fields, fixture::asStored(fields, optionsOn));
         EXPECT_EQ(found.record.time, QStringLiteral("2026-1214 10:15"));
         EXPECT_EQ(found.record.lineCode, QStringLiteral("01"));
         EXPECT_EQ(found.record.isUpload, QStringLiteral("否"));

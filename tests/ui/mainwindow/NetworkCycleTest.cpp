@@ -64,7 +64,12 @@ protected:
         ASSERT_TRUE(cycle().systemStarted());
         child<QToolButton>("tb_BuildBackground")->click();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window().engine().systemState() == engine::EngineState::BackgroundReady; }, 40000));
+            [&] {
+            // The page takes the background when the cycle sees the engine ready: its buttons then work.
+            return window().engine().systemState() == engine::EngineState::BackgroundReady &&
+                   window().workflow().backgroundReady();
+        },
+        40000));
     }
     // 获取信息 for the registered car, then start and drive it through.
     void measureRegisteredCar() {

@@ -107,7 +107,12 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
     ASSERT_TRUE(cycle().systemStarted());
     child<QToolButton>("tb_BuildBackground")->click();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window().engine().systemState() == engine::EngineState::BackgroundReady; }, 40000));
+        [&] {
+            // The page takes the background when the cycle sees the engine ready: its buttons then work.
+            return window().engine().systemState() == engine::EngineState::BackgroundReady &&
+                   window().workflow().backgroundReady();
+        },
+        40000));
 
     // The foreign passage replayed and saved: a stored record to browse, with its own lane.
     next->click();

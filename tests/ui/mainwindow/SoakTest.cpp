@@ -168,7 +168,12 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
     ASSERT_TRUE(cycle().systemStarted());
     child<QToolButton>("tb_BuildBackground")->click();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window().engine().systemState() == engine::EngineState::BackgroundReady; }, 40000));
+        [&] {
+            // The page takes the background when the cycle sees the engine ready: its buttons then work.
+            return window().engine().systemState() == engine::EngineState::BackgroundReady &&
+                   window().workflow().backgroundReady();
+        },
+        40000));
 
     QFile report(qEnvironmentVariable("PROFILON_SOAK_REPORT"));
     if (!report.fileName().isEmpty()) {
