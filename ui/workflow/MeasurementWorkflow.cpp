@@ -50,20 +50,6 @@ QIcon resource(const char* name) {
     return QIcon(QStringLiteral(":/Wexmoor/Resources/") + QLatin1String(name));
 }
 
-// The status line's text for a passage the cycle did not take as measured.
-const char* refusalText(station::CycleOutcome outcome, const engine::MeasurementResult& result) {
-    switch (outcome) {
-    case station::CycleOutcome::OverSpeed:
-        return text::kOverSpeed;
-    case station::CycleOutcome::NoLanePosition:
-        return text::kNoLanePosition;
-    case station::CycleOutcome::ScannerLost:
-        return engine::scannerLostText(result.lostScanner);
-    default: // the records could not be read
-        return text::kFileReadFailed;
-    }
-}
-
 } // namespace
 
 MeasurementWorkflow::MeasurementWorkflow(MeasuringPage& page, station::MeasuringCycle& cycle,
@@ -137,11 +123,14 @@ void MeasurementWorkflow::showStarted(bool started) {
 // ---- devices on and off ----
 
 void MeasurementWorkflow::VSSystemInit() {
+    // Switching on asks the service for its clock and the cameras for a picture; neither is
+    // waited for.
     const bool switchingOn = !systemStarted_;
-    if (switchingOn && service_)
-        service_->takeServiceClock();
-    if (switchingOn)
+    if (switchingOn) {
+        if (service_)
+            service_->takeServiceClock();
         checkCameras();
+    }
     startDevices();
     if (switchingOn)
         tellLedProblem();
@@ -338,7 +327,7 @@ void MeasurementWorkflow::passageFinished(station::CycleOutcome outcome) {
         showMeasured();
     } else {
         statusCode_ = station::remoteStatusCode(outcome);
-        measurementRefused(refusalText(outcome, result));
+        measurementRefused(text::passageRefusalText(outcome, result.lostScanner));
     }
     if (outcome == station::CycleOutcome::OverSpeed) {
         if (devices_.led)

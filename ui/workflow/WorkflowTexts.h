@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/LinkState.h"
+#include "station/MeasuringCycle.h"
+
 // The operator texts of the measuring cycle (status line, message boxes).
 namespace ui::workflow::text {
 
@@ -63,5 +66,19 @@ inline constexpr const char* kClockNotSet = "（系统时间未能校准：%1）
 
 inline constexpr const char* kOfflineTitle = "打开离线文件";
 inline constexpr const char* kOfflineFilter = "Datas (*.rec)";
+
+// The status line's text for a passage the cycle did not take as measured.
+inline const char* passageRefusalText(station::CycleOutcome outcome, engine::LaneScanner lostScanner) {
+    switch (outcome) {
+    case station::CycleOutcome::OverSpeed:
+        return kOverSpeed;
+    case station::CycleOutcome::NoLanePosition:
+        return kNoLanePosition;
+    case station::CycleOutcome::ScannerLost:
+        return engine::scannerLostText(lostScanner);
+    default: // the records could not be read
+        return kFileReadFailed;
+    }
+}
 
 } // namespace ui::workflow::text
