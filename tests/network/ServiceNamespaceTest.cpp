@@ -3,13 +3,9 @@
 // loopback HTTP server of the test's own that keeps what it was sent.
 
 #include "network/GsoapServiceCall.h"
+#include "tests/devices/LoopbackPeer.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -20,38 +16,25 @@ namespace {
 class OneReplyPeer {
 public:
     explicit OneReplyPeer(std::string uri) : uri_(std::move(uri)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        ::listen(fd_, 1);
         thread_ = std::thread([this] { serve(); });
     }
     ~OneReplyPeer() {
-        ::shutdown(fd_, SHUT_RDWR);
         if (thread_.joinable())
             thread_.join();
-        ::close(fd_);
     }
     QByteArray url() const {
-        return "http://127.0.0.1:" + QByteArray::number(port_) + "/jcjklw/services/jcjkService";
+        return "http://127.0.0.1:" + QByteArray::number(listening_.port()) + "/jcjklw/services/jcjkService";
     }
-    // What the station sent, once the peer has answered (or given up).
+    // What the station sent, once the peer has answered (or given up waiting for the call).
     const std::string& request() {
-        if (thread_.joinable()) {
-            ::shutdown(fd_, SHUT_RDWR); // a call that never came ends the wait for it
+        if (thread_.joinable())
             thread_.join();
-        }
         return request_;
     }
 
 private:
     void serve() {
-        const int c = ::accept(fd_, nullptr, nullptr);
+        const int c = listening_.accept();
         if (c < 0)
             return;
         char buffer[4096];
@@ -82,8 +65,7 @@ private:
     }
 
     std::string uri_;
-    int fd_ = -1;
-    int port_ = 0;
+    fixture::LoopbackPort listening_{true, 1};
     std::thread thread_;
     std::string request_;
 };
