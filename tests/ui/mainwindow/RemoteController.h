@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 
 #include <optional>
+#include <utility>
 
 namespace fixture {
 
@@ -20,6 +21,15 @@ inline quint16 freeUdpPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
+}
+
+// Two UDP ports free on loopback right now and different from each other: both probes stay
+// bound until both ports are known (two calls of freeUdpPort() may be given the same port).
+inline std::pair<quint16, quint16> twoFreeUdpPorts() {
+    QUdpSocket first, second;
+    first.bind(QHostAddress::LocalHost, 0);
+    second.bind(QHostAddress::LocalHost, 0);
+    return {first.localPort(), second.localPort()};
 }
 
 class RemoteController {

@@ -90,8 +90,7 @@ TEST_F(RemoteCycle, wholeMeasurementByCommands_resultInTheDatagramAndSaved) {
 // The integrator's tool against the same window: switch-on, background, next, start, the lane
 // asked to drive, the result and the save's code (7: no vehicle data entered), exit status 0.
 TEST_F(RemoteCycle, profilonHostMeasure_reportsTheResultAndTheSavesOutcome) {
-    const quint16 stationPort = fixture::freeUdpPort();
-    const quint16 hostPort = fixture::freeUdpPort();
+    const auto [stationPort, hostPort] = fixture::twoFreeUdpPorts();
     userStore_->setValue("V1.0/LocalPort", stationPort);
     userStore_->setValue("V1.0/ServerPort", hostPort);
     userStore_->setValue("V1.0/ConnectNetmode", "0");
