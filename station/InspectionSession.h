@@ -46,6 +46,15 @@ struct InspectionSession {
 
     // The last evaluated passage of this vehicle, whatever its outcome.
     std::optional<engine::MeasurementResult> result;
+
+    // The vehicle's record: not saved yet, stored, or waiting in the station's local queue
+    // while the record server is away (it is written when the server is back).
+    enum class Saved { No, Stored, Queued };
+    Saved saved = Saved::No;
+    // Inspection-network mode: the saved record's upload to the service. Kept: the service did
+    // not take all of it; the outbox holds it for sending again.
+    enum class Upload { None, Sending, Uploaded, Kept };
+    Upload upload = Upload::None;
 };
 
 } // namespace station

@@ -38,6 +38,8 @@ Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOpti
     devices_ = std::make_unique<StationDevices>(engine_->config(), devices, std::move(statusLine),
                                                 [engine] { return engine->frontDistance(); });
     engine_->setLightCurtain(&devices_->lightCurtain());
+    outbox_ = std::make_unique<network::UploadOutbox>();
+    outbox_->ensureTable();
 }
 
 // The cycle goes before the engine, which shuts the units down and lets an evaluation finish.

@@ -2,14 +2,16 @@
 
 // The station without a window: the engine with the lane's units, the pictures it draws, the
 // measuring cycle that drives it and, where the front end has them, the devices beside the lane,
-// built from the station's configuration and settings. A front end builds a Station and talks to
-// its cycle; it builds no device and calls no engine operation itself.
+// built from the station's configuration and settings, and the records it keeps (the process's
+// database connection, opened at start-up). A front end builds a Station and talks to its cycle;
+// it builds no device and calls no engine operation itself.
 
 #include "engine/Profilon.h"
 #include "station/MeasuringCycle.h"
 #include "station/ProfilonEngine.h"
 #include "station/StationDevices.h"
-#include "station/StationDevices.h"
+#include "network/UploadOutbox.h"
+#include "records/RecordStore.h"
 
 #include <memory>
 
@@ -33,6 +35,10 @@ public:
     engine::Profilon& engine() { return *engine_; }
     // Null for a station built without its devices (the headless station).
     StationDevices* devices() { return devices_.get(); }
+    // The measurement records, and the uploads the inspection service has not confirmed yet.
+    const records::RecordStore& recordStore() const { return recordStore_; }
+    // Null, as the devices are, for a station built without them.
+    network::UploadOutbox* outbox() { return outbox_.get(); }
 
 private:
     // Declared first, so that the engine, which reads the light curtain, goes before it.
@@ -40,6 +46,8 @@ private:
     std::unique_ptr<engine::Profilon> engine_;
     std::unique_ptr<ProfilonEngine> cycleEngine_;
     std::unique_ptr<MeasuringCycle> cycle_;
+    records::RecordStore recordStore_;
+    std::unique_ptr<network::UploadOutbox> outbox_;
 };
 
 } // namespace station

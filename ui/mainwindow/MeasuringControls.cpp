@@ -169,8 +169,7 @@ void MeasuringControls::buildWorkflow(station::Station& station) {
 }
 
 void MeasuringControls::buildNetworkFlow(station::Station& station) {
-    outbox_ = std::make_unique<network::UploadOutbox>();
-    outbox_->ensureTable();
+    outbox_ = station.outbox();
     InspectionNetworkFlow::Hooks net;
     net.remoteControlMode = [this] { return login_.remoteControlMode(); };
     net.inform = [this](const QString& title, const QString& text) {
@@ -184,7 +183,8 @@ void MeasuringControls::buildNetworkFlow(station::Station& station) {
     station::InspectionSession* session = &station.cycle().session();
     net.setVehicleInfoRetrieved = [session](bool retrieved) { session->vehicleDataRetrieved = retrieved; };
     net.quietUploads = [this] { return settings_.number(SettingId::QuietUploads) == 1; };
-    networkFlow_ = new InspectionNetworkFlow(*page_, station.devices()->network(), *outbox_, std::move(net), this);
+    networkFlow_ = new InspectionNetworkFlow(*page_, *session, station.devices()->network(), *outbox_,
+                                             std::move(net), this);
     connect(networkFlow_, &InspectionNetworkFlow::uploadFinished, this, [this] {
         showPendingUploads();
         hooks_.refreshQuery();

@@ -112,7 +112,7 @@ private:
     ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
     std::unique_ptr<ui::workflow::AxleDistanceStep> axleStep_;
     std::unique_ptr<ui::workflow::WeighingStep> weighing_;
-    std::unique_ptr<network::UploadOutbox> outbox_;
+    network::UploadOutbox* outbox_ = nullptr; // the station's
     ui::workflow::InspectionNetworkFlow* networkFlow_ = nullptr;
     std::function<QString()> offlineFileChooser_;
     ui::widgets::LedBoardWindow* ledBoardWindow_ = nullptr;

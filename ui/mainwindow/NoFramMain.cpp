@@ -231,13 +231,15 @@ void NoFramMain::buildRecords() {
     c.cargoBoxEnabled = [this] { return settings_->flag(SettingId::MeasureCargobox); };
     c.imageDir = [this] { return settings_->effective(SettingId::ImagePath).toString(); };
     c.archiveDir = [this] { return settings_->effective(SettingId::ArchivePath).toString(); };
-    c.saved = [this](const QString& serialNumber, const QString& cameraPicture) {
+    c.saved = [this](const QString& serialNumber, const QString& cameraPicture, bool queued) {
+        using Saved = station::InspectionSession::Saved;
+        station_->cycle().session().saved = queued ? Saved::Queued : Saved::Stored;
         // In inspection-network mode the saved record goes to the service, through the outbox.
         measuring_->uploadSaved(serialNumber, cameraPicture);
     };
     c = ui::records::withDefaults(std::move(c), this);
-    records_ = new ui::records::RecordsController(this, c, this);
-    report_ = new ui::records::ReportController(this, c, *records_, this);
+    records_ = new ui::records::RecordsController(this, station_->recordStore(), c, this);
+    report_ = new ui::records::ReportController(this, station_->recordStore(), c, *records_, this);
 }
 
 bool NoFramMain::recordShown() const {

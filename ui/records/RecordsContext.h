@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -46,13 +45,13 @@ struct RecordsContext {
     std::function<void(const QString& title, const QString& text)> inform; // default: box
     std::function<bool(const QString& title, const QString& text)> ask;    // default: box
     std::function<QDateTime()> now;                                        // default: local clock
-    // After a record was stored: its serial number and camera 2's archived picture (or where
-    // the camera left it). Default: nothing more.
-    std::function<void(const QString& serialNumber, const QString& cameraPicture)> saved;
+    // After a record was stored: its serial number, camera 2's archived picture (or where the
+    // camera left it), and whether it waits in the local queue for the record server. Default:
+    // nothing more.
+    std::function<void(const QString& serialNumber, const QString& cameraPicture, bool queued)> saved;
     // The print dialog; true when the operator accepts. Default: QPrintDialog titled
     // "打印测量结果".
     std::function<bool(QPrinter&)> confirmPrint;
-    QString connectionName = QString::fromLatin1(QSqlDatabase::defaultConnection);
 };
 
 // The context with every unset hook given its default; boxes get parent as their parent.

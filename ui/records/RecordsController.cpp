@@ -22,9 +22,10 @@ namespace ui::records {
 
 namespace rec = ::records;
 
-RecordsController::RecordsController(QWidget* window, RecordsContext context, QObject* parent)
+RecordsController::RecordsController(QWidget* window, const rec::RecordStore& store, RecordsContext context,
+                                     QObject* parent)
     : QObject(parent), context_(withDefaults(std::move(context), window)),
-      fields_(MeasurementFields::find(window)), store_(context_.connectionName),
+      fields_(MeasurementFields::find(window)), store_(store),
       model_(new QSqlQueryModel(this)) {
     if (!fields_.missing().isEmpty())
         qCWarning(lcRecords) << "records page lacks widgets:" << fields_.missing();
@@ -100,8 +101,7 @@ void RecordsController::savedata() {
     if (context_.saved) {
         const QString archived = result.pictures.at(1);
         const QString camera = QDir(request.imageDir).filePath(QStringLiteral("2.jpg"));
-        context_.saved(request.fields.serialNumber,
-                       QFile::exists(archived) ? archived : camera);
+        context_.saved(request.fields.serialNumber, QFile::exists(archived) ? archived : camera, result.queued);
     }
 }
 

@@ -19,8 +19,9 @@ class RecordsController : public QObject {
     Q_OBJECT
 public:
     // Finds its widgets in window, sets both query dates to today and connects a double click
-    // on the result table to QuerySelect.
-    RecordsController(QWidget* window, RecordsContext context, QObject* parent = nullptr);
+    // on the result table to QuerySelect. store: the station's records.
+    RecordsController(QWidget* window, const ::records::RecordStore& store, RecordsContext context,
+                      QObject* parent = nullptr);
 
     bool recordShown() const { return recordShown_; }
     // Time of the shown record, "yyyy年MM月dd日hh:mm".
@@ -51,7 +52,7 @@ private:
 
     RecordsContext context_;
     MeasurementFields fields_;
-    ::records::RecordStore store_;
+    const ::records::RecordStore& store_;
     QSqlQueryModel* model_;
     bool recordShown_ = false;
     QString recordTime_;

@@ -15,11 +15,10 @@ namespace ui::records {
 
 namespace rec = ::records;
 
-ReportController::ReportController(QWidget* window, RecordsContext context,
+ReportController::ReportController(QWidget* window, const ::records::RecordStore& store, RecordsContext context,
                                    const RecordsController& records, QObject* parent)
     : QObject(parent), context_(withDefaults(std::move(context), window)),
-      fields_(MeasurementFields::find(window)), records_(records), store_(context_.connectionName) {
-}
+      fields_(MeasurementFields::find(window)), records_(records), store_(store) {}
 
 void ReportController::refuse(int statusCode, const QString& text) const {
     context_.setStatusCode(statusCode);

@@ -18,8 +18,9 @@ class RecordsController;
 class ReportController : public QObject {
     Q_OBJECT
 public:
-    ReportController(QWidget* window, RecordsContext context, const RecordsController& records,
-                     QObject* parent = nullptr);
+    // store: the station's records (the report's department line).
+    ReportController(QWidget* window, const ::records::RecordStore& store, RecordsContext context,
+                     const RecordsController& records, QObject* parent = nullptr);
 
     // Builds the page into webView4Print; false when it refused (status 5 or 6).
     bool buildReport();
@@ -34,7 +35,7 @@ private:
     RecordsContext context_;
     MeasurementFields fields_;
     const RecordsController& records_;
-    ::records::RecordStore store_;
+    const ::records::RecordStore& store_;
 };
 
 } // namespace ui::records

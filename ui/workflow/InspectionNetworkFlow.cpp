@@ -1,5 +1,7 @@
 #include "ui/workflow/InspectionNetworkFlow.h"
 
+#include "station/InspectionSession.h"
+#include "station/UploadValues.h"
 #include "ui/workflow/MeasuringPage.h"
 #include "ui/workflow/WorkflowLog.h"
 #include "ui/workflow/WorkflowTexts.h"
@@ -33,9 +35,10 @@ constexpr char kEndFailed[] = "无法通知服务器完成测量！";
 
 } // namespace
 
-InspectionNetworkFlow::InspectionNetworkFlow(MeasuringPage& page, network::InspectionNetwork& network,
-                                             network::UploadOutbox& outbox, Hooks hooks, QObject* parent)
-    : QObject(parent), page_(page), network_(network), outbox_(outbox), hooks_(std::move(hooks)) {}
+InspectionNetworkFlow::InspectionNetworkFlow(MeasuringPage& page, station::InspectionSession& session,
+                                             network::InspectionNetwork& network, network::UploadOutbox& outbox,
+                                             Hooks hooks, QObject* parent)
+    : QObject(parent), page_(page), session_(session), network_(network), outbox_(outbox), hooks_(std::move(hooks)) {}
 
 void InspectionNetworkFlow::inform(const QString& title, const QString& text) const {
     if (hooks_.remoteControlMode && hooks_.remoteControlMode())
@@ -63,8 +66,8 @@ void InspectionNetworkFlow::ended() {
 void InspectionNetworkFlow::QueryVehicleInfo() {
     if (hooks_.remoteControlMode && hooks_.remoteControlMode())
         return;
-    const bool byPlate = page_.le_plateNo->text().size() > 4 && page_.cb_PlateNoType->currentText().size() == 2;
-    const bool bySerial = page_.le_Serialnumber->text().size() == 17;
+    const bool byPlate = session_.plate.size() > 4 && session_.plateType.size() == 2;
+    const bool bySerial = session_.serialNumber.size() == 17;
     if (!byPlate && !bySerial) {
         inform(u(kHintTitle), u(kQueryConditions));
         return;
@@ -97,7 +100,7 @@ void InspectionNetworkFlow::QueryVehicleInfo() {
 void InspectionNetworkFlow::fillVehicle(const network::VehicleQuery& query) {
     const auto& r = query.reply;
     auto field = [&r](const char* name) { return r.field(QString::fromLatin1(name)); };
-    if (page_.le_plateNo->text().size() < 5)
+    if (session_.plate.size() < 5)
         page_.le_plateNo->setText(field("hphm"));
     page_.le_VIN->setText(field("clsbdh"));
     page_.cb_VehicleType->setEditText(field("cllx"));
@@ -119,27 +122,8 @@ void InspectionNetworkFlow::fillVehicle(const network::VehicleQuery& query) {
 // ---- the save-time upload ----
 
 network::ResultValues InspectionNetworkFlow::resultValues() const {
-    network::ResultValues v;
-    v.standardLength = page_.le_length->text();
-    v.standardWidth = page_.le_width->text();
-    v.standardHeight = page_.le_height->text();
-    v.standardCurbWeight = page_.le_TotalWeight->text();
-    v.length = page_.le_length_m->text();
-    v.width = page_.le_width_m->text();
-    v.height = page_.le_height_m->text();
-    v.curbWeight = page_.le_TotalWeight_m->text();
-    const int standard[3] = {v.standardLength.toInt(), v.standardWidth.toInt(), v.standardHeight.toInt()};
-    const int measured[3] = {v.length.toInt(), v.width.toInt(), v.height.toInt()};
-    const bool newVehicle = page_.cb_CheckType->currentIndex() == 1;
-    const network::UploadVerdicts verdicts = network::judgeForUpload(newVehicle, standard, measured);
-    v.lengthVerdict = verdicts.length;
-    v.widthVerdict = verdicts.width;
-    v.heightVerdict = verdicts.height;
-    v.overallVerdict = verdicts.overall;
-    v.inspector = hooks_.inspector ? hooks_.inspector() : QString();
-    if (hooks_.guardsMeasured && hooks_.guardsMeasured())
-        v.leftGuardHeight = page_.le_LeftFender_m->text();
-    return v;
+    return station::uploadValues(session_, hooks_.inspector ? hooks_.inspector() : QString(),
+                                 hooks_.guardsMeasured && hooks_.guardsMeasured());
 }
 
 void InspectionNetworkFlow::uploadSaved(const QString& serialNumber, const QString& picturePath) {
@@ -147,6 +131,8 @@ void InspectionNetworkFlow::uploadSaved(const QString& serialNumber, const QStri
     payload.keys = hooks_.inspectionKeys ? hooks_.inspectionKeys() : network::InspectionKeys{};
     payload.values = resultValues();
     payload.picturePath = picturePath;
+    if (serialNumber == session_.serialNumber)
+        session_.upload = station::InspectionSession::Upload::Sending;
     // Kept before it is sent: a station switched off or a network down loses nothing.
     if (!outbox_.put(serialNumber, payload))
         qCWarning(lcWorkflow) << "upload of" << serialNumber << "is not kept in the outbox";
@@ -172,6 +158,9 @@ void InspectionNetworkFlow::send(const QString& serialNumber, const network::Upl
         if (self->hooks_.status)
             self->hooks_.status(u(out.result.accepted() ? kUploaded : kUploadFailed));
         self->outbox_.record(serialNumber, out, QDateTime::currentDateTime());
+        if (serialNumber == self->session_.serialNumber) // the vehicle on the page, not a resent one
+            self->session_.upload = out.complete() ? station::InspectionSession::Upload::Uploaded
+                                                   : station::InspectionSession::Upload::Kept;
         if (!out.complete())
             qCWarning(lcWorkflow).noquote() << "upload of" << serialNumber << "kept for later:" << out.failure();
         if (tellOperator) {

@@ -13,6 +13,10 @@
 
 #include <functional>
 
+namespace station {
+struct InspectionSession;
+}
+
 namespace ui::workflow {
 
 struct MeasuringPage;
@@ -34,11 +38,13 @@ public:
         std::function<bool()> quietUploads;
     };
 
-    InspectionNetworkFlow(MeasuringPage& page, network::InspectionNetwork& network, network::UploadOutbox& outbox,
-                          Hooks hooks, QObject* parent = nullptr);
+    // The upload's state goes into session (that of the vehicle on the page).
+    InspectionNetworkFlow(MeasuringPage& page, station::InspectionSession& session,
+                          network::InspectionNetwork& network, network::UploadOutbox& outbox, Hooks hooks,
+                          QObject* parent = nullptr);
 
-    // The upload's 18C81 values from the window's fields, with the verdicts judged the way
-    // the upload judges them.
+    // The upload's 18C81 values of the session's vehicle, with the verdicts judged the way the
+    // upload judges them.
     network::ResultValues resultValues() const;
 
     bool waiting() const { return waiting_ > 0; }
@@ -64,6 +70,7 @@ private:
     void ended();
 
     MeasuringPage& page_;
+    station::InspectionSession& session_;
     network::InspectionNetwork& network_;
     network::UploadOutbox& outbox_;
     Hooks hooks_;

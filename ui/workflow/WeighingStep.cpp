@@ -16,17 +16,19 @@ WeighingStep::WeighingStep(MeasuringPage& page, ui::settings::SettingsStore& set
     : page_(page), settings_(settings), poll_(poll) {}
 
 void WeighingStep::showLiveWeight(int weight) {
+    liveWeight_ = weight;
     page_.edit_Weight->setText(QString::number(weight));
 }
 
 void WeighingStep::clearLiveWeight() {
+    liveWeight_.reset();
     page_.edit_Weight->clear();
 }
 
 bool WeighingStep::GetWeight() {
     statusText_.clear();
     if (poll_ && poll_->isOpen() && settings_.flag(SettingId::CheckWeight)) {
-        page_.le_TotalWeight_m->setText(page_.edit_Weight->text());
+        page_.le_TotalWeight_m->setText(liveWeight_ ? QString::number(*liveWeight_) : QString());
         return true;
     }
     const auto file = devices::instruments::readWeightFile(settings_.text(SettingId::MeasureWeightFile));

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace devices::instruments {
 class WeightPoll;
 }
@@ -37,6 +39,7 @@ private:
     ui::settings::SettingsStore& settings_;
     devices::instruments::WeightPoll* poll_;
     QString statusText_;
+    std::optional<int> liveWeight_; // the indicator's last decoded weight (kg)
 };
 
 } // namespace ui::workflow

@@ -9,6 +9,7 @@
 #include "engine/Profilon.h"
 #include "network/UploadOutbox.h"
 #include "records/RecordStore.h"
+#include "station/Station.h"
 #include "ui/workflow/InspectionNetworkFlow.h"
 
 #include <QComboBox>
@@ -126,6 +127,11 @@ TEST_F(NetworkCycle, fetchStartMeasureSave_theServiceHearsEveryStepInOrder) {
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->uploaded);
     EXPECT_EQ(entry->payload.values.length, field("le_length_m"));
+    EXPECT_EQ(entry->payload.values.standardLength, field("le_length"));
+    // The session knows where the vehicle's record stands.
+    const station::InspectionSession& session = window().station().cycle().session();
+    EXPECT_EQ(session.saved, station::InspectionSession::Saved::Stored);
+    EXPECT_EQ(session.upload, station::InspectionSession::Upload::Uploaded);
 
     // The next vehicle starts empty: nothing of this one's service record is left to be sent
     // with the next plate, and the next start waits for the next vehicle's record.

@@ -20,7 +20,7 @@ class RecordsControllerTest : public fixture::RecordsWindowTest {
 protected:
     void SetUp() override {
         fixture::RecordsWindowTest::SetUp();
-        controller = std::make_unique<RecordsController>(window.get(), context());
+        controller = std::make_unique<RecordsController>(window.get(), store, context());
     }
     void TearDown() override {
         controller.reset();

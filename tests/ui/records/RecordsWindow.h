@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/RecordStore.h"
 #include "ui/records/RecordsContext.h"
 
 #include "RecordDatabase.h"
@@ -22,6 +23,8 @@ namespace fixture {
 // database in a temporary working directory; hooks that record what the page did.
 class RecordsWindowTest : public RecordDatabaseTest {
 protected:
+    // The store the station would hand the pages: the test database's default connection.
+    ::records::RecordStore store;
     struct Message {
         QString kind; // "warn" or "inform"
         QString title;

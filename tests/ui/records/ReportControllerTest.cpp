@@ -19,14 +19,14 @@ class ReportControllerTest : public fixture::RecordsWindowTest {
 protected:
     void SetUp() override {
         fixture::RecordsWindowTest::SetUp();
-        records = std::make_unique<RecordsController>(window.get(), context());
+        records = std::make_unique<RecordsController>(window.get(), store, context());
     }
     void TearDown() override {
         records.reset();
         fixture::RecordsWindowTest::TearDown();
     }
     std::unique_ptr<ReportController> report(ui::records::RecordsContext c) {
-        return std::make_unique<ReportController>(window.get(), std::move(c), *records);
+        return std::make_unique<ReportController>(window.get(), store, std::move(c), *records);
     }
     QString page() const { return widget<QTextBrowser>("webView4Print")->toHtml(); }
     std::unique_ptr<RecordsController> records;
