@@ -26,6 +26,9 @@ public:
     virtual bool passageInProgress() const = 0;
     virtual bool evaluateRecording(const std::string& passageBase) = 0;
     virtual void setMeasureType(int measureType) = 0;
+    // Whether the light curtain is read (from the next switch-on or start) and its record
+    // kept with the passage.
+    virtual void setLightCurtainEnabled(bool enabled) = 0;
 };
 
 } // namespace station

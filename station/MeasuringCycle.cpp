@@ -1,6 +1,7 @@
 #include "station/MeasuringCycle.h"
 
 #include "station/StatusCodes.h"
+#include "station/VehicleTypes.h"
 
 namespace station {
 
@@ -81,6 +82,9 @@ CycleOutcome MeasuringCycle::switchOn() {
     if (state_ != CycleState::Off)
         return CycleOutcome::Done;
     engine_.shutdown(); // clears a half-started state
+    // The curtain's port is opened at switch-on if any vehicle may need it; each start then
+    // says whether its vehicle does.
+    engine_.setLightCurtainEnabled(options_.pinSearch || options_.length.fromLightCurtain);
     // A lane that did not come up stays as it is, so that the scanners that did can be told
     // from those that did not; the next switch-on starts from scratch.
     if (!engine_.initialise() || engine_.systemState() != EngineState::Initialised)
@@ -216,7 +220,7 @@ CycleOutcome MeasuringCycle::start() {
     // Armed again after a result, the same vehicle drives through once more.
     if (state_ != CycleState::Ready && state_ != CycleState::Evaluated)
         return CycleOutcome::DevicesNotReady;
-    engine_.setMeasureType(*session_.measureType);
+    prepareEngine();
     if (!engine_.startMeasure())
         return CycleOutcome::DevicesNotReady;
     session_.result.reset();
@@ -240,12 +244,20 @@ CycleOutcome MeasuringCycle::offlineTest(const std::string& passageBase) {
         engine_.passageInProgress())
         return CycleOutcome::PassageInProgress;
     if (session_.measureType)
-        engine_.setMeasureType(*session_.measureType);
+        prepareEngine();
     if (!engine_.evaluateRecording(passageBase))
         return CycleOutcome::PassageInProgress;
     // The lane keeps its state: a recording is evaluated on a lane that is off as well.
     awaitingResult_ = true;
     return CycleOutcome::Done;
+}
+
+void MeasuringCycle::prepareEngine() {
+    engine_.setMeasureType(*session_.measureType);
+    // The curtain's record holds the coupling pin of a trailer, and the length of every
+    // vehicle where the curtain gives the length (without it that length would be 0).
+    const bool trailer = isTrailer(typeCode(session_.vehicleType));
+    engine_.setLightCurtainEnabled(options_.length.fromLightCurtain || (options_.pinSearch && trailer));
 }
 
 void MeasuringCycle::vehicleEntered() {

@@ -61,6 +61,9 @@ public:
         int backgroundPollMs = 100;
         bool inspectionNetworkMode = false; // "上级联网工作方式"
         LengthRule length;  // which length a measured vehicle gets
+        // "V1.0/AxisMeasurePinPos": a trailer's coupling pin is searched in the light curtain's
+        // record.
+        bool pinSearch = false;
         JudgedChecks checks; // the optional checks the verdicts include
     };
 
@@ -110,6 +113,9 @@ signals:
 
 private:
     void enter(CycleState state);
+    // The session's vehicle to the engine: its measure type, and whether the passage needs
+    // the light curtain's record.
+    void prepareEngine();
     void endBackground(CycleOutcome outcome);
 
     MeasurementEngine& engine_;

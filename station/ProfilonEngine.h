@@ -25,6 +25,7 @@ public:
         return engine_.evaluateRecording(passageBase);
     }
     void setMeasureType(int measureType) override { engine_.setMeasureType(measureType); }
+    void setLightCurtainEnabled(bool enabled) override { engine_.setLightCurtainEnabled(enabled); }
 
 private:
     engine::Profilon& engine_;

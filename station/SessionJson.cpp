@@ -16,6 +16,9 @@ QJsonObject sessionToJson(const InspectionSession& session) {
     measured.insert(QStringLiteral("rightGuard"), session.measured.rightGuard);
     measured.insert(QStringLiteral("cargoLength"), session.measured.cargoLength);
     measured.insert(QStringLiteral("cargoWidth"), session.measured.cargoWidth);
+    // A semitrailer's coupling pin: where in the lane it was found (0: not found).
+    if (session.result && session.result->isTrailer)
+        measured.insert(QStringLiteral("pin"), session.result->pinPosition);
     QJsonObject o{{QStringLiteral("vehicleType"), session.vehicleType},
                   {QStringLiteral("measureType"), session.measureType ? *session.measureType : -1},
                   {QStringLiteral("plate"), session.plate},

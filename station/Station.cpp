@@ -1,12 +1,18 @@
 #include "station/Station.h"
 
 #include "devices/LaneUnits.h"
+#include "devices/link/SerialDevicePaths.h"
 #include "engine/pictures/ModelPictures.h"
 
 namespace station {
 
 Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions)
-    : Station(config, cycleOptions, devices::makeLaneUnits(config)) {}
+    : Station(config, cycleOptions, devices::makeLaneUnits(config)) {
+    lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
+        engine_->config().lightCurtain, engine_->config().curtainRayBytes,
+        devices::link::iniPortPaths(engine_->config().iniPath));
+    engine_->setLightCurtain(lightCurtain_.get());
+}
 
 Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOptions,
                  engine::EngineUnits units)
@@ -36,8 +42,7 @@ Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOpti
     : Station(config, cycleOptions) {
     engine::Profilon* engine = engine_.get();
     devices_ = std::make_unique<StationDevices>(engine_->config(), devices, std::move(statusLine),
-                                                [engine] { return engine->frontDistance(); });
-    engine_->setLightCurtain(&devices_->lightCurtain());
+                                                [engine] { return engine->frontDistance(); }, *lightCurtain_);
     outbox_ = std::make_unique<network::UploadOutbox>();
     outbox_->ensureTable();
 }

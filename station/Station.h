@@ -35,13 +35,17 @@ public:
     engine::Profilon& engine() { return *engine_; }
     // Null for a station built without its devices (the headless station).
     StationDevices* devices() { return devices_.get(); }
+    // The lane's light curtain, read while a passage needs it (the cycle says when); null for
+    // a station on units of the caller's own.
+    devices::instruments::LightCurtainReader* lightCurtain() { return lightCurtain_.get(); }
     // The measurement records, and the uploads the inspection service has not confirmed yet.
     const records::RecordStore& recordStore() const { return recordStore_; }
     // Null, as the devices are, for a station built without them.
     network::UploadOutbox* outbox() { return outbox_.get(); }
 
 private:
-    // Declared first, so that the engine, which reads the light curtain, goes before it.
+    // Declared first, so that the engine, which reads the light curtain, goes before them.
+    std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
     std::unique_ptr<StationDevices> devices_;
     std::unique_ptr<engine::Profilon> engine_;
     std::unique_ptr<ProfilonEngine> cycleEngine_;

@@ -27,7 +27,9 @@ std::unique_ptr<devices::LaneCamera> makeCamera(const DeviceSettings& s, const Q
 
 StationDevices::StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
                                std::function<void(const QString&)> statusLine,
-                               devices::instruments::AxleDistancePoll::LanePosition lanePosition) {
+                               devices::instruments::AxleDistancePoll::LanePosition lanePosition,
+                               devices::instruments::LightCurtainReader& lightCurtain)
+    : lightCurtain_(lightCurtain) {
     // The serial board is spoken to directly. The SDK board goes through the maker's library;
     // without it the board is the station's own window where one is asked for, and otherwise
     // not connected at all, which the operator is told at switch-on.
@@ -59,9 +61,6 @@ StationDevices::StationDevices(const engine::StationConfig& config, const Device
     }
     cameras_[0] = makeCamera(settings, settings.frontCameraAddress, 1);
     cameras_[1] = makeCamera(settings, settings.rearCameraAddress, 2);
-    // The engine uses the curtain only while pin-position measurement is on.
-    lightCurtain_ = std::make_unique<devices::instruments::LightCurtainReader>(
-        config.lightCurtain, config.curtainRayBytes, devices::link::iniPortPaths(config.iniPath));
     weighing_ = std::make_unique<devices::instruments::WeightPoll>(devices::link::iniPortPaths(config.iniPath));
     axleDistances_ = std::make_unique<devices::instruments::AxleDistancePoll>(
         devices::link::iniPortPaths(config.iniPath), std::move(lanePosition));
@@ -73,7 +72,7 @@ StationDevices::StationDevices(const engine::StationConfig& config, const Device
 StationDevices::~StationDevices() = default;
 
 void StationDevices::setLineObserver(std::function<void(bool present, const QString& text)> observer) {
-    lightCurtain_->setLineObserver(observer);
+    lightCurtain_.setLineObserver(observer);
     if (auto* serialBoard = dynamic_cast<devices::SerialLedBoard*>(ledBoard_.get()))
         serialBoard->setLineObserver(observer);
 }

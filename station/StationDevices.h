@@ -45,9 +45,11 @@ class StationDevices {
 public:
     // The SDK board tells the operator through statusLine what it could not do; the axle
     // distances are kept with the lane position the engine reads at that moment.
+    // lightCurtain: the lane's (the station's), whose line the observer hears about too.
     StationDevices(const engine::StationConfig& config, const DeviceSettings& settings,
                    std::function<void(const QString&)> statusLine,
-                   devices::instruments::AxleDistancePoll::LanePosition lanePosition);
+                   devices::instruments::AxleDistancePoll::LanePosition lanePosition,
+                   devices::instruments::LightCurtainReader& lightCurtain);
     ~StationDevices();
 
     devices::LedBoard& ledBoard() { return *ledBoard_; }
@@ -60,7 +62,7 @@ public:
     devices::LaneCamera& camera(int i) { return *cameras_[i]; }
     // The check at switch-on: one picture asked of each camera (station/CameraStartCheck.h).
     void checkCameras(CameraCheckDone done) { station::checkCameras(*cameras_[0], *cameras_[1], std::move(done)); }
-    devices::instruments::LightCurtainReader& lightCurtain() { return *lightCurtain_; }
+    devices::instruments::LightCurtainReader& lightCurtain() { return lightCurtain_; }
     // Read while automatic weighing is on: whoever switches it on opens and starts it.
     devices::instruments::WeightPoll& weighing() { return *weighing_; }
     // Open when its measurement was on at start; a closed one reads nothing.
@@ -76,7 +78,7 @@ private:
     QString ledProblem_;
     std::unique_ptr<devices::LedBoard> ledBoard_;
     std::unique_ptr<devices::LaneCamera> cameras_[2];
-    std::unique_ptr<devices::instruments::LightCurtainReader> lightCurtain_;
+    devices::instruments::LightCurtainReader& lightCurtain_;
     std::unique_ptr<devices::instruments::WeightPoll> weighing_;
     std::unique_ptr<devices::instruments::AxleDistancePoll> axleDistances_;
     std::unique_ptr<network::InspectionNetwork> network_;

@@ -29,10 +29,13 @@ public:
     bool evaluating = false;
     bool backgroundSaved = true;
     int measureType = -1;
+    bool curtainEnabled = false;
+    bool curtainAtSwitchOn = false; // the curtain was to be read when the lane came up
     std::vector<std::string> calls;
 
     bool initialise() override {
         calls.push_back("initialise");
+        curtainAtSwitchOn = curtainEnabled;
         state = lanePresent ? EngineState::Initialised : EngineState::InitialisationFailed;
         return lanePresent;
     }
@@ -90,6 +93,7 @@ public:
         return true;
     }
     void setMeasureType(int n) override { measureType = n; }
+    void setLightCurtainEnabled(bool enabled) override { curtainEnabled = enabled; }
 };
 
 engine::MeasurementResult measured() {
@@ -283,6 +287,38 @@ TEST_F(Cycle, startHandsTheSessionsMeasureTypeToTheEngine) {
     cycle.session().measureType = 15;
     ASSERT_EQ(cycle.start(), CycleOutcome::Done);
     EXPECT_EQ(engine.measureType, 15);
+}
+
+// The light curtain is read for a trailer's coupling pin when the pin is searched, and for
+// every vehicle when the curtain gives the length; its port is opened at switch-on for either.
+TEST(CycleCurtain, readWhereTheVehicleOrTheLengthNeedsIt) {
+    const struct {
+        const char* vehicleType;
+        bool pinSearch;
+        bool lengthFromCurtain;
+        bool atSwitchOn;
+        bool atStart;
+    } cases[] = {
+        {"B18 重型仓栅式半挂车", true, false, true, true},
+        {"B18 重型仓栅式半挂车", false, false, false, false},
+        {"K33 小型轿车", true, false, true, false},
+        {"K33 小型轿车", false, true, true, true},
+        {"G17 重型仓栅式全挂车", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.vehicleType) + (c.pinSearch ? " pin" : "") + (c.lengthFromCurtain ? " curtain" : ""));
+        ScriptedEngine engine;
+        MeasuringCycle::Options options = kOptions;
+        options.pinSearch = c.pinSearch;
+        options.length.fromLightCurtain = c.lengthFromCurtain;
+        MeasuringCycle cycle(engine, options);
+        bringTo(engine, cycle, CycleState::Ready);
+        EXPECT_EQ(engine.curtainAtSwitchOn, c.atSwitchOn);
+        cycle.session().vehicleType = QString::fromUtf8(c.vehicleType);
+        cycle.session().measureType = 3;
+        ASSERT_EQ(cycle.start(), CycleOutcome::Done);
+        EXPECT_EQ(engine.curtainEnabled, c.atStart);
+    }
 }
 
 TEST_F(Cycle, backgroundEnds_readyWhenBuiltAndBackOnWhenItTakesTooLong) {

@@ -36,8 +36,9 @@ TEST(StationLedBoard, typeOneIsTheLibraryTheBoardWindowOrNotConnected) {
         settings.ledSdkLibrary = c.library;
         settings.ledShowBoard = c.showBoard;
         QStringList status;
+        devices::instruments::LightCurtainReader curtain(config.lightCurtain, config.curtainRayBytes, {});
         station::StationDevices devices(config, settings, [&](const QString& text) { status << text; },
-                                        [] { return 0; });
+                                        [] { return 0; }, curtain);
         EXPECT_EQ(devices.ledBoard().connected(), c.connected);
         EXPECT_EQ(devices.ledBoardState() != nullptr, c.boardWindow);
         if (c.problem) {

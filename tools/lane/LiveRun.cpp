@@ -20,6 +20,7 @@ namespace {
 station::MeasuringCycle::Options cycleOptions(const LiveOptions& options) {
     station::MeasuringCycle::Options o;
     o.backgroundTimeoutMs = options.backgroundTimeoutMs;
+    o.pinSearch = options.pinSearch;
     return o;
 }
 

@@ -15,6 +15,8 @@ namespace lane {
 struct LiveOptions {
     std::string iniPath = engine::kStationIniFile;
     int measureType = 0;
+    // A trailer's coupling pin searched in the light curtain's record ([CML] in the ini).
+    bool pinSearch = false;
     // The vehicle type's entry ("K33 轿车"), when one was named: its measure type is used.
     QString vehicleType;
     // The registered values the vehicles are judged against (none: not judged).

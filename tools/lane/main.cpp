@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption picturesOpt(QStringLiteral("pictures"),
                                          QStringLiteral("Draw the two model pictures of each vehicle into DIR."),
                                          QStringLiteral("DIR"));
-    parser.addOptions({iniOpt, countOpt, measureTypeOpt, vehicleTypeOpt, registeredOpt, picturesOpt});
+    const QCommandLineOption pinOpt(QStringLiteral("pin-search"),
+                                    QStringLiteral("Search a trailer's coupling pin in the light curtain's record "
+                                                   "(the curtain as the ini's [CML] names it)."));
+    parser.addOptions({iniOpt, countOpt, measureTypeOpt, vehicleTypeOpt, registeredOpt, picturesOpt, pinOpt});
     const auto bad = [&parser](const QString& problem) {
         std::fprintf(stderr, "profilon-lane: %s\n%s", qPrintable(problem), qPrintable(parser.helpText()));
         return kExitUsage;
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
     if (!parser.positionalArguments().isEmpty())
         return bad(QStringLiteral("bad argument '%1'").arg(parser.positionalArguments().first()));
     lane::LiveOptions options;
+    options.pinSearch = parser.isSet(pinOpt);
     if (parser.isSet(iniOpt))
         options.iniPath = parser.value(iniOpt).toStdString();
     if (!parseNumber(parser.value(countOpt), options.count))

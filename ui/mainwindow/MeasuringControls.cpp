@@ -126,7 +126,7 @@ void MeasuringControls::buildDevicesSide(station::Station& station, const QStrin
 void MeasuringControls::buildWorkflow(station::Station& station) {
     // Showing a stored record writes its type into the box; the selector must know, or the
     // record's standard values would become editable again.
-    vehicleTypes_ = new VehicleTypeSelector(*page_, station.engine(), station.cycle().session(), settings_,
+    vehicleTypes_ = new VehicleTypeSelector(*page_, station.cycle().session(), settings_,
                                             {[this] { return settings_.flag(SettingId::ConnectNetmode); },
                                              [this] { return hooks_.recordShown(); }},
                                             this);

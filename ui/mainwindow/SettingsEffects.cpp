@@ -26,9 +26,6 @@ void SettingsEffects::applyAtStart() {
         for (QLineEdit* f : page_.standardFields())
             f->setEnabled(false);
     }
-    // The pin search follows the setting from the start; a later choice of vehicle type sets
-    // it again for that type.
-    engine_.setLightCurtainEnabled(settings_.flag(SettingId::AxisMeasurePinPos));
 }
 
 void SettingsEffects::apply(SettingId id, const QVariant& value) {
@@ -46,9 +43,6 @@ void SettingsEffects::apply(SettingId id, const QVariant& value) {
         break;
     case SettingId::CheckAxisDistance:
         vehicleTypes_.axleDistanceChanged(value.toBool());
-        break;
-    case SettingId::AxisMeasurePinPos:
-        engine_.setLightCurtainEnabled(value.toBool());
         break;
     case SettingId::LimitVelocity:
         engine_.setSpeedLimit(value.toFloat());

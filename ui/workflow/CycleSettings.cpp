@@ -15,6 +15,7 @@ station::MeasuringCycle::Options cycleOptions(const ui::settings::SettingsStore&
     o.inspectionNetworkMode = inspectionNetworkMode;
     o.length.fromLightCurtain = settings.number(SettingId::MeasureType) == 1;
     o.length.absolute = settings.number(SettingId::MeasureMethod) == 2;
+    o.pinSearch = settings.flag(SettingId::AxisMeasurePinPos);
     o.checks = {settings.flag(SettingId::MeasureWeight), settings.flag(SettingId::MeasureFender),
                 settings.flag(SettingId::MeasureCargobox)};
     return o;

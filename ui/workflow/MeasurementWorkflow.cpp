@@ -146,6 +146,7 @@ void MeasurementWorkflow::startDevices() {
     status(u(text::kStarting));
     // Connecting the scanners blocks for up to a few seconds; show the text first.
     page_.lb_InfoLabel->repaint();
+    takeSettingsIntoCycle(); // the pin search opens the light curtain with the lane
     systemStarted_ = cycle_.switchOn() == station::CycleOutcome::Done;
     if (systemStarted_) {
         lights_->setAll(Colour::Green);

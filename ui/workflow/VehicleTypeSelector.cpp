@@ -1,6 +1,5 @@
 #include "ui/workflow/VehicleTypeSelector.h"
 
-#include "engine/Profilon.h"
 #include "station/InspectionSession.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasuringPage.h"
@@ -22,11 +21,10 @@ namespace {
 constexpr int kCompleterRows = 80;
 } // namespace
 
-VehicleTypeSelector::VehicleTypeSelector(MeasuringPage& page, engine::Profilon& engine,
-                                         station::InspectionSession& session,
+VehicleTypeSelector::VehicleTypeSelector(MeasuringPage& page, station::InspectionSession& session,
                                          const ui::settings::SettingsStore& settings, Hooks hooks,
                                          QObject* parent)
-    : QObject(parent), page_(page), engine_(engine), session_(session), settings_(settings),
+    : QObject(parent), page_(page), session_(session), settings_(settings),
       hooks_(std::move(hooks)) {
     auto* model = new QStringListModel(station::vehicleTypeEntries(), this);
     page_.cb_VehicleType->setEditable(true);
@@ -71,7 +69,6 @@ void VehicleTypeSelector::putIntoSession() {
 void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
     code_ = station::typeCode(select);
     chosen_ = select.trimmed();
-    engine_.setLightCurtainEnabled(false);
     const bool network = hooks_.inspectionNetworkMode && hooks_.inspectionNetworkMode();
     const bool axles = settings_.flag(SettingId::CheckAxisDistance);
 
@@ -96,7 +93,6 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
     setGroup(page_.guardGroup, guard);
 
     category_ = station::vehicleCategory(code_);
-    engine_.setMeasureType(category_);
     putIntoSession();
 
     // A shown record's standard values are what the database holds; the report printed from
@@ -105,10 +101,6 @@ void VehicleTypeSelector::VehicleTypeChange(const QString& select) {
         for (QLineEdit* f : {page_.le_LeftFender, page_.le_RightFender, page_.le_CargoboxLength,
                              page_.le_CargoboxWidth, page_.le_CargoboxHeight})
             f->setEnabled(false);
-    }
-    if (station::isTrailer(code_)) {
-        // Trailers: the engine looks for the king pin in the light-curtain record.
-        engine_.setLightCurtainEnabled(settings_.flag(SettingId::AxisMeasurePinPos));
     }
     setStartAxleVisible(axles && station::isTrailer(code_));
 

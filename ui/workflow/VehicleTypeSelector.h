@@ -5,9 +5,6 @@
 
 #include <functional>
 
-namespace engine {
-class Profilon;
-}
 namespace ui::settings {
 class SettingsStore;
 }
@@ -19,9 +16,9 @@ namespace ui::workflow {
 
 struct MeasuringPage;
 
-// The vehicle type box and what hangs on the chosen type: the field groups shown, the engine's
-// measure type and king-pin search, the start-axle selector. Also the settings toggles that
-// show or hide the groups at once.
+// The vehicle type box and what hangs on the chosen type: the field groups shown, the session's
+// type and measure type (the cycle hands them to the engine at the start), the start-axle
+// selector. Also the settings toggles that show or hide the groups at once.
 class VehicleTypeSelector : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +27,7 @@ public:
         std::function<bool()> recordShown;
     };
     // The chosen type goes to the session under measurement (its name and measure type).
-    VehicleTypeSelector(MeasuringPage& page, engine::Profilon& engine, station::InspectionSession& session,
+    VehicleTypeSelector(MeasuringPage& page, station::InspectionSession& session,
                         const ui::settings::SettingsStore& settings, Hooks hooks,
                         QObject* parent = nullptr);
 
@@ -54,7 +51,6 @@ private:
     void setStartAxleVisible(bool visible);
 
     MeasuringPage& page_;
-    engine::Profilon& engine_;
     station::InspectionSession& session_;
     const ui::settings::SettingsStore& settings_;
     Hooks hooks_;

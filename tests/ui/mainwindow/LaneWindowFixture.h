@@ -52,7 +52,8 @@ protected:
                                                          QString::number(controlPort_)} +
                                                  laneOptions_);
         ASSERT_TRUE(lane_.waitForStarted(5000));
-        ASSERT_TRUE(laneEvent("listening", 10000).size() > 0) << "lanesim serve did not start";
+        listening_ = laneEvent("listening", 10000);
+        ASSERT_TRUE(listening_.size() > 0) << "lanesim serve did not start";
     }
     void TearDown() override {
         window_.reset();
@@ -106,6 +107,8 @@ protected:
     int controlPort_ = 0;
     // More options for `lanesim serve`, set before SetUp.
     QStringList laneOptions_;
+    // What the simulator announced when it listened (with "--instruments", their ports).
+    QJsonObject listening_;
 };
 
 } // namespace fixture

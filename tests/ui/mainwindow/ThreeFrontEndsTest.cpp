@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -42,6 +43,7 @@ struct Vehicle {
     // Registered height against the truth: 0 passes, -500 fails on the height.
     int heightOffset;
     bool passes;
+    bool hasPin; // a semitrailer: its coupling pin is found
 };
 
 // What a front end's session ended with, as profilon-lane prints it.
@@ -52,7 +54,17 @@ struct Outcome {
 
 class ThreeFrontEnds : public fixture::LaneWindowTest {
 protected:
-    ThreeFrontEnds() { laneOptions_ = {"--phase", "0.5", "--approach", "1500"}; }
+    ThreeFrontEnds() { laneOptions_ = {"--phase", "0.5", "--approach", "1500", "--instruments"}; }
+
+    // The simulator's light curtain as the lane's: a trailer's coupling pin is searched in its
+    // record, by the window (the setting) and the headless station (--pin-search) alike.
+    void attachLightCurtain() {
+        const QString curtain = listening_["instruments"].toObject()["lightCurtain"].toString();
+        ASSERT_FALSE(curtain.isEmpty()) << "the simulator announced no light curtain";
+        std::ofstream out("RAZ4odevIzaruv.ini", std::ios::app);
+        out << "\n[SerialDevices]\nCOM7=" << curtain.toStdString() << "\n\n[CML]\nComPort=7\nNumberOfRay=12\n";
+        userStore_->setValue("V1.0/AxisMeasurePinPos", true);
+    }
 
     // The registered values: the simulator's truth (a trailer's own body), the height offset.
     void registerVehicle(const Vehicle& v) {
@@ -140,7 +152,7 @@ protected:
     Outcome headless(const Vehicle& v) {
         QProcess station;
         station.start(QStringLiteral(PROFILON_LANE), {"--ini", "RAZ4odevIzaruv.ini", "--count", "1", "--vehicle-type",
-                                                      v.code, "--registered", registeredArgument()});
+                                                      v.code, "--registered", registeredArgument(), "--pin-search"});
         EXPECT_TRUE(station.waitForStarted(5000));
         QByteArray log;
         EXPECT_TRUE(QTest::qWaitFor(
@@ -159,6 +171,7 @@ protected:
     }
 
     void measureThreeWays(const Vehicle& v) {
+        attachLightCurtain();
         loginAsUser();
         registerVehicle(v);
         userStore_->setValue("V1.0/ConnectNetmode", "0");
@@ -180,6 +193,11 @@ protected:
             EXPECT_NEAR(m["width"].toDouble(), m0["width"].toDouble(), kWidthHeightSpreadMm);
             EXPECT_NEAR(m["height"].toDouble(), m0["height"].toDouble(), kWidthHeightSpreadMm);
             EXPECT_GT(m["length"].toDouble(), 0);
+            EXPECT_EQ(m.contains("pin"), v.hasPin);
+            if (v.hasPin) {
+                EXPECT_GT(m["pin"].toInt(), 0);
+                EXPECT_NEAR(m["pin"].toDouble(), m0["pin"].toDouble(), kLengthSpreadMm);
+            }
         }
     }
 
@@ -187,11 +205,11 @@ protected:
 };
 
 TEST_F(ThreeFrontEnds, car_sameValuesAndPassInEveryFrontEnd) {
-    measureThreeWays({"K33", "K33 小型轿车", 0, true});
+    measureThreeWays({"K33", "K33 小型轿车", 0, true, false});
 }
 
-TEST_F(ThreeFrontEnds, semitrailer_sameValuesAndFailOnTheHeightInEveryFrontEnd) {
-    measureThreeWays({"B18", "B18 重型仓栅式半挂车", -500, false});
+TEST_F(ThreeFrontEnds, semitrailerWithPin_sameValuesAndFailOnTheHeightInEveryFrontEnd) {
+    measureThreeWays({"B18", "B18 重型仓栅式半挂车", -500, false, true});
 }
 
 } // namespace
