@@ -80,11 +80,13 @@ protected:
             timeoutMs);
         return found;
     }
-    void drive(const char* code, int speed) {
+    void drive(const char* code, int speed) { laneCommand(QStringLiteral("vehicle %1 %2").arg(code).arg(speed)); }
+    // One line to the simulator's control port ("vehicle K33 1000", "link left down", ...).
+    void laneCommand(const QString& line) {
         QTcpSocket control;
         control.connectToHost(QHostAddress::LocalHost, controlPort_);
         ASSERT_TRUE(control.waitForConnected(3000));
-        control.write(QStringLiteral("vehicle %1 %2\n").arg(code).arg(speed).toUtf8());
+        control.write((line + QLatin1Char('\n')).toUtf8());
         ASSERT_TRUE(control.waitForBytesWritten(3000));
         control.waitForReadyRead(1000);
     }

@@ -1,9 +1,12 @@
 // A day at the lane in a row: the station in inspection-network mode measures vehicle after
 // vehicle of every catalogue class through the simulated lane, driven as an operator drives it
-// (获取信息, 开始测量, the vehicle through the lane, 保存). Afterwards every measurement must be in
-// the database with its record files and pictures and uploaded, and the process must not have
-// grown: resident memory after the last vehicle within 10 % of that after vehicle 20, and no
-// more threads or open files than it ever held over the first 20 vehicles.
+// (获取信息, 开始测量, the vehicle through the lane, 保存). Every tenth vehicle a scanner's link
+// (left, right, front in turn) is cut under it and restored: that passage must be refused with
+// its code and nothing of it stored, and the link must come back by itself for the next vehicle.
+// Afterwards every other measurement must be in the database with its record files and pictures
+// and uploaded, and the process must not have grown: resident memory after the last vehicle
+// within 10 % of that after vehicle 20, and no more threads or open files than it ever held over
+// the first 20 vehicles.
 //
 // PROFILON_SOAK_VEHICLES sets how many vehicles (default 3, the sample CI runs; `scripts/soak`
 // runs 200), PROFILON_SOAK_REPORT names a file that receives one line per vehicle.
@@ -14,6 +17,8 @@
 #include "engine/Profilon.h"
 #include "network/UploadOutbox.h"
 #include "records/RecordStore.h"
+#include "station/MeasuringCycle.h"
+#include "station/Station.h"
 #include "tools/lanesim/Catalogue.h"
 #include "station/VehicleTypes.h"
 
@@ -26,6 +31,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <set>
 
 #include <malloc.h>
 
@@ -75,6 +81,16 @@ struct Registered {
     QString plate;
     const lanesim::VehicleModel* model = nullptr;
 };
+
+// Every this many vehicles, one has a scanner's link cut under it.
+constexpr int kFaultEvery = 10;
+struct LinkFault {
+    const char* scanner; // as the simulator's "link" command names it
+    ui::workflow::StatusLights::Light light;
+};
+constexpr LinkFault kLinkFaults[] = {{"left", ui::workflow::StatusLights::Left},
+                                     {"right", ui::workflow::StatusLights::Right},
+                                     {"front", ui::workflow::StatusLights::Front}};
 
 class Soak : public fixture::LaneWindowTest {
 protected:
@@ -178,11 +194,31 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
     QFile report(qEnvironmentVariable("PROFILON_SOAK_REPORT"));
     if (!report.fileName().isEmpty()) {
         ASSERT_TRUE(report.open(QIODevice::WriteOnly | QIODevice::Text));
-        report.write("# vehicle\tcode\tseconds\tlength_mm\ttruth_mm\tresident_kib\theap_in_use_kib\tthreads\topen_files\n");
+        report.write("# vehicle\tcode\tseconds\tlength_mm\ttruth_mm\tresident_kib\theap_in_use_kib\tthreads\topen_files"
+                     "\toutcome\n");
     }
     std::vector<Footprint> after;
     std::vector<QString> shownLength;
+    std::set<int> refused; // the vehicles whose passage lost a scanner
     network::UploadOutbox outbox;
+    const auto writeReport = [&](int v, const QString& code, qint64 ms, const QString& length, const QString& outcome) {
+        if (!report.isOpen())
+            return;
+        const Registered& vehicle = run[static_cast<size_t>(v)];
+        report.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
+                         .arg(v + 1)
+                         .arg(code)
+                         .arg(ms / 1000.0, 0, 'f', 1)
+                         .arg(length)
+                         .arg(measuredLengthTruth(*vehicle.model))
+                         .arg(after.back().residentKiB)
+                         .arg(after.back().heapInUseKiB)
+                         .arg(after.back().threads)
+                         .arg(after.back().openFiles)
+                         .arg(outcome)
+                         .toUtf8());
+        report.flush();
+    };
     for (int v = 0; v < count; ++v) {
         const Registered& vehicle = run[static_cast<size_t>(v)];
         const QString code = QString::fromStdString(vehicle.model->code);
@@ -206,6 +242,33 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
 
         const int resultsBefore = results;
         drive(vehicle.model->code.c_str(), kSpeed);
+        if ((v + 1) % kFaultEvery == 0) {
+            // The link is cut while the vehicle is in the lane, and restored half a second later.
+            const LinkFault& fault = kLinkFaults[static_cast<size_t>((v + 1) / kFaultEvery - 1) % std::size(kLinkFaults)];
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return window().station().cycle().state() == station::CycleState::Measuring; }, 60000))
+                << "vehicle " << v << " never entered: " << info().toStdString();
+            QTest::qWait(500);
+            laneCommand(QStringLiteral("link %1 down").arg(QLatin1String(fault.scanner)));
+            QTest::qWait(500);
+            laneCommand(QStringLiteral("link %1 up").arg(QLatin1String(fault.scanner)));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return results > resultsBefore; }, 120000))
+                << "vehicle " << v << " (" << code.toStdString() << ", " << fault.scanner
+                << " link cut) gave no outcome: " << info().toStdString();
+            EXPECT_EQ(latest->status, engine::MeasurementStatus::ScannerLost)
+                << "vehicle " << v << " (" << fault.scanner << " link cut) was not refused";
+            EXPECT_EQ(window().workflow().statusCode(), station::remoteStatusCode(station::CycleOutcome::ScannerLost));
+            // Back by itself, before the next vehicle comes.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return light(fault.light) == ui::workflow::StatusLights::Colour::Green; },
+                                        30000))
+                << fault.scanner << " link did not come back: " << info().toStdString();
+            refused.insert(v);
+            shownLength.push_back(QString());
+            after.push_back(footprint());
+            writeReport(v, code, clock.elapsed(), QStringLiteral("-"),
+                        QStringLiteral("refused:%1").arg(QLatin1String(fault.scanner)));
+            continue;
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return results > resultsBefore && !field("le_length_m").isEmpty(); },
                                     120000))
             << "vehicle " << v << " (" << code.toStdString() << ") gave no result: " << info().toStdString();
@@ -229,26 +292,18 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
             << "vehicle " << v << " was never uploaded: " << info().toStdString();
 
         after.push_back(footprint());
-        if (report.isOpen())
-            report.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
-                             .arg(v + 1)
-                             .arg(code)
-                             .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                             .arg(shownLength.back())
-                             .arg(measuredLengthTruth(*vehicle.model))
-                             .arg(after.back().residentKiB)
-                             .arg(after.back().heapInUseKiB)
-                             .arg(after.back().threads)
-                             .arg(after.back().openFiles)
-                             .toUtf8());
-        if (report.isOpen())
-            report.flush();
+        writeReport(v, code, clock.elapsed(), shownLength.back(), QStringLiteral("measured"));
     }
 
     // Every measurement stored with its files and pictures, and uploaded.
     const records::RecordStore store;
     for (int v = 0; v < count; ++v) {
         const Registered& vehicle = run[static_cast<size_t>(v)];
+        if (refused.count(v)) { // nothing of a refused passage is stored or sent
+            EXPECT_EQ(store.find(vehicle.serial).status, records::RecordStore::Lookup::Absent) << "vehicle " << v;
+            EXPECT_FALSE(outbox.entry(vehicle.serial)) << "vehicle " << v;
+            continue;
+        }
         const auto stored = store.find(vehicle.serial);
         ASSERT_EQ(stored.status, records::RecordStore::Lookup::Found) << "vehicle " << v << ": " << stored.error.toStdString();
         EXPECT_EQ(stored.record.fields.lengthM, shownLength[static_cast<size_t>(v)]) << "vehicle " << v;
