@@ -6,6 +6,7 @@
 #include "engine/LiveScans.h"
 #include "engine/Profilon.h"
 #include "engine/StoredPassage.h"
+#include "records/archive/PassageArchiving.h"
 #include "station/Station.h"
 #include "station/StatusCodes.h"
 #include "ui/login/ChangeUserPage.h"
@@ -39,6 +40,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -150,6 +152,8 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     settingsEffects_->applyAtStart();
     connectRecordsAndSettings();
 
+    startPassageArchiving();
+
     if (state_.remoteControlMode())
         startRemoteLink();
     if (state_.remoteControlMode() && QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -160,6 +164,20 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
 }
 
 NoFramMain::~NoFramMain() = default;
+
+// "Archive/KeepDays": the archive runs on a worker of its own and waits while a vehicle is
+// expected, in the lane or being evaluated, so that it never competes with a passage.
+void NoFramMain::startPassageArchiving() {
+    archiving_ = std::make_unique<records::archive::PassageArchiving>(QDir::current().filePath(QStringLiteral("Datas")),
+                                                                      records::archive::keepDays(*userStore_));
+    connect(&station_->cycle(), &station::MeasuringCycle::stateChanged, archiving_.get(),
+            [this](station::CycleState state) {
+                archiving_->setPassageUnderWay(state == station::CycleState::Armed ||
+                                               state == station::CycleState::Measuring ||
+                                               station_->cycle().passageUnderWay());
+            });
+    archiving_->start();
+}
 
 station::MeasuringCycle& NoFramMain::cycle() {
     return station_->cycle();
