@@ -344,7 +344,7 @@ int RecordStore::flushPending() const {
 }
 
 QSqlQuery RecordStore::select(const QueryFilter& filter) const {
-    const BoundQuery bound = measureQuery(filter, engineOf(database()));
+    const BoundQuery bound = measureQuery(filter, engineOf(database()), fragmentIndexOf(database()));
     QSqlQuery q(database());
     if (!run(q, bound.sql, bound.values))
         qCWarning(lcRecords) << "record query failed:" << q.lastError().text();

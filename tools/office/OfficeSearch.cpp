@@ -29,21 +29,13 @@ OfficeFilter filterFromQuery(const QUrlQuery& q, const QDate& today) {
     return f;
 }
 
-records::BoundQuery officeQuery(const OfficeFilter& f, records::SqlEngine engine) {
-    const QString like = engine == records::SqlEngine::PostgreSQL ? QStringLiteral(" ilike ")
-                                                                  : QStringLiteral(" like ");
+records::BoundQuery officeQuery(const OfficeFilter& f, records::SqlEngine engine, records::FragmentIndex index) {
     records::BoundQuery q{QStringLiteral("select * from MEASURE where time >= ? and time <= ?"),
                           {records::dayStartText(f.from), records::dayEndText(f.to)}};
-    const auto contains = [&](const char* column, const QString& typed) {
-        if (typed.isEmpty())
-            return;
-        q.sql += QStringLiteral(" and ") + QString::fromLatin1(column) + like +
-                 QStringLiteral("? escape '\\'");
-        q.values.append(records::containsPattern(typed));
-    };
-    contains("carnumber", f.plate);
-    contains("id", f.serial);
-    contains("vehicleId", f.vin);
+    records::appendContains(q, QStringLiteral("carnumber"), f.plate, engine, index);
+    // Serial numbers are found by their primary key's LIKE (a part of one is rarely typed).
+    records::appendContains(q, QStringLiteral("id"), f.serial, engine, records::FragmentIndex::None);
+    records::appendContains(q, QStringLiteral("vehicleId"), f.vin, engine, index);
     if (!f.lane.isEmpty()) {
         q.sql += QStringLiteral(" and linecode = ?");
         q.values.append(f.lane);

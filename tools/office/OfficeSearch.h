@@ -28,6 +28,8 @@ OfficeFilter filterFromQuery(const QUrlQuery& query, const QDate& today);
 
 // Newest first, one record more than a page so the caller knows whether another page follows.
 // Every typed text travels as a bound value.
-records::BoundQuery officeQuery(const OfficeFilter& filter, records::SqlEngine engine);
+// With FragmentIndex::Trigrams, parts of plates and VINs are looked up in SQLite's trigram table.
+records::BoundQuery officeQuery(const OfficeFilter& filter, records::SqlEngine engine,
+                                records::FragmentIndex index = records::FragmentIndex::None);
 
 } // namespace office

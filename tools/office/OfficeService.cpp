@@ -160,7 +160,8 @@ HttpResponse OfficeService::login(const HttpRequest& request) {
 HttpResponse OfficeService::records(const HttpRequest& request) {
     const records::RecordStore store(config_.connection);
     const OfficeFilter filter = filterFromQuery(request.query, clock_().date());
-    const records::BoundQuery bound = officeQuery(filter, records::engineOf(store.database()));
+    const records::BoundQuery bound =
+        officeQuery(filter, records::engineOf(store.database()), records::fragmentIndexOf(store.database()));
     QSqlQuery q(store.database());
     q.setForwardOnly(true);
     bool ok = q.prepare(bound.sql);
