@@ -61,6 +61,7 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     result.status = SaveStatus::Saved;
     result.replaced = inserted.replaced;
     result.queued = inserted.queued;
+    result.flushed = inserted.flushed;
     result.recordTime = time;
     result.pictures = pictures.stored;
     for (int i : {2, 3}) {

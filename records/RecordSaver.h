@@ -42,6 +42,7 @@ struct SaveResult {
     bool summaryWritten = false;
     bool replaced = false; // the row took the place of a stored one of the same serial number
     bool queued = false;   // the record server was away: the row waits in the local queue
+    int flushed = 0;       // saves that waited in the local queue, written to the server first
     QString error;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/records/RecordsController.h"
 
+#include "records/MeasurementRecord.h"
+#include "records/PendingSaves.h"
 #include "records/RecordStore.h"
 
 #include "RecordsWindow.h"
@@ -51,6 +53,30 @@ TEST_F(RecordsControllerTest, save_storesTheRecordAndTellsTheOperator) {
     EXPECT_EQ(found.record.fields.vehicleType, QStringLiteral("H21 中型普通货车"));
     EXPECT_TRUE(found.record.fields.newVehicle);
     EXPECT_EQ(found.record.worker, QStringLiteral("admin"));
+}
+
+// A save made while saves wait in the local queue (the record server is back) takes them
+// along first, and the operator is told how many went.
+TEST_F(RecordsControllerTest, save_afterWaitingSaves_saysTheyWentToTheServer) {
+    auto queue = std::make_shared<records::PendingSaves>(path(QStringLiteral("pending-saves.db")));
+    QString error;
+    ASSERT_TRUE(queue->open(&error)) << error.toStdString();
+    records::RecordContext waitingContext;
+    waitingContext.time = QStringLiteral("2014-1228 10:00");
+    for (const char* id : {"01201407090007", "01201407090008"})
+        ASSERT_TRUE(queue->put(records::measureRow(fixture::sampleFields(QString::fromLatin1(id)), waitingContext),
+                               false));
+    records::RecordStore().attachLocalQueue(queue);
+
+    enter(fixture::sampleFields());
+    controller->savedata();
+    records::RecordStore().attachLocalQueue(nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("测量记录保存成功；本机暂存的2条测量记录已写入记录服务器"));
+    EXPECT_EQ(queue->waiting(), 0);
+    for (const char* id : {"01201407090007", "01201407090008", "01201407090001"})
+        EXPECT_EQ(records::RecordStore().find(QString::fromLatin1(id)).status, records::RecordStore::Lookup::Found)
+            << id;
 }
 
 struct RefusalCase {
