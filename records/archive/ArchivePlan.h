@@ -20,8 +20,8 @@ namespace records::archive {
 
 // One entry of Datas/<folder>/ as listed from disk.
 struct ListedFile {
-    QString folder;        // the child folder of Datas, e.g. "0"
-    QString name;          // the entry's name in that folder
+    QString folder;          // the child folder of Datas, e.g. "0"
+    QString name;            // the entry's name in that folder
     bool regularFile = true; // false: a directory, a link or anything else
 };
 

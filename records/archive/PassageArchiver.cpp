@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace records::archive {
@@ -29,18 +30,15 @@ struct ToolResult {
     QString error;
 };
 
-// Runs tar or zstd at the lowest CPU priority, so that the lane's own threads always come
-// first, and gives up at once when a passage begins.
-ToolResult runTool(const QString& program, const QStringList& arguments, const std::atomic<bool>& holdOff) {
+// Runs tar or zstd at the lowest CPU and disk priority, so that the lane's own threads always
+// come first, and gives up at once when a passage begins.
+ToolResult runTool(const QString& program, const QStringList& arguments,
+                   const std::atomic<bool>& holdOff) {
     ToolResult result;
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setChildProcessModifier([] {
-        if (setpriority(PRIO_PROCESS, 0, 19) != 0) {
-            // Still correct at normal priority, only less polite.
-        }
-    });
+    process.setChildProcessModifier([] { lowerThisThreadsPriority(); });
     process.start();
     if (!process.waitForStarted()) {
         result.error = program + QStringLiteral(": ") + process.errorString();
@@ -51,7 +49,8 @@ ToolResult runTool(const QString& program, const QStringList& arguments, const s
     while (!process.waitForFinished(kHoldOffPollMs)) {
         output += process.readAllStandardOutput();
         waitedMs += kHoldOffPollMs;
-        if (holdOff.load() || waitedMs > kToolTimeoutMs || process.state() == QProcess::NotRunning) {
+        if (holdOff.load() || waitedMs > kToolTimeoutMs ||
+            process.state() == QProcess::NotRunning) {
             if (process.state() == QProcess::NotRunning)
                 break;
             process.kill();
@@ -168,24 +167,27 @@ MonthOutcome archiveMonth(const QString& datasDir, const QString& archiveDir, co
         if (!writeNameList(addList, toAdd))
             return fail(addList + QStringLiteral(": cannot be written"));
         if (extending) {
-            const ToolResult unpacked = runTool(QStringLiteral("zstd"),
-                                                {QStringLiteral("-d"), QStringLiteral("-q"), QStringLiteral("-f"),
-                                                 archive, QStringLiteral("-o"), workTar},
-                                                holdOff);
+            const ToolResult unpacked =
+                runTool(QStringLiteral("zstd"),
+                        {QStringLiteral("-d"), QStringLiteral("-q"), QStringLiteral("-f"), archive,
+                         QStringLiteral("-o"), workTar},
+                        holdOff);
             if (!unpacked.ok)
                 return fail(unpacked.error, unpacked.heldOff);
         }
         const ToolResult added =
             runTool(QStringLiteral("tar"),
-                    {extending ? QStringLiteral("-rf") : QStringLiteral("-cf"), workTar, QStringLiteral("-C"), datasDir,
-                     QStringLiteral("--no-recursion"), QStringLiteral("--null"), QStringLiteral("--verbatim-files-from"),
+                    {extending ? QStringLiteral("-rf") : QStringLiteral("-cf"), workTar,
+                     QStringLiteral("-C"), datasDir, QStringLiteral("--no-recursion"),
+                     QStringLiteral("--null"), QStringLiteral("--verbatim-files-from"),
                      QStringLiteral("-T"), addList},
                     holdOff);
         if (!added.ok)
             return fail(added.error, added.heldOff);
-        const ToolResult packed =
-            runTool(QStringLiteral("zstd"),
-                    {QStringLiteral("-q"), QStringLiteral("-f"), workTar, QStringLiteral("-o"), newArchive}, holdOff);
+        const ToolResult packed = runTool(
+            QStringLiteral("zstd"),
+            {QStringLiteral("-q"), QStringLiteral("-f"), workTar, QStringLiteral("-o"), newArchive},
+            holdOff);
         if (!packed.ok)
             return fail(packed.error, packed.heldOff);
         QFile::remove(workTar);
@@ -202,17 +204,20 @@ MonthOutcome archiveMonth(const QString& datasDir, const QString& archiveDir, co
     const QSet<QString> listedSet(listed.begin(), listed.end());
     for (const QString& member : members)
         if (!listedSet.contains(member))
-            return fail(finalArchive + QStringLiteral(": ") + member + QStringLiteral(" missing after writing"));
+            return fail(finalArchive + QStringLiteral(": ") + member +
+                        QStringLiteral(" missing after writing"));
     for (const QString& member : held)
         if (!listedSet.contains(member))
-            return fail(finalArchive + QStringLiteral(": ") + member + QStringLiteral(" lost in rewriting"));
+            return fail(finalArchive + QStringLiteral(": ") + member +
+                        QStringLiteral(" lost in rewriting"));
     if (!QDir().mkpath(extracted) || !writeNameList(checkList, members))
         return fail(extracted + QStringLiteral(": cannot be written"));
-    const ToolResult check = runTool(QStringLiteral("tar"),
-                                     {QStringLiteral("--zstd"), QStringLiteral("-xf"), finalArchive, QStringLiteral("-C"),
-                                      extracted, QStringLiteral("--null"), QStringLiteral("--verbatim-files-from"),
-                                      QStringLiteral("-T"), checkList},
-                                     holdOff);
+    const ToolResult check =
+        runTool(QStringLiteral("tar"),
+                {QStringLiteral("--zstd"), QStringLiteral("-xf"), finalArchive,
+                 QStringLiteral("-C"), extracted, QStringLiteral("--null"),
+                 QStringLiteral("--verbatim-files-from"), QStringLiteral("-T"), checkList},
+                holdOff);
     if (!check.ok)
         return fail(check.error, check.heldOff);
     for (const QString& member : members) {
@@ -221,7 +226,8 @@ MonthOutcome archiveMonth(const QString& datasDir, const QString& archiveDir, co
         const QByteArray original = fileDigest(QDir(datasDir).filePath(member), &originalRead);
         const QByteArray copy = fileDigest(QDir(extracted).filePath(member), &copyRead);
         if (!originalRead || !copyRead || original != copy)
-            return fail(finalArchive + QStringLiteral(": ") + member + QStringLiteral(" differs from its original"));
+            return fail(finalArchive + QStringLiteral(": ") + member +
+                        QStringLiteral(" differs from its original"));
     }
     if (holdOff.load())
         return fail(QStringLiteral("stopped for a passage"), true);
@@ -230,8 +236,8 @@ MonthOutcome archiveMonth(const QString& datasDir, const QString& archiveDir, co
         std::error_code ec;
         if (!syncFile(newArchive))
             return fail(newArchive + QStringLiteral(": cannot be synced"));
-        std::filesystem::rename(QFile::encodeName(newArchive).toStdString(), QFile::encodeName(archive).toStdString(),
-                                ec);
+        std::filesystem::rename(QFile::encodeName(newArchive).toStdString(),
+                                QFile::encodeName(archive).toStdString(), ec);
         if (ec)
             return fail(archive + QStringLiteral(": ") + QString::fromStdString(ec.message()));
         syncFile(archiveDir);
@@ -241,10 +247,20 @@ MonthOutcome archiveMonth(const QString& datasDir, const QString& archiveDir, co
 
 } // namespace
 
+void lowerThisThreadsPriority() {
+    // Still correct at normal priority, only less polite: failures are not reported.
+    constexpr int kWhoThread = 1;       // IOPRIO_WHO_PROCESS: with 0, the calling thread
+    constexpr int kIdleClass = 3 << 13; // IOPRIO_CLASS_IDLE, level 0
+    const long io = ::syscall(SYS_ioprio_set, kWhoThread, 0, kIdleClass);
+    const int cpu = ::setpriority(PRIO_PROCESS, 0, 19);
+    (void)io;
+    (void)cpu;
+}
+
 QStringList archiveMembers(const QString& archive, QString* error) {
     const std::atomic<bool> never{false};
-    const ToolResult listing =
-        runTool(QStringLiteral("tar"), {QStringLiteral("--zstd"), QStringLiteral("-tf"), archive}, never);
+    const ToolResult listing = runTool(
+        QStringLiteral("tar"), {QStringLiteral("--zstd"), QStringLiteral("-tf"), archive}, never);
     if (!listing.ok) {
         if (error)
             *error = listing.error;
@@ -263,16 +279,19 @@ std::vector<ListedFile> listPassageFiles(const QString& datasDir) {
     for (const QFileInfo& folder : folders) {
         if (!isPassageFolder(folder.fileName()))
             continue;
-        const QFileInfoList entries =
-            QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
-                                                  QDir::Name);
+        const QFileInfoList entries = QDir(folder.filePath())
+                                          .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                             QDir::System | QDir::Hidden,
+                                                         QDir::Name);
         for (const QFileInfo& entry : entries)
-            files.push_back({folder.fileName(), entry.fileName(), entry.isFile() && !entry.isSymLink()});
+            files.push_back(
+                {folder.fileName(), entry.fileName(), entry.isFile() && !entry.isSymLink()});
     }
     return files;
 }
 
-ArchiveRun archivePassages(const QString& datasDir, QDate today, int keepDays, const std::atomic<bool>& holdOff) {
+ArchiveRun archivePassages(const QString& datasDir, QDate today, int keepDays,
+                           const std::atomic<bool>& holdOff) {
     ArchiveRun run;
     if (keepDays <= 0)
         return run;
@@ -298,8 +317,8 @@ ArchiveRun archivePassages(const QString& datasDir, QDate today, int keepDays, c
         }
         if (!outcome.ok) {
             run.problems << month + QStringLiteral(": ") + outcome.error;
-            qCWarning(lcRecords).noquote() << "passage archive" << month << "not written, originals kept:"
-                                           << outcome.error;
+            qCWarning(lcRecords).noquote()
+                << "passage archive" << month << "not written, originals kept:" << outcome.error;
             continue;
         }
         run.months << month;
@@ -309,7 +328,8 @@ ArchiveRun archivePassages(const QString& datasDir, QDate today, int keepDays, c
             else
                 run.problems << member + QStringLiteral(": archived, but cannot be deleted");
         }
-        qCInfo(lcRecords).noquote() << "passage archive" << month << "holds" << members.size() << "more files";
+        qCInfo(lcRecords).noquote()
+            << "passage archive" << month << "holds" << members.size() << "more files";
     }
     return run;
 }

@@ -22,10 +22,10 @@ inline constexpr const char* kArchiveFolder = "Archive"; // under Datas
 inline constexpr const char* kArchiveSuffix = ".tar.zst";
 
 struct ArchiveRun {
-    int filesArchived = 0;   // originals deleted after their archive was verified
-    QStringList months;      // the archives written (yyyyMM)
-    QStringList problems;    // what was refused or failed; the originals of a failed month stay
-    bool heldOff = false;    // stopped early for a passage
+    int filesArchived = 0; // originals deleted after their archive was verified
+    QStringList months;    // the archives written (yyyyMM)
+    QStringList problems;  // what was refused or failed; the originals of a failed month stay
+    bool heldOff = false;  // stopped early for a passage
 };
 
 // Datas' passage folders as the planner takes them: only plain child folders whose names are
@@ -36,6 +36,11 @@ std::vector<ListedFile> listPassageFiles(const QString& datasDir);
 // (rebuilt with their old members and the new ones, then put in place by a rename).
 ArchiveRun archivePassages(const QString& datasDir, QDate today, int keepDays,
                            const std::atomic<bool>& holdOff);
+
+// The lowest CPU priority and the idle disk class for the calling thread (Linux keeps both per
+// thread), so that the lane's threads and their record files always come first. The archive's
+// worker calls it, and so does every tar and zstd it starts.
+void lowerThisThreadsPriority();
 
 // The members of an archive (tar's listing); empty with `error` set when it cannot be read.
 QStringList archiveMembers(const QString& archive, QString* error = nullptr);

@@ -13,11 +13,13 @@ int keepDays(const QSettings& settings) {
 }
 
 PassageArchiving::PassageArchiving(QString datasDir, int keepDays, QObject* parent)
-    : PassageArchiving(std::move(datasDir), keepDays, Timing{}, [] { return QDate::currentDate(); }, parent) {}
+    : PassageArchiving(
+          std::move(datasDir), keepDays, Timing{}, [] { return QDate::currentDate(); }, parent) {}
 
-PassageArchiving::PassageArchiving(QString datasDir, int keepDays, Timing timing, std::function<QDate()> today,
-                                   QObject* parent)
-    : QObject(parent), datasDir_(std::move(datasDir)), keepDays_(keepDays), timing_(timing), today_(std::move(today)) {
+PassageArchiving::PassageArchiving(QString datasDir, int keepDays, Timing timing,
+                                   std::function<QDate()> today, QObject* parent)
+    : QObject(parent), datasDir_(std::move(datasDir)), keepDays_(keepDays), timing_(timing),
+      today_(std::move(today)) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &PassageArchiving::runNow);
 }
@@ -47,9 +49,11 @@ void PassageArchiving::runNow() {
     finished_.store(false);
     const QDate today = today_();
     worker_ = std::jthread([this, today] {
+        lowerThisThreadsPriority();
         const ArchiveRun run = archivePassages(datasDir_, today, keepDays_, holdOff_);
         // Handed to the owner's thread; dropped by Qt if the owner is gone by then.
-        QMetaObject::invokeMethod(this, [this, run] { takeResult(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, run] { takeResult(run); }, Qt::QueuedConnection);
         finished_.store(true);
     });
 }

@@ -19,11 +19,11 @@ TEST(ArchivePlanTest, passageDate_onlyFromAPassagesRecordName) {
         {"R20261130_235959$Pin.rec", QDate(2026, 11, 30)},
         {"R20261130_235959$truth.json", QDate(2026, 11, 30)},
         {"R20261130_235959$_data.utc", QDate(2026, 11, 30)},
-        {"R20261131_101010$1.rec", {}},  // no such day
-        {"R2026110_101010$1.rec", {}},   // seven digits
-        {"R20261101_101010$", {}},       // no part
-        {"R20261101_101010$..", {}},     // the parent folder once joined
-        {"R20261101_101010$a/b", {}},    // a path
+        {"R20261131_101010$1.rec", {}}, // no such day
+        {"R2026110_101010$1.rec", {}},  // seven digits
+        {"R20261101_101010$", {}},      // no part
+        {"R20261101_101010$..", {}},    // the parent folder once joined
+        {"R20261101_101010$a/b", {}},   // a path
         {"R20261101_101010$1.rec\n", {}},
         {"X20261101_101010$1.rec", {}},
         {" R20261101_101010$1.rec", {}},
@@ -36,12 +36,12 @@ TEST(ArchivePlanTest, passageDate_onlyFromAPassagesRecordName) {
 TEST(ArchivePlanTest, planArchive_takesPassagesOlderThanKeepDaysIntoTheirMonth) {
     const QDate today(2026, 12, 15);
     const std::vector<ListedFile> files{
-        {"0", "R20261204_080000$1.rec"},      // 11 days old: goes
-        {"0", "R20261204_080000$0.rec"},      //   with its other record
-        {"3", "R20261205_120000$F.rec"},      // 10 days old: the oldest day kept
-        {"3", "R20261130_235959$F.rec"},      // November
-        {"15", "R20251231_101010$Pin.rec"},   // a year before
-        {"0", "FrontDebuginfo.txt"},          // not a record: left alone, not reported
+        {"0", "R20261204_080000$1.rec"},       // 11 days old: goes
+        {"0", "R20261204_080000$0.rec"},       //   with its other record
+        {"3", "R20261205_120000$F.rec"},       // 10 days old: the oldest day kept
+        {"3", "R20261130_235959$F.rec"},       // November
+        {"15", "R20251231_101010$Pin.rec"},    // a year before
+        {"0", "FrontDebuginfo.txt"},           // not a record: left alone, not reported
         {"Archive", "R20250101_101010$1.rec"}, // not a measure type's folder
         {"..", "R20250101_101010$1.rec"},
         {"0/1", "R20250101_101010$1.rec"},
@@ -51,12 +51,15 @@ TEST(ArchivePlanTest, planArchive_takesPassagesOlderThanKeepDaysIntoTheirMonth) 
     };
     const ArchivePlan plan = planArchive(files, today, 10);
     ASSERT_EQ(plan.months.size(), 3u);
-    EXPECT_EQ(plan.months.at("202612"), (QStringList{"0/R20261204_080000$0.rec", "0/R20261204_080000$1.rec"}));
+    EXPECT_EQ(plan.months.at("202612"),
+              (QStringList{"0/R20261204_080000$0.rec", "0/R20261204_080000$1.rec"}));
     EXPECT_EQ(plan.months.at("202611"), QStringList{"3/R20261130_235959$F.rec"});
     EXPECT_EQ(plan.months.at("202512"), QStringList{"15/R20251231_101010$Pin.rec"});
     ASSERT_EQ(plan.refused.size(), 2);
-    EXPECT_TRUE(plan.refused[0].startsWith("0/R20250101_101010$1.rec: not a plain file")) << plan.refused[0].toStdString();
-    EXPECT_TRUE(plan.refused[1].startsWith("0/R20250132_101010$1.rec")) << plan.refused[1].toStdString();
+    EXPECT_TRUE(plan.refused[0].startsWith("0/R20250101_101010$1.rec: not a plain file"))
+        << plan.refused[0].toStdString();
+    EXPECT_TRUE(plan.refused[1].startsWith("0/R20250132_101010$1.rec"))
+        << plan.refused[1].toStdString();
 }
 
 TEST(ArchivePlanTest, planArchive_keepsEverythingWithoutPositiveKeepDays) {

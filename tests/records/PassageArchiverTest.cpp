@@ -41,7 +41,8 @@ protected:
 
     static QByteArray member(const QString& archive, const QString& name) {
         QProcess tar;
-        tar.start(QStringLiteral("tar"), {QStringLiteral("--zstd"), QStringLiteral("-xOf"), archive, name});
+        tar.start(QStringLiteral("tar"),
+                  {QStringLiteral("--zstd"), QStringLiteral("-xOf"), archive, name});
         EXPECT_TRUE(tar.waitForFinished());
         EXPECT_EQ(tar.exitCode(), 0) << name.toStdString();
         return tar.readAllStandardOutput();
@@ -52,7 +53,9 @@ protected:
         return list;
     }
 
-    ArchiveRun run(QDate today, int keepDays = 10) { return archivePassages(datas_, today, keepDays, holdOff_); }
+    ArchiveRun run(QDate today, int keepDays = 10) {
+        return archivePassages(datas_, today, keepDays, holdOff_);
+    }
 
     QTemporaryDir dir_;
     QString datas_;
@@ -60,11 +63,11 @@ protected:
 };
 
 TEST_F(PassageArchiverTest, archivePassages_movesOldPassagesIntoTheirMonthAndKeepsTheRest) {
-    const QStringList november{"0/R20261101_101010$0.rec", "0/R20261101_101010$1.rec", "0/R20261101_101010$F.rec",
-                               "3/R20261130_235959$Pin.rec"};
+    const QStringList november{"0/R20261101_101010$0.rec", "0/R20261101_101010$1.rec",
+                               "0/R20261101_101010$F.rec", "3/R20261130_235959$Pin.rec"};
     for (const QString& m : november)
         write(m);
-    write(QStringLiteral("0/R20261214_080000$1.rec"));  // recent
+    write(QStringLiteral("0/R20261214_080000$1.rec")); // recent
     write(QStringLiteral("0/FrontDebuginfo.txt"));     // not a record
     write(QStringLiteral("Background/Left.bkg"));      // not a measure type's folder
     write(QStringLiteral("Left.bkg"));
@@ -79,10 +82,12 @@ TEST_F(PassageArchiverTest, archivePassages_movesOldPassagesIntoTheirMonthAndKee
         EXPECT_FALSE(QFile::exists(path(m))) << m.toStdString();
         EXPECT_EQ(member(archive("202611"), m), m.toUtf8() + QByteArray(3000, 'x') + "\r\n");
     }
-    for (const char* kept : {"0/R20261214_080000$1.rec", "0/FrontDebuginfo.txt", "Background/Left.bkg", "Left.bkg"})
+    for (const char* kept :
+         {"0/R20261214_080000$1.rec", "0/FrontDebuginfo.txt", "Background/Left.bkg", "Left.bkg"})
         EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(kept)))) << kept;
-    EXPECT_EQ(QDir(path("Archive")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"202611.tar.zst"}); // no work files left
+    EXPECT_EQ(
+        QDir(path("Archive")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{"202611.tar.zst"}); // no work files left
 
     // Nothing more to do the same day.
     const ArchiveRun again = run(QDate(2026, 12, 15));
@@ -111,7 +116,8 @@ TEST_F(PassageArchiverTest, archivePassages_extendsAMonthsArchiveKeepingWhatItHe
     EXPECT_TRUE(QDir(path("0")).entryList(QDir::Files).isEmpty());
 }
 
-TEST_F(PassageArchiverTest, archivePassages_keepsTheOriginalsWhenTheArchiveCannotBeVerifiedOrWritten) {
+TEST_F(PassageArchiverTest,
+       archivePassages_keepsTheOriginalsWhenTheArchiveCannotBeVerifiedOrWritten) {
     write(QStringLiteral("0/R20261101_101010$1.rec"));
     write(QStringLiteral("0/R20261001_101010$1.rec"));
     // October's archive is there but damaged: it can be neither listed nor extended.
@@ -154,7 +160,8 @@ TEST_F(PassageArchiverTest, archivePassages_neverFollowsALinkOutOfDatas) {
     ASSERT_TRUE(QFile::link(target, path("0/R20261101_101010$0.rec")));
     ASSERT_TRUE(QFile::link(outside.path(), path("7"))); // a measure type's folder that is a link
     write(QStringLiteral("9/R20261101_101010$F.rec"));
-    ASSERT_TRUE(QFile::link(outside.path(), path("9/R20261101_101010$Pin.rec"))); // a link to a folder
+    ASSERT_TRUE(
+        QFile::link(outside.path(), path("9/R20261101_101010$Pin.rec"))); // a link to a folder
 
     const ArchiveRun result = run(QDate(2026, 12, 15));
     EXPECT_EQ(sorted(archiveMembers(archive("202611"))),

@@ -39,7 +39,8 @@ TEST(PassageArchivingTest, start_runsOffTheOwnersThreadOnlyWhenNoPassageIsUnderW
     old.write("scans");
     old.close();
 
-    PassageArchiving archiving(datas, 10, PassageArchiving::Timing{10, 60000, 20}, [] { return QDate(2026, 12, 15); });
+    PassageArchiving archiving(datas, 10, PassageArchiving::Timing{10, 60000, 20},
+                               [] { return QDate(2026, 12, 15); });
     std::optional<ArchiveRun> finished;
     QEventLoop loop;
     QObject::connect(&archiving, &PassageArchiving::runFinished, &loop, [&](const ArchiveRun& run) {
@@ -69,7 +70,8 @@ TEST(PassageArchivingTest, start_withKeepDaysZeroNeverRuns) {
     QFile old(datas + "/0/R20201101_101010$1.rec");
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.close();
-    PassageArchiving archiving(datas, 0, PassageArchiving::Timing{1, 1, 1}, [] { return QDate(2026, 12, 15); });
+    PassageArchiving archiving(datas, 0, PassageArchiving::Timing{1, 1, 1},
+                               [] { return QDate(2026, 12, 15); });
     bool ran = false;
     QObject::connect(&archiving, &PassageArchiving::runFinished, [&] { ran = true; });
     archiving.start();

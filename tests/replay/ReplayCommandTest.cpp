@@ -269,6 +269,19 @@ TEST_F(ReplayCommand, archivedPassagesMeasureAsTheirFilesDid) {
     EXPECT_EQ(sameMeasurement(one.results[0]), sameMeasurement(fromFiles.results[1]));
     EXPECT_EQ(one.results[0]["measureType"].toInt(), 1);
 
+    // An archive not written by the station: a link under a record's name is not followed.
+    const QString forged = dir.filePath("forged");
+    QDir().mkpath(forged + "/1");
+    ASSERT_TRUE(QFile::link(ini, forged + "/1/R20251213_101010$1.rec"));
+    QProcess tar;
+    tar.start("tar", {"--zstd", "-cf", dir.filePath("forged.tar.zst"), "-C", forged, "1/R20251213_101010$1.rec"});
+    ASSERT_TRUE(tar.waitForFinished());
+    ASSERT_EQ(tar.exitCode(), 0);
+    const ReplayRun linked = replay({"--json", "--ini", ini, dir.filePath("forged.tar.zst")});
+    EXPECT_EQ(linked.exitCode, 1);
+    EXPECT_TRUE(linked.results.isEmpty());
+    EXPECT_TRUE(linked.errors.contains("is not a plain file")) << linked.errors.toStdString();
+
     // Names that are not an archived passage's record are refused before anything is unpacked.
     for (const QString& wrong : {archive + "/../../x$1.rec", archive + "/1/R20251213_000000$1.rec", archive + "/1",
                                  dir.filePath("none.tar.zst")}) {

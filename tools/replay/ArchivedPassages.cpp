@@ -25,9 +25,10 @@ QString passageOf(const QString& member) {
 bool runTar(const QStringList& arguments, QByteArray* output, std::string* error) {
     QProcess tar;
     tar.start(QStringLiteral("tar"), arguments);
-    if (!tar.waitForStarted() || !tar.waitForFinished(-1) || tar.exitStatus() != QProcess::NormalExit ||
-        tar.exitCode() != 0) {
-        *error = "tar: " + QString::fromLocal8Bit(tar.readAllStandardError()).trimmed().toStdString();
+    if (!tar.waitForStarted() || !tar.waitForFinished(-1) ||
+        tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
+        *error =
+            "tar: " + QString::fromLocal8Bit(tar.readAllStandardError()).trimmed().toStdString();
         if (error->size() == 5)
             *error += tar.errorString().toStdString();
         return false;
@@ -41,12 +42,14 @@ bool runTar(const QStringList& arguments, QByteArray* output, std::string* error
 
 std::optional<ArchivedArgument> archivedArgument(const std::string& argument) {
     const std::string suffix = kArchiveSuffix;
-    if (argument.size() > suffix.size() && argument.compare(argument.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (argument.size() > suffix.size() &&
+        argument.compare(argument.size() - suffix.size(), suffix.size(), suffix) == 0)
         return ArchivedArgument{argument, {}};
     const std::string::size_type at = argument.rfind(suffix + "/");
     if (at == std::string::npos || at == 0)
         return std::nullopt;
-    return ArchivedArgument{argument.substr(0, at + suffix.size()), argument.substr(at + suffix.size() + 1)};
+    return ArchivedArgument{argument.substr(0, at + suffix.size()),
+                            argument.substr(at + suffix.size() + 1)};
 }
 
 std::optional<std::string> extractArchived(const ArchivedArgument& argument, const QString& into,
@@ -58,7 +61,8 @@ std::optional<std::string> extractArchived(const ArchivedArgument& argument, con
         return std::nullopt;
     }
     if (!wanted.isEmpty() && !isArchivedRecord(wanted)) {
-        *error = argument.member + ": not a passage's record (<measure type>/R<date>_<time>$<part>)";
+        *error =
+            argument.member + ": not a passage's record (<measure type>/R<date>_<time>$<part>)";
         return std::nullopt;
     }
     QByteArray listing;
@@ -73,8 +77,9 @@ std::optional<std::string> extractArchived(const ArchivedArgument& argument, con
             take << member;
     }
     if (take.isEmpty()) {
-        *error = argument.archive + (wanted.isEmpty() ? std::string(": holds no passage")
-                                                      : ": holds no passage " + passageOf(wanted).toStdString());
+        *error = argument.archive + (wanted.isEmpty()
+                                         ? std::string(": holds no passage")
+                                         : ": holds no passage " + passageOf(wanted).toStdString());
         return std::nullopt;
     }
     const QString list = QDir(into).filePath(QStringLiteral(".members"));
@@ -89,13 +94,22 @@ std::optional<std::string> extractArchived(const ArchivedArgument& argument, con
     }
     names.close();
     const bool extracted =
-        runTar({QStringLiteral("--zstd"), QStringLiteral("-xf"), archive, QStringLiteral("-C"), into,
-                QStringLiteral("--no-same-owner"), QStringLiteral("--null"), QStringLiteral("--verbatim-files-from"),
-                QStringLiteral("-T"), list},
+        runTar({QStringLiteral("--zstd"), QStringLiteral("-xf"), archive, QStringLiteral("-C"),
+                into, QStringLiteral("--no-same-owner"), QStringLiteral("--null"),
+                QStringLiteral("--verbatim-files-from"), QStringLiteral("-T"), list},
                nullptr, error);
     QFile::remove(list);
     if (!extracted)
         return std::nullopt;
+    // The station archives plain files only; a link (or anything else) under a record's name
+    // would make the replay read whatever it points at.
+    for (const QString& member : take) {
+        const QFileInfo file(QDir(into).filePath(member));
+        if (file.isSymLink() || !file.isFile()) {
+            *error = argument.archive + ": " + member.toStdString() + " is not a plain file";
+            return std::nullopt;
+        }
+    }
     return (wanted.isEmpty() ? into : QDir(into).filePath(wanted)).toStdString();
 }
 
