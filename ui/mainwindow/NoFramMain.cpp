@@ -249,6 +249,7 @@ void NoFramMain::buildRecords() {
     c.cargoBoxEnabled = [this] { return settings_->flag(SettingId::MeasureCargobox); };
     c.imageDir = [this] { return settings_->effective(SettingId::ImagePath).toString(); };
     c.archiveDir = [this] { return settings_->effective(SettingId::ArchivePath).toString(); };
+    c.stationLineCode = [this] { return settings_->ownLineCode(); };
     c.saved = [this](const QString& serialNumber, const QString& cameraPicture) {
         // In inspection-network mode the saved record goes to the service, through the outbox.
         measuring_->uploadSaved(serialNumber, cameraPicture);

@@ -55,6 +55,7 @@ void RecordsController::savedata() {
     request.pictureBaseName = context_.pictureBaseName();
     request.imageDir = context_.imageDir();
     request.archiveDir = context_.archiveDir();
+    request.lineCode = context_.stationLineCode();
     request.weighing = context_.weighingEnabled();
     request.axleDistances = context_.axleDistancesEnabled();
     // A stored serial number: the controlling host's save replaces the row (it keeps one serial
