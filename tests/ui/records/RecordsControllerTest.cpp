@@ -55,6 +55,28 @@ TEST_F(RecordsControllerTest, save_storesTheRecordAndTellsTheOperator) {
     EXPECT_EQ(found.record.worker, QStringLiteral("admin"));
 }
 
+// MEASURE.linecode: the SETTING row's on the station's own file (no code of its own); the
+// station's own code when it has one (its records on a site's server, whose row every lane
+// shares).
+TEST_F(RecordsControllerTest, save_storesTheStationsOwnLineCodeWhenItHasOne) {
+    struct Case {
+        const char* serial;
+        std::optional<QString> own;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"01201407090001", std::nullopt, "01"},
+                          Case{"07201407090001", QStringLiteral("07"), "07"}}) {
+        ui::records::RecordsContext withCode = context();
+        withCode.stationLineCode = [own = c.own] { return own; };
+        controller = std::make_unique<RecordsController>(window.get(), withCode);
+        enter(fixture::sampleFields(QString::fromLatin1(c.serial)));
+        controller->savedata();
+        const auto found = records::RecordStore().find(QString::fromLatin1(c.serial));
+        ASSERT_EQ(found.status, records::RecordStore::Lookup::Found) << c.serial;
+        EXPECT_EQ(found.record.lineCode, QString::fromLatin1(c.stored)) << c.serial;
+    }
+}
+
 // A save made while saves wait in the local queue (the record server is back) takes them
 // along first, and the operator is told how many went.
 TEST_F(RecordsControllerTest, save_afterWaitingSaves_saysTheyWentToTheServer) {
