@@ -8,10 +8,6 @@
 
 namespace ui::settings {
 
-SettingsStore::SettingsStore(QSettings& userStore, const QString& iniPath,
-                             const QString& dbConnection, QObject* parent)
-    : QObject(parent), user_(userStore), ini_(iniPath, QSettings::IniFormat), db_(dbConnection) {}
-
 namespace {
 
 QString lineCodeKey() {
@@ -19,6 +15,10 @@ QString lineCodeKey() {
 }
 
 } // namespace
+
+SettingsStore::SettingsStore(QSettings& userStore, const QString& iniPath,
+                             const QString& dbConnection, QObject* parent)
+    : QObject(parent), user_(userStore), ini_(iniPath, QSettings::IniFormat), db_(dbConnection) {}
 
 void SettingsStore::load() {
     identityAtStart_ = readStationIdentity(db_).value_or(StationIdentity{});
@@ -180,16 +180,12 @@ void SettingsStore::setMeasureMethod(bool firstChecked, bool secondChecked) {
 
 IdentitySave SettingsStore::saveStationIdentity(const StationIdentity& identity,
                                                 const QDateTime& now) {
-    if (!identityRowShared(db_)) {
-        const IdentitySave result = writeStationIdentity(identity, now, db_);
-        if (result != IdentitySave::Failed)
-            emit stationIdentitySaved();
-        return result;
-    }
-    // The row is every lane's: writing its line code would change the serial numbers of the
-    // whole site. This station's code goes to its own store.
-    IdentitySave result = writeDepartment(identity.department, now, db_);
-    if (result != IdentitySave::Failed) {
+    const bool shared = identityRowShared(db_);
+    // A shared row is every lane's: writing its line code would change the serial numbers of
+    // the whole site, so this station's code goes to its own store.
+    IdentitySave result = shared ? writeDepartment(identity.department, now, db_)
+                                 : writeStationIdentity(identity, now, db_);
+    if (shared && result != IdentitySave::Failed) {
         user_.setValue(lineCodeKey(), identity.lineCode);
         user_.sync();
         if (user_.status() != QSettings::NoError) {
