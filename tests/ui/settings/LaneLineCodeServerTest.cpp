@@ -188,4 +188,16 @@ TEST_F(LaneLineCodeServerTest, ownCode_winsOverTheRowAndAnEmptyRowSeedsNothing) 
     EXPECT_EQ(other.storedLineCode(), QStringLiteral("AB"));
 }
 
+// A save the server refuses stores neither half: the station keeps the code it had.
+TEST_F(LaneLineCodeServerTest, refusedSave_keepsTheStationsCode) {
+    Lane& lane = lanes_[0];
+    ASSERT_EQ(lane.start().identityAtStart().lineCode, QStringLiteral("01"));
+    ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(lane.connection))
+                    .exec(QStringLiteral("drop table SETTING")));
+    EXPECT_EQ(lane.store->saveStationIdentity({QStringLiteral("新站"), QStringLiteral("05")}, kNow),
+              IdentitySave::Failed);
+    EXPECT_EQ(lane.storedLineCode(), QStringLiteral("01"));
+    EXPECT_EQ(lane.start().identityAtStart().lineCode, QStringLiteral("01"));
+}
+
 } // namespace
