@@ -30,6 +30,28 @@ const char* const kPlateTrigrams[] = {
     "gin_trgm_ops)",
 };
 
+// SQLite finds a part of a plate or VIN through an FTS5 table of their trigrams (SQLite 3.34 on;
+// Debian 12 has 3.40), which triggers keep in step with MEASURE. Its rows carry MEASURE's rowid,
+// so a deletion finds its row at once (the station never runs VACUUM, which could renumber
+// them), and the record's id, which the search joins on. A SQLite built without FTS5 keeps
+// searching by reading the table.
+const char* const kFragmentTrigrams[] = {
+    "create virtual table if not exists MEASURE_SEARCH using fts5(id unindexed, carnumber, "
+    "vehicleId, tokenize='trigram')",
+    "delete from MEASURE_SEARCH",
+    "insert into MEASURE_SEARCH(rowid, id, carnumber, vehicleId) select rowid, id, carnumber, "
+    "vehicleId from MEASURE",
+    "create trigger if not exists MEASURE_SEARCH_insert after insert on MEASURE begin "
+    "insert into MEASURE_SEARCH(rowid, id, carnumber, vehicleId) values (new.rowid, new.id, "
+    "new.carnumber, new.vehicleId); end",
+    "create trigger if not exists MEASURE_SEARCH_delete after delete on MEASURE begin "
+    "delete from MEASURE_SEARCH where rowid = old.rowid; end",
+    "create trigger if not exists MEASURE_SEARCH_update after update of id, carnumber, vehicleId "
+    "on MEASURE begin delete from MEASURE_SEARCH where rowid = old.rowid; "
+    "insert into MEASURE_SEARCH(rowid, id, carnumber, vehicleId) values (new.rowid, new.id, "
+    "new.carnumber, new.vehicleId); end",
+};
+
 // The day page and the query page select by time, optionally by lane; the record page and the
 // duplicate question by id (the primary key).
 const char* const kIndexes[] = {
@@ -115,6 +137,21 @@ void addPlateTrigrams(const QSqlDatabase& db) {
     exec(db, QStringLiteral("release savepoint plate_trigrams"), {}, &error);
 }
 
+// Optional as the trigrams on PostgreSQL: without FTS5 nothing of it stays and the rest goes on.
+void addFragmentTrigrams(const QSqlDatabase& db) {
+    QString error;
+    if (!exec(db, QStringLiteral("savepoint fragment_trigrams"), {}, &error))
+        return;
+    for (const char* sql : kFragmentTrigrams) {
+        if (!exec(db, QString::fromLatin1(sql), {}, &error)) {
+            qCWarning(lcApp).noquote() << "no trigram table for plate and VIN searches:" << error;
+            exec(db, QStringLiteral("rollback to savepoint fragment_trigrams"), {}, &error);
+            return;
+        }
+    }
+    exec(db, QStringLiteral("release savepoint fragment_trigrams"), {}, &error);
+}
+
 // One step inside one transaction; *reached is the version after it (unchanged when there was
 // nothing left to do).
 bool step(const QSqlDatabase& db, const SeedPasswords& seeds, int* reached, QString* error) {
@@ -153,6 +190,8 @@ bool step(const QSqlDatabase& db, const SeedPasswords& seeds, int* reached, QStr
                 return fail();
         if (next.version == 4 && engine == SqlEngine::PostgreSQL)
             addPlateTrigrams(db);
+        if (next.version == 5 && engine == SqlEngine::SQLite && stationTables)
+            addFragmentTrigrams(db);
         if (!recordVersion(db, next, error))
             return fail();
         version = next.version;
@@ -172,7 +211,8 @@ QList<Migration> migrations() {
     return {{1, "station tables"},
             {2, "upload outbox"},
             {3, "query indexes"},
-            {4, "plate search index"}};
+            {4, "plate search index"},
+            {5, "plate and VIN trigrams on SQLite"}};
 }
 
 int latestVersion() {

@@ -19,7 +19,8 @@ struct Migration {
 
 // Every step in order: 1 the station's tables and their first rows, 2 the upload outbox,
 // 3 the indexes that the query page and the office's searches use, 4 on PostgreSQL a trigram
-// index for plate parts (when the server has pg_trgm; nothing on SQLite).
+// index for plate parts (when the server has pg_trgm; nothing on SQLite), 5 on SQLite an FTS5
+// trigram table of plates and VINs kept by triggers (nothing on PostgreSQL).
 QList<Migration> migrations();
 int latestVersion();
 

@@ -17,6 +17,11 @@ inline constexpr const char* kUpdaterApplication = "AutoUpdater";
 inline constexpr const char* kCurrentDate = "V1.0/CurrentDate";
 inline constexpr const char* kSerialNumber = "V1.0/SerialNumber";
 inline constexpr const char* kCurrentPath = "V1.0/CurrentPath";
+// The station's own line code (the serial numbers' prefix and MEASURE.linecode) when its records
+// are on a site's server: there the SETTING row is shared by every lane, so it cannot tell them
+// apart. Absent at the first start on a server, it is taken once from the row. A station on its
+// own SQLite file never writes it and keeps the line code in the row.
+inline constexpr const char* kLineCode = "V1.0/LineCode";
 // Written by the updater into its own store: the directory that holds its executable.
 inline constexpr const char* kUpdaterExePath = "V1.0/UpdaterExePath";
 

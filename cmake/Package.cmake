@@ -16,10 +16,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the programs link are found by dpkg-shlibdeps; what they load at run time is not:
 # Qt's SQLite driver and SVG plugins, Mesa's EGL for the model pictures, and the fonts the
-# report and the pictures are drawn with.
+# report and the pictures are drawn with; and zstd, which the passage archive runs beside tar
+# (tar is essential in Debian and needs no entry).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6svg6, libegl-mesa0, libgl1-mesa-dri, fonts-noto-cjk, fonts-dejavu-core")
+    "libqt6sql6-sqlite, libqt6sql6-psql, libqt6svg6, libegl-mesa0, libgl1-mesa-dri, fonts-noto-cjk, fonts-dejavu-core, zstd")
 # The clock is set through systemd's time service as polkit allows (the rule in
 # share/polkit-1/rules.d); the package creates the group that rule names.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd, systemd")

@@ -28,7 +28,9 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
         existing = RecordStore::ExistingRow::Replace;
     }
 
-    const StationIdentity station = store.firstSettingRow();
+    StationIdentity station = store.firstSettingRow();
+    if (request.lineCode)
+        station.lineCode = *request.lineCode;
     const QString time = recordTimeText(request.now);
     const PicturePaths sources = livePictures(request.imageDir, request.pictureBaseName);
     const PicturePaths targets = archiveNames(request.archiveDir, archiveStamp(request.now));
@@ -61,6 +63,7 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     result.status = SaveStatus::Saved;
     result.replaced = inserted.replaced;
     result.queued = inserted.queued;
+    result.flushed = inserted.flushed;
     result.recordTime = time;
     result.pictures = pictures.stored;
     for (int i : {2, 3}) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace records {
 
@@ -19,6 +20,9 @@ struct SaveRequest {
     QString pictureBaseName; // model pictures "<name>_1.jpg", "<name>_2.jpg"
     QString imageDir;        // live pictures ("V1.0/ImagePath")
     QString archiveDir;      // archived pictures ("V1.0/ArchivePath")
+    // The station's own line code for MEASURE.linecode and the summary line, when its records
+    // are on a site's server (whose SETTING row every lane shares); unset: the SETTING row's.
+    std::optional<QString> lineCode;
     bool weighing = false;
     bool axleDistances = false;
     // Asked when the serial number is stored already (the inspection network keeps one serial
@@ -42,6 +46,7 @@ struct SaveResult {
     bool summaryWritten = false;
     bool replaced = false; // the row took the place of a stored one of the same serial number
     bool queued = false;   // the record server was away: the row waits in the local queue
+    int flushed = 0;       // saves that waited in the local queue, written to the server first
     QString error;
 };
 

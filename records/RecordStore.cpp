@@ -173,19 +173,24 @@ RecordStore::InsertResult RecordStore::insert(const QVariantList& row, ExistingR
     const std::shared_ptr<PendingSaves> queue = queueOf(connection_);
     // Saves reach the server in the order they were made: older waiting ones go first, and
     // while any still waits, this one waits behind it.
+    int flushed = 0;
     if (queue && queue->waiting() > 0)
-        flushPending();
+        flushed = flushPending();
+    const auto told = [flushed](InsertResult r) {
+        r.flushed = flushed;
+        return r;
+    };
     if (!queue || queue->waiting() == 0) {
         result = insertNow(row, existing);
         if (result.status != InsertStatus::Failed || !queue)
-            return result;
+            return told(result);
         switch (reachable()) {
         case Link::Answering: // refused for what it is, not for the server being away
-            return result;
+            return told(result);
         case Link::Reconnected:
             result = insertNow(row, existing);
             if (result.status != InsertStatus::Failed || reachable() == Link::Answering)
-                return result;
+                return told(result);
             break;
         case Link::Away:
             break;
@@ -196,14 +201,14 @@ RecordStore::InsertResult RecordStore::insert(const QVariantList& row, ExistingR
         result.error = QStringLiteral("the record server is away and the local queue %1 "
                                       "refused the record")
                            .arg(queue->file());
-        return result;
+        return told(result);
     }
     qCInfo(lcRecords) << "record server away: record" << row[ColId].toString()
                       << "waits in the local queue";
     result = {};
     result.status = InsertStatus::Stored;
     result.queued = true;
-    return result;
+    return told(result);
 }
 
 RecordStore::InsertResult RecordStore::insertNow(const QVariantList& givenRow,
@@ -344,7 +349,7 @@ int RecordStore::flushPending() const {
 }
 
 QSqlQuery RecordStore::select(const QueryFilter& filter) const {
-    const BoundQuery bound = measureQuery(filter, engineOf(database()));
+    const BoundQuery bound = measureQuery(filter, engineOf(database()), fragmentIndexOf(database()));
     QSqlQuery q(database());
     if (!run(q, bound.sql, bound.values))
         qCWarning(lcRecords) << "record query failed:" << q.lastError().text();

@@ -56,6 +56,8 @@ public:
         // Stored in the local queue: the record server could not be reached; the row goes to
         // the server when it answers again (flushPending).
         bool queued = false;
+        // Saves that waited in the local queue and went to the server before this one.
+        int flushed = 0;
         QString error;
     };
     // What an insert does with a stored row of the same id.

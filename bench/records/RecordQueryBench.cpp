@@ -126,7 +126,8 @@ void query(benchmark::State& state, SqlEngine engine, office::OfficeFilter (*mak
         state.SkipWithError(qPrintable(s->skip));
         return;
     }
-    const records::BoundQuery bound = office::officeQuery(make(*s), engine);
+    const records::BoundQuery bound = office::officeQuery(
+        make(*s), engine, records::fragmentIndexOf(QSqlDatabase::database(s->connection)));
     int rows = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(rows = runQuery(s->connection, bound));

@@ -59,11 +59,14 @@ protected:
 TEST_F(LocalDatabaseTest, firstStart_createsEveryTable) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
     const QStringList tables = QSqlDatabase::database().tables();
-    // The station's five tables, the upload outbox and the record of the schema's versions.
+    // The station's five tables, the upload outbox, the record of the schema's versions, and
+    // the plate and VIN trigrams (an FTS5 table, which keeps its index in five tables of its own).
     for (const char* t : {"USERS", "SETTING", "CaliParameter", "MEASURE", "MEASURE_QB",
-                          "UPLOAD_OUTBOX", "SCHEMA_VERSION"})
+                          "UPLOAD_OUTBOX", "SCHEMA_VERSION", "MEASURE_SEARCH", "MEASURE_SEARCH_data",
+                          "MEASURE_SEARCH_idx", "MEASURE_SEARCH_content", "MEASURE_SEARCH_docsize",
+                          "MEASURE_SEARCH_config"})
         EXPECT_TRUE(tables.contains(QString::fromLatin1(t))) << t;
-    EXPECT_EQ(tables.size(), 7);
+    EXPECT_EQ(tables.size(), 13);
     EXPECT_EQ(app::schema::schemaVersion(QSqlDatabase::database()), app::schema::latestVersion());
     EXPECT_EQ(QSqlDatabase::database().record(QStringLiteral("MEASURE")).count(), 41);
     EXPECT_EQ(QSqlDatabase::database().record(QStringLiteral("MEASURE_QB")).count(), 16);

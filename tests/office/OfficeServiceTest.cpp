@@ -133,6 +133,75 @@ TEST_F(OfficeServiceTest, dayPage_listsTodaysRecordsOfEveryLaneAndSearchesNarrow
     EXPECT_FALSE(first.value(QStringLiteral("uploaded")).toBool());
 }
 
+// Verdicts are worked out for each record as its report would, so the pages of a verdict
+// search are counted among the records that match.
+TEST_F(OfficeServiceTest, verdictSearch_pagesThroughTheRecordsThatMatch) {
+    for (int i = 1; i <= 53; ++i) {
+        records::FieldTexts f = fixture::sampleFields(QStringLiteral("0120261214%1").arg(i, 3, 10, QLatin1Char('0')));
+        if (i % 20 == 0)
+            f.lengthM = QStringLiteral("4900"); // 8 % longer than registered: not passed
+        records::RecordContext c;
+        c.time = QStringLiteral("2026-1214 10:%1").arg(i, 2, 10, QLatin1Char('0'));
+        c.lineCode = QStringLiteral("01");
+        ASSERT_EQ(records::RecordStore(QString::fromLatin1(kConnection)).insertNew(records::measureRow(f, c)).status,
+                  records::RecordStore::InsertStatus::Stored);
+    }
+    office::OfficeService s = service(false);
+    EXPECT_EQ(ids(s.handle(get(QStringLiteral("/api/records?verdict=fail")))),
+              (QStringList{"0120261214040", "0120261214020"}));
+    const QJsonObject failed = json(s.handle(get(QStringLiteral("/api/records?verdict=fail"))))
+                                   .value(QStringLiteral("records")).toArray().first().toObject();
+    EXPECT_EQ(failed.value(QStringLiteral("verdicts")).toObject().value(QStringLiteral("length")).toString(),
+              QStringLiteral("不合格"));
+    // 51 passed: a full page, then the last one; the failed ones are on neither.
+    const QJsonObject page0 = json(s.handle(get(QStringLiteral("/api/records?verdict=pass"))));
+    const QJsonArray first = page0.value(QStringLiteral("records")).toArray();
+    ASSERT_EQ(first.size(), 50);
+    EXPECT_TRUE(page0.value(QStringLiteral("more")).toBool());
+    EXPECT_EQ(first.first().toObject().value(QStringLiteral("id")).toString(), QStringLiteral("0120261214053"));
+    for (const QJsonValue& r : first)
+        EXPECT_NE(r.toObject().value(QStringLiteral("id")).toString().right(2).toInt() % 20, 0);
+    const QJsonObject page1 = json(s.handle(get(QStringLiteral("/api/records?verdict=pass&page=1"))));
+    EXPECT_EQ(ids(s.handle(get(QStringLiteral("/api/records?verdict=pass&page=1")))), QStringList{"0120261214001"});
+    EXPECT_FALSE(page1.value(QStringLiteral("more")).toBool());
+    // Anything else is no verdict filter at all.
+    EXPECT_EQ(ids(s.handle(get(QStringLiteral("/api/records?verdict=maybe&page=1")))).size(), 3);
+}
+
+TEST(OfficeSearchTest, verdictMatches_passIsAllPassedAndFailIsAnyFailed) {
+    using office::VerdictFilter;
+    const QString ok = QStringLiteral("合格");
+    const QString bad = QStringLiteral("不合格");
+    const QString none = QStringLiteral("/");
+    const struct {
+        QStringList verdicts;
+        bool pass;
+        bool fail;
+    } cases[] = {
+        {{ok, ok, ok}, true, false},
+        {{ok, bad, ok}, false, true},
+        {{bad, bad, bad}, false, true},
+        {{ok, none, ok}, false, false},
+        {{none, bad, none}, false, true},
+        {{}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verdicts.join(',').toStdString());
+        EXPECT_TRUE(office::verdictMatches(VerdictFilter::Any, c.verdicts));
+        EXPECT_EQ(office::verdictMatches(VerdictFilter::Pass, c.verdicts), c.pass);
+        EXPECT_EQ(office::verdictMatches(VerdictFilter::Fail, c.verdicts), c.fail);
+    }
+    const QDate today(2026, 12, 14);
+    EXPECT_EQ(office::filterFromQuery(QUrlQuery(QStringLiteral("verdict=pass")), today).verdict, VerdictFilter::Pass);
+    EXPECT_EQ(office::filterFromQuery(QUrlQuery(QStringLiteral("verdict=fail")), today).verdict, VerdictFilter::Fail);
+    EXPECT_EQ(office::filterFromQuery(QUrlQuery(QStringLiteral("verdict=FAIL")), today).verdict, VerdictFilter::Any);
+    // The statement pages itself only without a verdict filter.
+    office::OfficeFilter f = office::filterFromQuery(QUrlQuery(QStringLiteral("verdict=fail&page=2")), today);
+    EXPECT_FALSE(office::officeQuery(f, records::SqlEngine::SQLite).sql.contains(QStringLiteral("limit")));
+    f.verdict = VerdictFilter::Any;
+    EXPECT_TRUE(office::officeQuery(f, records::SqlEngine::SQLite).sql.contains(QStringLiteral("limit")));
+}
+
 TEST_F(OfficeServiceTest, pagesOfFifty_sayWhetherMoreFollow) {
     for (int i = 1; i <= 51; ++i)
         save(QStringLiteral("0120261214%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("01"),

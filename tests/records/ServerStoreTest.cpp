@@ -239,14 +239,16 @@ TEST_F(ServerOutageTest, serverStoppedMidRun_everySaveArrivesOnce) {
         const RecordStore::InsertResult r = save(i + 1);
         EXPECT_EQ(r.status, RecordStore::InsertStatus::Stored) << r.error.toStdString();
         EXPECT_TRUE(r.queued);
+        EXPECT_EQ(r.flushed, 0); // nothing reaches the server while it is away
     }
     EXPECT_EQ(store.pendingSaves(), 20);
     ASSERT_TRUE(server_.resume().isEmpty()) << server_.serverLog().toStdString();
-    // The next save takes the waiting ones along, oldest first.
+    // The next save takes the waiting ones along, oldest first, and says how many.
     for (; i < 60; ++i) {
         const RecordStore::InsertResult r = save(i + 1);
         EXPECT_EQ(r.status, RecordStore::InsertStatus::Stored) << r.error.toStdString();
         EXPECT_FALSE(r.queued);
+        EXPECT_EQ(r.flushed, i == 40 ? 20 : 0) << i;
     }
     EXPECT_EQ(store.pendingSaves(), 0);
     EXPECT_EQ(store.flushPending(), 0);

@@ -1,13 +1,16 @@
 // profilon-replay as a user runs it: recorded passages in, one JSON line per passage and an exit
 // status out.
 
+#include "ArchivedPassages.h"
 #include "ReplayRunner.h"
+#include "records/archive/PassageArchiver.h"
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/LaneConfig.h"
 #include "tools/lanesim/PassageRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -229,6 +233,89 @@ TEST_F(ReplayCommand, missingPictureDirectoryStillMeasures) {
     ASSERT_EQ(run.results.size(), 1);
     EXPECT_EQ(run.results[0]["status"].toString(), "ok");
     EXPECT_TRUE(run.results[0]["pictures"].toArray().isEmpty());
+}
+
+// The station has moved the passages into their month's archive; the replay takes the archive,
+// or one record file in it, and measures exactly what it measured from the files.
+TEST_F(ReplayCommand, archivedPassagesMeasureAsTheirFilesDid) {
+    const QString truck = record("H11", "station", 1765620000); // 2025-12-13, Datas/0
+    const QString car = record("K33", "station", 1765620100);   // Datas/1
+    const QString datas = dir.filePath("station/Datas");
+    const ReplayRun fromFiles = replay({"--json", "--jobs", "1", "--ini", ini, datas});
+    ASSERT_EQ(fromFiles.results.size(), 2) << fromFiles.errors.toStdString();
+
+    const std::atomic<bool> never{false};
+    const auto archived = records::archive::archivePassages(datas, QDate(2026, 1, 20), 30, never);
+    ASSERT_EQ(archived.months, QStringList{"202512"}) << archived.problems.join('\n').toStdString();
+    ASSERT_FALSE(QFileInfo::exists(truck + "1.rec"));
+    const QString archive = datas + "/Archive/202512.tar.zst";
+
+    auto sameMeasurement = [](QJsonObject r) {
+        r.remove("imageName");
+        r.remove("passage");
+        return r;
+    };
+    const ReplayRun all = replay({"--json", "--jobs", "1", "--ini", ini, archive});
+    EXPECT_EQ(all.exitCode, 0) << all.errors.toStdString();
+    ASSERT_EQ(all.results.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(sameMeasurement(all.results[i]), sameMeasurement(fromFiles.results[i])) << i;
+    const QString carName = QFileInfo(car).fileName();
+    EXPECT_EQ(all.results[1]["passage"].toString(), archive + "/1/" + carName);
+
+    const ReplayRun one = replay({"--json", "--ini", ini, archive + "/1/" + carName + "0.rec"});
+    EXPECT_EQ(one.exitCode, 0) << one.errors.toStdString();
+    ASSERT_EQ(one.results.size(), 1);
+    EXPECT_EQ(sameMeasurement(one.results[0]), sameMeasurement(fromFiles.results[1]));
+    EXPECT_EQ(one.results[0]["measureType"].toInt(), 1);
+
+    // An archive not written by the station: a link under a record's name is not followed.
+    const QString forged = dir.filePath("forged");
+    QDir().mkpath(forged + "/1");
+    ASSERT_TRUE(QFile::link(ini, forged + "/1/R20251213_101010$1.rec"));
+    QProcess tar;
+    tar.start("tar", {"--zstd", "-cf", dir.filePath("forged.tar.zst"), "-C", forged, "1/R20251213_101010$1.rec"});
+    ASSERT_TRUE(tar.waitForFinished());
+    ASSERT_EQ(tar.exitCode(), 0);
+    const ReplayRun linked = replay({"--json", "--ini", ini, dir.filePath("forged.tar.zst")});
+    EXPECT_EQ(linked.exitCode, 1);
+    EXPECT_TRUE(linked.results.isEmpty());
+    EXPECT_TRUE(linked.errors.contains("is not a plain file")) << linked.errors.toStdString();
+
+    // Names that are not an archived passage's record are refused before anything is unpacked.
+    for (const QString& wrong : {archive + "/../../x$1.rec", archive + "/1/R20251213_000000$1.rec", archive + "/1",
+                                 dir.filePath("none.tar.zst")}) {
+        const ReplayRun refused = replay({"--json", "--ini", ini, wrong});
+        EXPECT_EQ(refused.exitCode, 1) << wrong.toStdString();
+        EXPECT_TRUE(refused.results.isEmpty()) << wrong.toStdString();
+        EXPECT_TRUE(refused.errors.contains(wrong)) << refused.errors.toStdString();
+    }
+}
+
+TEST(ReplayArchive, archivedArgumentSplitsTheArchiveFromTheMember) {
+    const struct {
+        const char* argument;
+        bool archived;
+        const char* archive;
+        const char* member;
+    } cases[] = {
+        {"Datas/Archive/202512.tar.zst", true, "Datas/Archive/202512.tar.zst", ""},
+        {"Datas/Archive/202512.tar.zst/1/R20251213_101010$1.rec", true, "Datas/Archive/202512.tar.zst",
+         "1/R20251213_101010$1.rec"},
+        {"a.tar.zst/b.tar.zst/0/R1$1.rec", true, "a.tar.zst/b.tar.zst", "0/R1$1.rec"},
+        {"Datas/0/R20251213_101010$1.rec", false, "", ""},
+        {"Datas/Archive", false, "", ""},
+        {".tar.zst", false, "", ""},
+        {"202512.tar", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto a = replay::archivedArgument(c.argument);
+        ASSERT_EQ(a.has_value(), c.archived) << c.argument;
+        if (a) {
+            EXPECT_EQ(a->archive, c.archive);
+            EXPECT_EQ(a->member, c.member);
+        }
+    }
 }
 
 } // namespace

@@ -61,6 +61,12 @@ QJsonObject summary(const records::StoredRecord& r, const records::MeasureOption
     };
 }
 
+QStringList verdictsOf(const QJsonObject& summary) {
+    const QJsonObject v = summary.value(QStringLiteral("verdicts")).toObject();
+    return {v.value(QStringLiteral("length")).toString(), v.value(QStringLiteral("width")).toString(),
+            v.value(QStringLiteral("height")).toString()};
+}
+
 QJsonArray pair(const QString& registered, const QString& measured) {
     return {registered, measured};
 }
@@ -160,7 +166,8 @@ HttpResponse OfficeService::login(const HttpRequest& request) {
 HttpResponse OfficeService::records(const HttpRequest& request) {
     const records::RecordStore store(config_.connection);
     const OfficeFilter filter = filterFromQuery(request.query, clock_().date());
-    const records::BoundQuery bound = officeQuery(filter, records::engineOf(store.database()));
+    const records::BoundQuery bound =
+        officeQuery(filter, records::engineOf(store.database()), records::fragmentIndexOf(store.database()));
     QSqlQuery q(store.database());
     q.setForwardOnly(true);
     bool ok = q.prepare(bound.sql);
@@ -172,12 +179,22 @@ HttpResponse OfficeService::records(const HttpRequest& request) {
     const QString dept = store.reportDepartment();
     QJsonArray list;
     bool more = false;
+    // Without a verdict filter the statement brings the page itself; with one, the records
+    // of earlier pages that match are passed over here.
+    int toSkip = filter.verdict == VerdictFilter::Any ? 0 : filter.page * kPageSize;
     while (q.next()) {
+        const QJsonObject record = summary(records::storedRecord(q.record()), config_.options, dept);
+        if (!verdictMatches(filter.verdict, verdictsOf(record)))
+            continue;
+        if (toSkip > 0) {
+            --toSkip;
+            continue;
+        }
         if (list.size() == kPageSize) {
             more = true;
             break;
         }
-        list.append(summary(records::storedRecord(q.record()), config_.options, dept));
+        list.append(record);
     }
     const QJsonObject doc{{QStringLiteral("page"), filter.page},
                           {QStringLiteral("pageSize"), kPageSize},

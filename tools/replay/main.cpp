@@ -2,16 +2,20 @@
 //
 //   profilon-replay [--measure-type N] [--jobs N] [--pictures DIR] [--pin] [--ini PATH] [--json] FILE|DIR...
 
+#include "ArchivedPassages.h"
 #include "ReplayRunner.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +42,24 @@ void printText(const engine::MeasurementResult& r) {
         std::printf("  sides %d/%d mm  cargo box %d x %d mm", v.leftfender, v.rightfender, v.cargoboxlength,
                     v.cargoboxwidth);
     std::printf("\n");
+}
+
+// Archived passages are evaluated from a temporary copy but named as the archive holds them.
+using UnpackedFolders = std::vector<std::pair<std::string, std::string>>; // copy's folder/, archive/
+
+std::string archivedName(const std::string& path, const UnpackedFolders& unpacked) {
+    for (const auto& [copy, archive] : unpacked)
+        if (path.rfind(copy, 0) == 0)
+            return archive + path.substr(copy.size());
+    return path;
+}
+
+replay::PassageReplay asArchived(const replay::PassageReplay& evaluated, const UnpackedFolders& unpacked) {
+    replay::PassageReplay passage = evaluated;
+    passage.passageBase = archivedName(passage.passageBase, unpacked);
+    if (passage.result)
+        passage.result->passageBase = archivedName(passage.result->passageBase, unpacked);
+    return passage;
 }
 
 } // namespace
@@ -80,7 +102,8 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(
         QStringLiteral("FILE|DIR"),
         QStringLiteral("A record file of the passage (...$1.rec, ...$0.rec or ...$F.rec), or a directory: every "
-                       "passage recorded under it."),
+                       "passage recorded under it; a month's archive (Datas/Archive/yyyyMM.tar.zst): every passage "
+                       "in it, or ARCHIVE.tar.zst/N/R...$1.rec: that passage."),
         QStringLiteral("FILE|DIR..."));
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "profilon-replay: %s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
@@ -120,7 +143,28 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // An archive, or a record file inside one, is unpacked for this run and replayed from there.
+    QTemporaryDir unpackDir;
+    UnpackedFolders unpacked;
     std::vector<std::string> problems;
+    for (std::string& argument : arguments) {
+        const auto archived = replay::archivedArgument(argument);
+        if (!archived)
+            continue;
+        const QString into = unpackDir.filePath(QString::number(unpacked.size()));
+        std::string error;
+        const auto local = unpackDir.isValid() && QDir().mkpath(into)
+                               ? replay::extractArchived(*archived, into, &error)
+                               : std::nullopt;
+        if (!local) {
+            problems.push_back(argument + ": " + (error.empty() ? "cannot be unpacked" : error));
+            argument.clear();
+            continue;
+        }
+        unpacked.emplace_back(into.toStdString() + "/", archived->archive + "/");
+        argument = *local;
+    }
+    std::erase(arguments, std::string());
     const auto passages = replay::collectPassages(arguments, &problems);
     for (const auto& problem : problems)
         std::fprintf(stderr, "profilon-replay: %s\n", problem.c_str());
@@ -135,7 +179,8 @@ int main(int argc, char** argv) {
     bool notEvaluated = false;
     // Each passage comes here in the order found, whichever finished first: its progress line,
     // what the engine logged while evaluating it, its result.
-    replay::replayPassages(passages, options, [&](size_t i, const replay::PassageReplay& passage) {
+    replay::replayPassages(passages, options, [&](size_t i, const replay::PassageReplay& evaluated) {
+        const replay::PassageReplay passage = asArchived(evaluated, unpacked);
         if (passages.size() > 1)
             std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, passages.size(), passage.passageBase.c_str());
         std::fputs(passage.log.c_str(), stderr);

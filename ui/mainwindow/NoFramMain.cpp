@@ -6,6 +6,7 @@
 #include "engine/LiveScans.h"
 #include "engine/Profilon.h"
 #include "engine/StoredPassage.h"
+#include "records/archive/PassageArchiving.h"
 #include "station/Station.h"
 #include "station/StatusCodes.h"
 #include "ui/login/ChangeUserPage.h"
@@ -39,6 +40,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -150,6 +152,8 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     settingsEffects_->applyAtStart();
     connectRecordsAndSettings();
 
+    startPassageArchiving();
+
     if (state_.remoteControlMode())
         startRemoteLink();
     if (state_.remoteControlMode() && QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -160,6 +164,20 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
 }
 
 NoFramMain::~NoFramMain() = default;
+
+// "Archive/KeepDays": the archive runs on a worker of its own and waits while a vehicle is
+// expected, in the lane or being evaluated, so that it never competes with a passage.
+void NoFramMain::startPassageArchiving() {
+    archiving_ = std::make_unique<records::archive::PassageArchiving>(QDir::current().filePath(QStringLiteral("Datas")),
+                                                                      records::archive::keepDays(*userStore_));
+    connect(&station_->cycle(), &station::MeasuringCycle::stateChanged, archiving_.get(),
+            [this](station::CycleState state) {
+                archiving_->setPassageUnderWay(state == station::CycleState::Armed ||
+                                               state == station::CycleState::Measuring ||
+                                               station_->cycle().passageUnderWay());
+            });
+    archiving_->start();
+}
 
 station::MeasuringCycle& NoFramMain::cycle() {
     return station_->cycle();
@@ -231,6 +249,7 @@ void NoFramMain::buildRecords() {
     c.cargoBoxEnabled = [this] { return settings_->flag(SettingId::MeasureCargobox); };
     c.imageDir = [this] { return settings_->effective(SettingId::ImagePath).toString(); };
     c.archiveDir = [this] { return settings_->effective(SettingId::ArchivePath).toString(); };
+    c.stationLineCode = [this] { return settings_->ownLineCode(); };
     c.saved = [this](const QString& serialNumber, const QString& cameraPicture, bool queued) {
         using Saved = station::InspectionSession::Saved;
         station_->cycle().session().saved = queued ? Saved::Queued : Saved::Stored;

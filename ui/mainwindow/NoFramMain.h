@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace records::archive {
+class PassageArchiving;
+}
+
 class QSettings;
 class QSystemTrayIcon;
 
@@ -134,6 +138,7 @@ private:
     void onUserChanged(const QString& name);
     // Remote control mode: the socket bound, the status sent every 100 ms.
     void startRemoteLink();
+    void startPassageArchiving();
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
@@ -162,4 +167,6 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     std::unique_ptr<ui::remote::RemoteCommands> remoteCommands_;
     ui::remote::RemoteLink* remoteLink_ = nullptr;
+    // Old passages into month archives (records/archive); stopped first when the window goes.
+    std::unique_ptr<records::archive::PassageArchiving> archiving_;
 };

@@ -38,6 +38,8 @@ RecordsContext withDefaults(RecordsContext c, QWidget* parent) {
         c.archiveDir = [] { return QStringLiteral("DataImages"); };
     if (!c.templatePath)
         c.templatePath = [] { return ::records::defaultTemplatePath(); };
+    if (!c.stationLineCode)
+        c.stationLineCode = [] { return std::optional<QString>(); };
     if (!c.warn)
         c.warn = [owner](const QString& title, const QString& text) {
             QMessageBox::warning(owner, title, text);

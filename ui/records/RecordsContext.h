@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -41,6 +42,9 @@ struct RecordsContext {
     std::function<QString()> imageDir;                 // "V1.0/ImagePath", default "VMTemp"
     std::function<QString()> archiveDir;               // "V1.0/ArchivePath", default "DataImages"
     std::function<QString()> templatePath;             // default records::defaultTemplatePath()
+    // The station's own line code when its records are on a site's server; default none: a
+    // save takes the SETTING row's.
+    std::function<std::optional<QString>()> stationLineCode;
     std::function<void(const QString& title, const QString& text)> warn;   // default: box
     std::function<void(const QString& title, const QString& text)> inform; // default: box
     std::function<bool(const QString& title, const QString& text)> ask;    // default: box

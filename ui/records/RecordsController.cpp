@@ -56,6 +56,7 @@ void RecordsController::savedata() {
     request.pictureBaseName = context_.pictureBaseName();
     request.imageDir = context_.imageDir();
     request.archiveDir = context_.archiveDir();
+    request.lineCode = context_.stationLineCode();
     request.weighing = context_.weighingEnabled();
     request.axleDistances = context_.axleDistancesEnabled();
     // A stored serial number: the controlling host's save replaces the row (it keeps one serial
@@ -95,9 +96,12 @@ void RecordsController::savedata() {
     recordTime_ = rec::shownTimeText(request.now);
     recordPictures_ = result.pictures;
     context_.setStatusCode(kStatusSaved);
-    message(false, QStringLiteral("提示"),
-            result.queued ? QStringLiteral("测量记录保存成功（记录服务器无法连接，先保存在本机，恢复后自动写入）")
-                          : QStringLiteral("测量记录保存成功"));
+    QString saved = result.queued ? QStringLiteral("测量记录保存成功（记录服务器无法连接，先保存在本机，恢复后自动写入）")
+                                  : QStringLiteral("测量记录保存成功");
+    // The server is back: the saves that waited on this station went to it before this one.
+    if (result.flushed > 0)
+        saved += QStringLiteral("；本机暂存的%1条测量记录已写入记录服务器").arg(result.flushed);
+    message(false, QStringLiteral("提示"), saved);
     if (context_.saved) {
         const QString archived = result.pictures.at(1);
         const QString camera = QDir(request.imageDir).filePath(QStringLiteral("2.jpg"));

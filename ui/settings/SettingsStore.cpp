@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsStore.h"
 
+#include "app/StationSettings.h"
 #include "ui/settings/SettingsLog.h"
 #include "ui/settings/ValueConversion.h"
 
@@ -7,12 +8,22 @@
 
 namespace ui::settings {
 
+namespace {
+
+QString lineCodeKey() {
+    return QString::fromLatin1(app::settings::kLineCode);
+}
+
+} // namespace
+
 SettingsStore::SettingsStore(QSettings& userStore, const QString& iniPath,
                              const QString& dbConnection, QObject* parent)
     : QObject(parent), user_(userStore), ini_(iniPath, QSettings::IniFormat), db_(dbConnection) {}
 
 void SettingsStore::load() {
     identityAtStart_ = readStationIdentity(db_).value_or(StationIdentity{});
+    if (const std::optional<QString> own = ownLineCode())
+        identityAtStart_.lineCode = *own;
     start_.clear();
     inForce_.clear();
     for (const KeyInfo& k : keyTable()) {
@@ -38,7 +49,32 @@ QVariant SettingsStore::raw(const KeyInfo& key) const {
     return QVariant();
 }
 
+QVariant SettingsStore::storedOwnLineCode() const {
+    if (user_.contains(lineCodeKey()))
+        return user_.value(lineCodeKey());
+    // The first start on a server: the code the row has is the one the site used so far (the
+    // first lane keeps it). An empty row code or an unreadable row seeds nothing, so a later
+    // read tries again.
+    const std::optional<StationIdentity> row = readStationIdentity(db_);
+    if (!row || row->lineCode.isEmpty())
+        return QVariant();
+    user_.setValue(lineCodeKey(), row->lineCode);
+    user_.sync();
+    qCWarning(lcSettings)
+        << "line code" << row->lineCode
+        << "taken from the site's SETTING row; every lane needs a code of its own";
+    return row->lineCode;
+}
+
+std::optional<QString> SettingsStore::ownLineCode() const {
+    if (!identityRowShared(db_))
+        return std::nullopt;
+    return toText(storedOwnLineCode());
+}
+
 QVariant SettingsStore::rowValue(const KeyInfo& key) const {
+    if (key.id == SettingId::LineCode && identityRowShared(db_))
+        return storedOwnLineCode();
     const std::optional<StationIdentity> row = readStationIdentity(db_);
     if (!row)
         return QVariant();
@@ -144,7 +180,19 @@ void SettingsStore::setMeasureMethod(bool firstChecked, bool secondChecked) {
 
 IdentitySave SettingsStore::saveStationIdentity(const StationIdentity& identity,
                                                 const QDateTime& now) {
-    const IdentitySave result = writeStationIdentity(identity, now, db_);
+    const bool shared = identityRowShared(db_);
+    // A shared row is every lane's: writing its line code would change the serial numbers of
+    // the whole site, so this station's code goes to its own store.
+    IdentitySave result = shared ? writeDepartment(identity.department, now, db_)
+                                 : writeStationIdentity(identity, now, db_);
+    if (shared && result != IdentitySave::Failed) {
+        user_.setValue(lineCodeKey(), identity.lineCode);
+        user_.sync();
+        if (user_.status() != QSettings::NoError) {
+            qCWarning(lcSettings) << "could not save" << app::settings::kLineCode;
+            result = IdentitySave::Failed;
+        }
+    }
     if (result != IdentitySave::Failed)
         emit stationIdentitySaved();
     return result;

@@ -30,8 +30,10 @@ public:
                            const QString& iniPath = QString::fromLatin1(kStationIniFile),
                            const QString& dbConnection = QString(), QObject* parent = nullptr);
 
-    // The construction read: every key with its default, and the SETTING row. Writes nothing,
-    // so filling the controls before connecting them leaves the stores as they were.
+    // The construction read: every key with its default, and the SETTING row. Writes nothing
+    // (but for a station on a site's server without a line code of its own, which takes the
+    // shared row's once), so filling the controls before connecting them leaves the stores as
+    // they were.
     void load();
 
     // What the store holds now (its default when absent), typed as keyInfo(id).type says.
@@ -53,8 +55,14 @@ public:
     QString iniPath() const { return ini_.fileName(); }
 
     // The SETTING row as read by load(); the line code stays the serial-number prefix of this
-    // run even after the row changes.
+    // run even after the row changes. On a site's server the line code is the station's own
+    // (app::settings::kLineCode) and only the department is the shared row's.
     StationIdentity identityAtStart() const { return identityAtStart_; }
+
+    // The line code a record is saved with, when this station keeps its own because its
+    // records are on a site's server; nullopt on the station's own file, where the save reads
+    // the SETTING row as it always did.
+    std::optional<QString> ownLineCode() const;
 
 public slots:
     // A text field changed (each keystroke): stores the text as typed.
@@ -66,7 +74,8 @@ public slots:
     // Either measure-method radio button toggled: 1 when the first is checked, else 2 when the
     // second is; with neither checked (a transient state between the two signals) nothing.
     void setMeasureMethod(bool firstChecked, bool secondChecked);
-    // The apply button of the identity fields.
+    // The apply button of the identity fields. On a site's server the department goes to the
+    // shared row and the line code to this station's own store; a refused row stores neither.
     IdentitySave saveStationIdentity(const StationIdentity& identity, const QDateTime& now);
 
 signals:
@@ -81,6 +90,9 @@ private:
     bool write(SettingId id, Control expected, const QVariant& edited);
     QVariant raw(const KeyInfo& key) const;
     QVariant rowValue(const KeyInfo& key) const;
+    // The station's own line code on a site's server; taken from the shared row (and kept)
+    // when the store has none yet. Invalid when neither has one.
+    QVariant storedOwnLineCode() const;
 
     QSettings& user_;
     mutable QSettings ini_;

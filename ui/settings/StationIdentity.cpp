@@ -1,6 +1,7 @@
 #include "ui/settings/StationIdentity.h"
 
 #include "app/DatabaseSchema.h"
+#include "records/SqlEngine.h"
 #include "ui/settings/SettingsLog.h"
 
 #include <QSqlDatabase>
@@ -34,6 +35,22 @@ std::optional<StationIdentity> readStationIdentity(const QString& connectionName
     return StationIdentity{q.value(1).toString(), q.value(2).toString()};
 }
 
+namespace {
+
+IdentitySave runUpdate(QSqlQuery& q, bool prepared) {
+    if (!prepared || !q.exec()) {
+        qCWarning(lcSettings) << "SETTING update failed:" << q.lastError().text();
+        return IdentitySave::Failed;
+    }
+    return q.numRowsAffected() > 0 ? IdentitySave::Saved : IdentitySave::RowMissing;
+}
+
+QString stamp(const QDateTime& now) {
+    return now.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+} // namespace
+
 IdentitySave writeStationIdentity(const StationIdentity& identity, const QDateTime& now,
                                   const QString& connectionName) {
     QSqlDatabase db = connection(connectionName);
@@ -44,13 +61,31 @@ IdentitySave writeStationIdentity(const StationIdentity& identity, const QDateTi
     if (prepared) {
         q.addBindValue(identity.department);
         q.addBindValue(identity.lineCode);
-        q.addBindValue(now.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        q.addBindValue(stamp(now));
     }
-    if (!prepared || !q.exec()) {
-        qCWarning(lcSettings) << "SETTING update failed:" << q.lastError().text();
-        return IdentitySave::Failed;
+    return runUpdate(q, prepared);
+}
+
+IdentitySave writeDepartment(const QString& department, const QDateTime& now,
+                             const QString& connectionName) {
+    QSqlDatabase db = connection(connectionName);
+    QSqlQuery q(db);
+    const bool prepared =
+        q.prepare(QStringLiteral("update SETTING set dept = ? , updatetime = ? where id = '2014'"));
+    if (prepared) {
+        q.addBindValue(department);
+        q.addBindValue(stamp(now));
     }
-    return q.numRowsAffected() > 0 ? IdentitySave::Saved : IdentitySave::RowMissing;
+    return runUpdate(q, prepared);
+}
+
+bool identityRowShared(const QString& connectionName) {
+    // Asked without opening: a connection that is not there is not a server's.
+    const QString name = connectionName.isEmpty()
+                             ? QString::fromLatin1(QSqlDatabase::defaultConnection)
+                             : connectionName;
+    return QSqlDatabase::contains(name) &&
+           records::engineOf(QSqlDatabase::database(name, false)) == records::SqlEngine::PostgreSQL;
 }
 
 } // namespace ui::settings

@@ -6,7 +6,9 @@
 #include <optional>
 
 // The station's identity in the SETTING table (row '2014'): the department printed on reports
-// and the two-letter line code that prefixes local serial numbers.
+// and the two-letter line code that prefixes local serial numbers. On a site's server the row is
+// shared by every lane: the department (the site's name) stays there, while each station keeps
+// its line code in its own settings store (SettingsStore, app::settings::kLineCode).
 namespace ui::settings {
 
 struct StationIdentity {
@@ -28,5 +30,14 @@ std::optional<StationIdentity> readStationIdentity(const QString& connectionName
 // never spliced into the statement.
 IdentitySave writeStationIdentity(const StationIdentity& identity, const QDateTime& now,
                                   const QString& connectionName = QString());
+
+// Only the department and the time stamp; the row's line code stays as it is (on a site's
+// server it is the code a station without one of its own starts with).
+IdentitySave writeDepartment(const QString& department, const QDateTime& now,
+                             const QString& connectionName = QString());
+
+// Is the SETTING row of this connection shared by the lanes of a site (a PostgreSQL server)?
+// False for a station's own SQLite file and for a connection that does not exist.
+bool identityRowShared(const QString& connectionName = QString());
 
 } // namespace ui::settings

@@ -1,6 +1,7 @@
 #include "ui/workflow/MeasurementWorkflow.h"
 
 #include "engine/Profilon.h"
+#include "records/archive/DiskSpace.h"
 #include "station/ConfigurationHints.h"
 #include "station/EvaluationTexts.h"
 #include "station/MeasuringCycle.h"
@@ -25,6 +26,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,9 @@ void MeasurementWorkflow::startDevices() {
     if (systemStarted_) {
         lights_->setAll(Colour::Green);
         status(u(text::kStarted));
+        // A nearly full disk loses the next passages' records: said at every switch-on.
+        if (const QString full = records::archive::diskWarning(QDir::currentPath()); !full.isEmpty())
+            status(u(text::kStarted) + QStringLiteral("；") + full);
         showStarted(true);
         return;
     }

@@ -1,5 +1,7 @@
 #include "ui/records/RecordsController.h"
 
+#include "records/MeasurementRecord.h"
+#include "records/PendingSaves.h"
 #include "records/RecordStore.h"
 
 #include "RecordsWindow.h"
@@ -51,6 +53,52 @@ TEST_F(RecordsControllerTest, save_storesTheRecordAndTellsTheOperator) {
     EXPECT_EQ(found.record.fields.vehicleType, QStringLiteral("H21 中型普通货车"));
     EXPECT_TRUE(found.record.fields.newVehicle);
     EXPECT_EQ(found.record.worker, QStringLiteral("admin"));
+}
+
+// MEASURE.linecode: the SETTING row's on the station's own file (no code of its own); the
+// station's own code when it has one (its records on a site's server, whose row every lane
+// shares).
+TEST_F(RecordsControllerTest, save_storesTheStationsOwnLineCodeWhenItHasOne) {
+    struct Case {
+        const char* serial;
+        std::optional<QString> own;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"01201407090001", std::nullopt, "01"},
+                          Case{"07201407090001", QStringLiteral("07"), "07"}}) {
+        ui::records::RecordsContext withCode = context();
+        withCode.stationLineCode = [own = c.own] { return own; };
+        controller = std::make_unique<RecordsController>(window.get(), withCode);
+        enter(fixture::sampleFields(QString::fromLatin1(c.serial)));
+        controller->savedata();
+        const auto found = records::RecordStore().find(QString::fromLatin1(c.serial));
+        ASSERT_EQ(found.status, records::RecordStore::Lookup::Found) << c.serial;
+        EXPECT_EQ(found.record.lineCode, QString::fromLatin1(c.stored)) << c.serial;
+    }
+}
+
+// A save made while saves wait in the local queue (the record server is back) takes them
+// along first, and the operator is told how many went.
+TEST_F(RecordsControllerTest, save_afterWaitingSaves_saysTheyWentToTheServer) {
+    auto queue = std::make_shared<records::PendingSaves>(path(QStringLiteral("pending-saves.db")));
+    QString error;
+    ASSERT_TRUE(queue->open(&error)) << error.toStdString();
+    records::RecordContext waitingContext;
+    waitingContext.time = QStringLiteral("2014-1228 10:00");
+    for (const char* id : {"01201407090007", "01201407090008"})
+        ASSERT_TRUE(queue->put(records::measureRow(fixture::sampleFields(QString::fromLatin1(id)), waitingContext),
+                               false));
+    records::RecordStore().attachLocalQueue(queue);
+
+    enter(fixture::sampleFields());
+    controller->savedata();
+    records::RecordStore().attachLocalQueue(nullptr);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, QStringLiteral("测量记录保存成功；本机暂存的2条测量记录已写入记录服务器"));
+    EXPECT_EQ(queue->waiting(), 0);
+    for (const char* id : {"01201407090007", "01201407090008", "01201407090001"})
+        EXPECT_EQ(records::RecordStore().find(QString::fromLatin1(id)).status, records::RecordStore::Lookup::Found)
+            << id;
 }
 
 struct RefusalCase {

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "app/StationSettings.h"
 #include "ui/settings/StationIdentity.h"
 
 #include <QSqlQuery>
@@ -70,6 +71,25 @@ TEST_F(StationIdentityTest, save_keepsTheStartLineCodeUntilTheNextStart) {
     SettingsStore& next = restart();
     EXPECT_EQ(next.identityAtStart().lineCode, QStringLiteral("CD"));
     EXPECT_FALSE(next.restartPending(SettingId::LineCode));
+}
+
+// A station on its own file is alone with its row: a line code in the settings store (left
+// by a time on a site's server, or typed by hand) is neither read nor written.
+TEST_F(StationIdentityTest, ownFile_keepsTheLineCodeInTheRowAndNotInTheSettingsStore) {
+    createDatabase();
+    const QString key = QString::fromLatin1(app::settings::kLineCode);
+    userStore().setValue(key, QStringLiteral("ZZ"));
+    userStore().sync();
+    SettingsStore& s = store();
+    EXPECT_EQ(s.identityAtStart().lineCode, QStringLiteral("01"));
+    EXPECT_EQ(s.text(SettingId::LineCode), QStringLiteral("01"));
+    EXPECT_FALSE(s.ownLineCode().has_value());
+
+    ASSERT_EQ(s.saveStationIdentity({QStringLiteral("新站"), QStringLiteral("CD")}, kNow),
+              IdentitySave::Saved);
+    EXPECT_EQ(column("linecode"), QStringLiteral("CD"));
+    EXPECT_EQ(userStore().value(key), QVariant(QStringLiteral("ZZ")));
+    EXPECT_EQ(restart().identityAtStart().lineCode, QStringLiteral("CD"));
 }
 
 TEST_F(StationIdentityTest, save_storesQuotesAndStatementTextAsPlainValues) {

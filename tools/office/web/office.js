@@ -23,7 +23,7 @@ let page = 0;
 
 function query() {
   const params = new URLSearchParams();
-  for (const name of ["plate", "serial", "vin", "lane", "from", "to"]) {
+  for (const name of ["plate", "serial", "vin", "lane", "verdict", "from", "to"]) {
     const v = document.getElementById(name).value.trim();
     if (v) params.set(name, v);
   }
