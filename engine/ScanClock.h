@@ -21,7 +21,7 @@ namespace engine {
 
 class ScanClock {
 public:
-    static constexpr double kScanPeriod = 1.0 / 25; // s, a ROD4 takes 25 scans a second
+    static constexpr double kScanPeriod = 1.0 / 25;  // s, a ROD4 takes 25 scans a second
     static constexpr std::size_t kWindowScans = 250; // 10 s of scans
 
     // The moment scan `scanNumber`, read at `arrival`, was taken: never after its arrival. A

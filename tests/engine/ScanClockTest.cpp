@@ -26,11 +26,13 @@ TEST(ScanClock, takenMomentsDoNotFollowTheDelays) {
         {"steady 1 ms", 0, [](int) { return 0.001; }, 1e-9},
         // The receiving thread not scheduled for a quarter of a second: the scans of that time
         // come in a bunch after it, as the lane at 1.39 m/s moves 350 mm.
-        {"a stall", 0, [](int n) { return n >= 300 && n < 307 ? 0.001 + 0.04 * (307 - n) : 0.001; }, 1e-9},
+        {"a stall", 0, [](int n) { return n >= 300 && n < 307 ? 0.001 + 0.04 * (307 - n) : 0.001; },
+         1e-9},
         // Every other scan read together with the next one.
         {"read in pairs", 0, [](int n) { return n % 2 == 0 ? 0.041 : 0.001; }, 1e-9},
         {"jitter up to a scan", 0,
-         [](int n) { return n % 10 == 0 ? 0.001 : 0.001 + 0.04 * std::fmod(n * 0.618034, 1.0); }, 1e-9},
+         [](int n) { return n % 10 == 0 ? 0.001 : 0.001 + 0.04 * std::fmod(n * 0.618034, 1.0); },
+         1e-9},
         // A quartz 100 ppm slow: the 10 s window lets the scan clock drift 1 ms at most.
         {"slow quartz", 100, [](int n) { return n % 50 == 0 ? 0.001 : 0.013; }, 0.0011},
         {"fast quartz", -100, [](int n) { return n % 50 == 0 ? 0.001 : 0.013; }, 0.0011},
@@ -69,9 +71,11 @@ TEST(ScanClock, aQuickScanCountsForTheWindowOnly) {
     ScanClock clock;
     clock.taken(1, 1.0); // one scan through at once, the rest 5 ms late
     for (int n = 2; n <= 1 + static_cast<int>(ScanClock::kWindowScans) - 1; ++n)
-        EXPECT_NEAR(clock.taken(n, 1.0 + (n - 1) * kPeriod + 0.005), 1.0 + (n - 1) * kPeriod, 1e-9) << n;
+        EXPECT_NEAR(clock.taken(n, 1.0 + (n - 1) * kPeriod + 0.005), 1.0 + (n - 1) * kPeriod, 1e-9)
+            << n;
     const int past = 1 + static_cast<int>(ScanClock::kWindowScans);
-    EXPECT_NEAR(clock.taken(past, 1.0 + (past - 1) * kPeriod + 0.005), 1.0 + (past - 1) * kPeriod + 0.005, 1e-9)
+    EXPECT_NEAR(clock.taken(past, 1.0 + (past - 1) * kPeriod + 0.005),
+                1.0 + (past - 1) * kPeriod + 0.005, 1e-9)
         << "out of the window, the quickest scan left is the measure";
 }
 
