@@ -1,26 +1,28 @@
 #include "engine/ScanClock.h"
 
+#include <algorithm>
+
 namespace engine {
 
 double ScanClock::taken(std::int64_t scanNumber, double arrival) {
     if (started_ && scanNumber <= last_)
         reset();
+    double moment = arrival;
+    if (started_) {
+        // Scans that are not sent still count: the number tells how many periods have passed.
+        const double scans = static_cast<double>(scanNumber - last_);
+        moment = std::min(arrival, lastTaken_ + scans * kScanPeriod * (1 + kCatchUp));
+    }
     started_ = true;
     last_ = scanNumber;
-    const double offset = arrival - static_cast<double>(scanNumber) * kScanPeriod;
-    while (!lowest_.empty() && lowest_.back().offset >= offset)
-        lowest_.pop_back();
-    lowest_.push_back({scanNumber, offset});
-    // Scans that are not sent still count, so the window is counted in scan numbers.
-    while (scanNumber - lowest_.front().scanNumber >= static_cast<std::int64_t>(kWindowScans))
-        lowest_.pop_front();
-    return lowest_.front().offset + static_cast<double>(scanNumber) * kScanPeriod;
+    lastTaken_ = moment;
+    return moment;
 }
 
 void ScanClock::reset() {
-    lowest_.clear();
     started_ = false;
     last_ = 0;
+    lastTaken_ = 0;
 }
 
 } // namespace engine

@@ -4,25 +4,28 @@
 // telegram has been read, which is the scan's moment plus whatever held it up on the way: a
 // millisecond on a quiet link, a scan period or more when the machine is busy (the receiving
 // thread not scheduled, telegrams read in a bunch). A lane position taken at such an arrival
-// time belongs to a later moment than the scan, and a length is the travel between two such
-// moments, so every late scan at an end of a vehicle moves that end.
+// time belongs to a later moment than the scan, a bunch of scans read together looks like a
+// vehicle that jumped, and a length is the travel between two such moments.
 //
-// A scanner numbers its scans and takes them at its own steady pace, so scan n was taken at
-// offset + n * period. The delays only ever add, so the offset is the least of
-// (arrival - n * period) over the recent scans: the scan that came through quickest shows
-// where the scanner's clock stands. The window is long enough to hold a quiet moment and short
-// enough that a scanner's quartz (within +-100 ppm of its period) drifts by less than a
-// millisecond over it. Not thread-safe: its unit owns it.
+// A scanner numbers its scans and takes them at its own steady pace, so a scan was taken no
+// later than the previous one's moment plus the scans between them times the period. Each
+// scan's moment is its arrival or that, whichever is earlier; so that the clock follows the
+// scanner's quartz (within +-100 ppm) and a lane whose clock falls behind, it may catch up with
+// the arrivals by kCatchUp of a period per scan. A delayed scan or a bunch is then placed on the
+// scanner's own pace, and every scanner's clock follows the same rule, so the side scans and
+// the front scans they take their lane positions from stay on one time line. Not thread-safe:
+// its unit owns it.
 
 #include <cstdint>
-#include <deque>
 
 namespace engine {
 
 class ScanClock {
 public:
-    static constexpr double kScanPeriod = 1.0 / 25;  // s, a ROD4 takes 25 scans a second
-    static constexpr std::size_t kWindowScans = 250; // 10 s of scans
+    static constexpr double kScanPeriod = 1.0 / 25; // s, a ROD4 takes 25 scans a second
+    // How much faster than the nominal pace the clock may run to catch up with the arrivals:
+    // 2 ms a scan, far above a quartz's error, well below a scan period.
+    static constexpr double kCatchUp = 0.05;
 
     // The moment scan `scanNumber`, read at `arrival`, was taken: never after its arrival. A
     // number that does not increase (the scanner started again, or it does not count its scans)
@@ -31,14 +34,8 @@ public:
     void reset();
 
 private:
-    struct Sample {
-        std::int64_t scanNumber;
-        double offset; // arrival - scanNumber * period
-    };
-    // The window's samples whose offset no later sample undercuts, oldest first: the front one
-    // is the window's least.
-    std::deque<Sample> lowest_;
     std::int64_t last_ = 0;
+    double lastTaken_ = 0;
     bool started_ = false;
 };
 
