@@ -3,6 +3,7 @@
 #include "engine/ProfileMeasures.h"
 #include "platform/Logging.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -10,12 +11,17 @@
 namespace engine {
 namespace {
 
-constexpr int kLeadTravel = 1500;     // mm at the start of the travel that never counts
-constexpr int kTrailTravel = 500;     // mm at the end of the travel that never counts
-constexpr float kSteepSlope = 0.2f;   // change of smoothed height per mm of travel
-constexpr int kWallClearance = 200;   // mm kept away from the walls for inner points
+constexpr int kLeadTravel = 1500;   // mm at the start of the travel that never counts
+constexpr int kTrailTravel = 500;   // mm at the end of the travel that never counts
+constexpr float kSteepSlope = 0.2f; // change of smoothed height per mm of travel
+constexpr int kWallClearance = 200; // mm kept away from the walls for inner points
 constexpr int kLengthLeadTravel = 1000;
-constexpr int kLengthSpan = 5;        // profiles between the two ends of a slope sample
+// Travel between the two ends of a slope sample. The design took the profile five scans on,
+// which is 100 mm of travel at 0.5 m/s and 280 mm at 1.39 m/s: the test then saw a different
+// stretch of the vehicle at each speed (a short one lets more of the chassis in the gap before
+// the headboard pass as level floor) and the box length changed by 110 mm between 0.5 and
+// 1 m/s. A fixed travel is the same test at any speed; 200 mm is the design's five scans at 1 m/s.
+constexpr int kLengthSpanTravel = 200; // mm
 constexpr float kLengthSlope = 4.0f;
 
 // Board top height of one side, or nothing when no profile is left to average.
@@ -64,7 +70,8 @@ std::optional<int> boardHeight(ProfileList& list, int runLength) {
     for (SideProfile& p : list) {
         if (p.valid && p.meanHeight > mean)
             p.valid = false;
-        qCDebug(lcEngine).noquote() << QString::asprintf("%d\t%d\t%d", p.meanHeight, p.distance, p.valid ? 1 : 0);
+        qCDebug(lcEngine).noquote()
+            << QString::asprintf("%d\t%d\t%d", p.meanHeight, p.distance, p.valid ? 1 : 0);
     }
 
     sum = 0;
@@ -152,8 +159,8 @@ bool analyseCargoFloor(PassageData& passage) {
         return false;
     passage.floorHeight = static_cast<int>(sum / static_cast<double>(count));
     passage.cargoBoxWidth = std::abs(*wallRight - *wallLeft);
-    qCDebug(lcEngine).noquote() << QString::asprintf("底板高度：%d，车厢宽度：%d", passage.floorHeight,
-                                                     passage.cargoBoxWidth);
+    qCDebug(lcEngine).noquote() << QString::asprintf("底板高度：%d，车厢宽度：%d",
+                                                     passage.floorHeight, passage.cargoBoxWidth);
 
     if (!analyseCargoLength(passage, *wallRight, *wallLeft))
         passage.cargoBoxLength = 0;
@@ -173,7 +180,8 @@ bool analyseCargoLength(PassageData& passage, int wallRight, int wallLeft) {
     for (const SideProfile& p : list) {
         if (p.distance > first - kLengthLeadTravel)
             continue;
-        if (const auto inner = meanHeightBetween(p, wallRight + kWallClearance, wallLeft - kWallClearance))
+        if (const auto inner =
+                meanHeightBetween(p, wallRight + kWallClearance, wallLeft - kWallClearance))
             pairs.push_back({static_cast<double>(p.distance), *inner});
     }
     if (pairs.empty())
@@ -182,9 +190,16 @@ bool analyseCargoLength(PassageData& passage, int wallRight, int wallLeft) {
     // Keep the samples where the inner height changes slowly along the lane.
     std::vector<Pair> kept;
     long long ySum = 0;
-    for (int k = 0; k + 6 < static_cast<int>(pairs.size()); ++k) {
-        const int dd = static_cast<int>(pairs[k].distance - pairs[k + kLengthSpan].distance);
-        const int dy = static_cast<int>(pairs[k].y - pairs[k + kLengthSpan].y);
+    const int n = static_cast<int>(pairs.size());
+    for (int k = 0, j = 0; k < n; ++k) {
+        // The first sample at least the span's travel on (the lane positions only fall).
+        j = std::max(j, k + 1);
+        while (j < n && pairs[k].distance - pairs[j].distance < kLengthSpanTravel)
+            ++j;
+        if (j >= n)
+            break;
+        const int dd = static_cast<int>(pairs[k].distance - pairs[j].distance);
+        const int dy = static_cast<int>(pairs[k].y - pairs[j].y);
         if (dd != 0 && std::fabs(static_cast<float>(dy) / static_cast<float>(dd)) <= kLengthSlope) {
             const double y = std::trunc(pairs[k].y);
             kept.push_back({pairs[k].distance, y});

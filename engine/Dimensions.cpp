@@ -59,8 +59,10 @@ double bandExtreme(std::vector<double>& values) {
     return median(cluster);
 }
 
+} // namespace
+
 // A profile's width on its side from its outer band of points.
-int bandWidth(const SideProfile& profile) {
+int profileBandWidth(const SideProfile& profile) {
     std::vector<double> outward;
     for (const OutlinePoint& p : profile.points) {
         const double x = static_cast<int>(p.x); // whole millimetres, as profileWidth takes them
@@ -70,12 +72,14 @@ int bandWidth(const SideProfile& profile) {
 }
 
 // A profile's height from its top band of points.
-int bandHeight(const SideProfile& profile) {
+int profileBandHeight(const SideProfile& profile) {
     std::vector<double> heights;
     for (const OutlinePoint& p : profile.points)
         heights.push_back(p.y);
     return static_cast<int>(std::lround(bandExtreme(heights)));
 }
+
+namespace {
 
 // Widest profile of one side, over the profiles that take part in the width.
 int sideWidth(const ProfileList& list, DimensionVariant variant, OutlineExtreme extreme) {
@@ -90,7 +94,7 @@ int sideWidth(const ProfileList& list, DimensionVariant variant, OutlineExtreme 
             continue;
         if (variant == DimensionVariant::RearHalf && p.distance >= limit)
             continue;
-        widths.push_back(extreme == OutlineExtreme::BandOfPoints ? bandWidth(p) : profileWidth(p));
+        widths.push_back(extreme == OutlineExtreme::BandOfPoints ? profileBandWidth(p) : profileWidth(p));
     }
     if (extreme != OutlineExtreme::Highest)
         return confirmedMaximum(widths);
@@ -107,7 +111,7 @@ double confirmedHeight(const ProfileList& left, const ProfileList& right, Outlin
             if (profile.points.empty())
                 continue;
             if (extreme == OutlineExtreme::BandOfPoints) {
-                tops.push_back(bandHeight(profile));
+                tops.push_back(profileBandHeight(profile));
                 continue;
             }
             double y = profile.points.front().y;

@@ -64,7 +64,8 @@ using PictureStep = std::function<void(const PassageData&)>;
 // Width, height, length, diagnosticLength, absoluteLength and a new imageName. The ends apply to
 // length and absoluteLength; diagnosticLength stays the plain span of the left profiles.
 void computeDimensions(PassageData& passage, int front2Start, DimensionVariant variant,
-                       const PictureStep& pictures = {}, OutlineExtreme extreme = OutlineExtreme::Highest,
+                       const PictureStep& pictures = {},
+                       OutlineExtreme extreme = OutlineExtreme::Highest,
                        LengthEnds ends = LengthEnds::OuterProfiles);
 
 // The lane position of one end of a profile list as LengthEnds::FittedEdges takes it: front is
@@ -78,7 +79,8 @@ struct CrossingPositions {
     double front = 0; // mm
     double rear = 0;  // mm
 };
-std::optional<CrossingPositions> bracketedCrossings(const ProfileList& left, const ProfileList& right);
+std::optional<CrossingPositions> bracketedCrossings(const ProfileList& left,
+                                                    const ProfileList& right);
 
 // The largest of the values each confirmed by its neighbours (the middle of three; the smaller
 // of two at the ends); 0 for none.
@@ -86,5 +88,10 @@ int confirmedMaximum(const std::vector<int>& values);
 
 // The width of a profile on its side: largest x (left) or |smallest x| (right), from 0.
 int profileWidth(const SideProfile& profile);
+
+// A profile's width on its side and its height from the points that form them, as
+// OutlineExtreme::BandOfPoints takes each profile's extreme (0 for a profile without points).
+int profileBandWidth(const SideProfile& profile);
+int profileBandHeight(const SideProfile& profile);
 
 } // namespace engine

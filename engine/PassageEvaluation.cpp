@@ -130,19 +130,19 @@ void Evaluation::analyseTrailer() {
     EvaluationStep step{};
     switch (request_.measureType) {
     case measure::BoxTrailer:
-        analyseBoxTrailer(p);
+        analyseBoxTrailer(p, kAnalysisRunLength, request_.extreme);
         step = EvaluationStep::BoxTrailerDone;
         break;
     case measure::Flatbed:
-        analyseFlatbed(p, kAnalysisRunLength, 800);
+        analyseFlatbed(p, kAnalysisRunLength, 800, request_.extreme);
         step = EvaluationStep::FlatbedDone;
         break;
     case measure::ContainerSemitrailer:
-        analyseFlatbed(p, kAnalysisRunLength, 500);
+        analyseFlatbed(p, kAnalysisRunLength, 500, request_.extreme);
         step = EvaluationStep::ContainerSemitrailerDone;
         break;
     case measure::StakeTrailer:
-        analyseStakeTrailer(p);
+        analyseStakeTrailer(p, request_.extreme);
         step = EvaluationStep::StakeTrailerDone;
         break;
     default:

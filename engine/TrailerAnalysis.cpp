@@ -1,5 +1,6 @@
 #include "engine/TrailerAnalysis.h"
 
+#include "engine/Dimensions.h"
 #include "engine/ProfileMeasures.h"
 #include "platform/Logging.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -18,7 +20,9 @@ constexpr int kLeadTravel = 1500; // mm: the body never begins in the first 1.5 
 struct Eligibility {
     double highest;
     double lowest;
-    bool operator()(const SideProfile& p) const { return p.distance <= highest && p.distance >= lowest; }
+    bool operator()(const SideProfile& p) const {
+        return p.distance <= highest && p.distance >= lowest;
+    }
 };
 
 Eligibility eligibility(const ProfileList& list, float length) {
@@ -26,26 +30,51 @@ Eligibility eligibility(const ProfileList& list, float length) {
             list.back().distance + static_cast<double>(length) / 2};
 }
 
-// Marks the profiles before start not valid, the rest valid; returns the side's body height
-// and width contribution.
+// The side's body height and width contribution from its valid profiles. With
+// OutlineExtreme::Highest the design's figures: the largest maxHeight and the outermost extremeX
+// of any profile (from 0), each the single most extreme noisy point of its profile, so they read
+// high by a few noise widths, as the overall width and height did. Otherwise each profile's
+// extreme as the overall outline takes it (its band of points, or its single point), confirmed
+// by its neighbours along the travel.
 struct Body {
     int height = 0;
     int width = 0;
 };
 
-Body markBody(ProfileList& list, int start) {
+Body bodyOf(const std::vector<const SideProfile*>& profiles, OutlineExtreme extreme) {
     Body body;
+    std::vector<int> heights, widths;
+    for (const SideProfile* p : profiles) {
+        // A profile without points still carries the +-9999 start value of its extreme.
+        const bool seen = !p->points.empty();
+        const int outward = p->isLeft ? p->extremeX : std::abs(p->extremeX);
+        if (extreme == OutlineExtreme::Highest) {
+            body.height = std::max(body.height, p->maxHeight);
+            if (seen)
+                body.width = std::max(body.width, outward);
+            continue;
+        }
+        if (!seen)
+            continue;
+        const bool band = extreme == OutlineExtreme::BandOfPoints;
+        heights.push_back(band ? profileBandHeight(*p) : p->maxHeight);
+        widths.push_back(band ? profileBandWidth(*p) : outward);
+    }
+    if (extreme != OutlineExtreme::Highest)
+        body = {std::max(0, confirmedMaximum(heights)), std::max(0, confirmedMaximum(widths))};
+    return body;
+}
+
+// Marks the profiles before start not valid, the rest valid; returns the side's body.
+Body markBody(ProfileList& list, int start, OutlineExtreme extreme) {
+    std::vector<const SideProfile*> body;
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         SideProfile& p = list[i];
         p.valid = i >= start;
-        if (!p.valid)
-            continue;
-        body.height = std::max(body.height, p.maxHeight);
-        // A profile without points still carries the +-9999 start value of its extreme.
-        if (!p.points.empty())
-            body.width = std::max(body.width, p.isLeft ? p.extremeX : std::abs(p.extremeX));
+        if (p.valid)
+            body.push_back(&p);
     }
-    return body;
+    return bodyOf(body, extreme);
 }
 
 void storeBodies(PassageData& passage, const Body& left, const Body& right) {
@@ -88,12 +117,13 @@ int boxTrailerStart(const ProfileList& list, float length, bool logSlopes) {
 
 // ---- flatbed --------------------------------------------------------------------------------
 
-constexpr int kSlopeTravel = 300;     // mm between the two profiles of a slope sample
+constexpr int kSlopeTravel = 300; // mm between the two profiles of a slope sample
 constexpr float kFlatSlope = 0.1f;
-constexpr int kTopClearance = 100;    // mm below the deck top that still counts as deck
-constexpr int kBackTravel = 400;      // mm the run start moves back towards the cab
+constexpr int kTopClearance = 100; // mm below the deck top that still counts as deck
+constexpr int kBackTravel = 400;   // mm the run start moves back towards the cab
 
-std::optional<int> flatbedStart(const ProfileList& list, float length, int minimumRun, bool isLeft) {
+std::optional<int> flatbedStart(const ProfileList& list, float length, int minimumRun,
+                                bool isLeft) {
     const int n = static_cast<int>(list.size());
     const Eligibility eligible = eligibility(list, length);
     int s = 0;
@@ -165,11 +195,11 @@ std::optional<int> flatbedStart(const ProfileList& list, float length, int minim
 
 // ---- stake trailer --------------------------------------------------------------------------
 
-constexpr int kStakeFloorBand = 200;  // mm above the floor that still counts as floor
-constexpr int kStakeGap = 200;        // mm between samples that breaks a run
-constexpr int kStakeStep = 250;       // mm of travel a slope sample spans
+constexpr int kStakeFloorBand = 200; // mm above the floor that still counts as floor
+constexpr int kStakeGap = 200;       // mm between samples that breaks a run
+constexpr int kStakeStep = 250;      // mm of travel a slope sample spans
 constexpr float kStakeSlope = 0.5f;
-constexpr int kStakeRun = 500;        // mm of level floor that makes the body
+constexpr int kStakeRun = 500;            // mm of level floor that makes the body
 constexpr int kStakeLengthAllowance = 80; // mm
 
 struct WallMeans {
@@ -210,7 +240,7 @@ double rearCrossing(const ProfileList& list) {
 
 } // namespace
 
-bool analyseBoxTrailer(PassageData& passage, int runLength) {
+bool analyseBoxTrailer(PassageData& passage, int runLength, OutlineExtreme extreme) {
     passage.leftFender = passage.rightFender = 0;
     if (!enoughProfiles(passage, runLength))
         return false;
@@ -226,15 +256,16 @@ bool analyseBoxTrailer(PassageData& passage, int runLength) {
     qCDebug(lcEngine).noquote() << QString::asprintf("左侧挂车开始位置：%d", leftStart);
     qCDebug(lcEngine).noquote() << QString::asprintf("右侧挂车开始位置：%d", rightStart);
 
-    storeBodies(passage, markBody(passage.leftProfiles, leftStart), markBody(passage.rightProfiles, rightStart));
+    storeBodies(passage, markBody(passage.leftProfiles, leftStart, extreme),
+                markBody(passage.rightProfiles, rightStart, extreme));
     passage.cargoBoxLength = std::max(leftLength, rightLength);
-    qCDebug(lcEngine).noquote() << QString::asprintf("左货箱长：%d右货箱长：%d左高%d右高%d宽度%d", leftLength,
-                                                     rightLength, passage.leftFender, passage.rightFender,
-                                                     passage.cargoBoxWidth);
+    qCDebug(lcEngine).noquote() << QString::asprintf("左货箱长：%d右货箱长：%d左高%d右高%d宽度%d",
+                                                     leftLength, rightLength, passage.leftFender,
+                                                     passage.rightFender, passage.cargoBoxWidth);
     return true;
 }
 
-bool analyseFlatbed(PassageData& passage, int runLength, int minimumRun) {
+bool analyseFlatbed(PassageData& passage, int runLength, int minimumRun, OutlineExtreme extreme) {
     passage.leftFender = 0;
     if (!enoughProfiles(passage, runLength))
         return false;
@@ -247,24 +278,27 @@ bool analyseFlatbed(PassageData& passage, int runLength, int minimumRun) {
     const int ls = leftStart.value_or(0);
     const int rs = rightStart.value_or(0);
     const int leftLength = passage.leftProfiles[ls].distance - passage.leftProfiles.back().distance;
-    const int rightLength = passage.rightProfiles[rs].distance - passage.rightProfiles.back().distance;
+    const int rightLength =
+        passage.rightProfiles[rs].distance - passage.rightProfiles.back().distance;
     if (leftStart)
-        qCDebug(lcEngine).noquote() << QString::asprintf("平板挂车左侧开始位置：%d，左侧长：%d", ls, leftLength);
+        qCDebug(lcEngine).noquote()
+            << QString::asprintf("平板挂车左侧开始位置：%d，左侧长：%d", ls, leftLength);
     if (rightStart)
         qCDebug(lcEngine).noquote() << QString::asprintf("平板挂车右侧开始位置：%d", rs);
 
-    storeBodies(passage, markBody(passage.leftProfiles, ls), markBody(passage.rightProfiles, rs));
+    storeBodies(passage, markBody(passage.leftProfiles, ls, extreme),
+                markBody(passage.rightProfiles, rs, extreme));
     if (leftStart && rightStart)
         passage.cargoBoxLength = std::max(leftLength, rightLength);
     else
         passage.cargoBoxLength = leftStart ? leftLength : rightLength;
-    qCDebug(lcEngine).noquote() << QString::asprintf("左平板长：%d右平板长：%d左高%d右高%d宽度%d", leftLength,
-                                                     rightLength, passage.leftFender, passage.rightFender,
-                                                     passage.cargoBoxWidth);
+    qCDebug(lcEngine).noquote() << QString::asprintf("左平板长：%d右平板长：%d左高%d右高%d宽度%d",
+                                                     leftLength, rightLength, passage.leftFender,
+                                                     passage.rightFender, passage.cargoBoxWidth);
     return true;
 }
 
-bool analyseStakeTrailer(PassageData& passage) {
+bool analyseStakeTrailer(PassageData& passage, OutlineExtreme extreme) {
     passage.floorHeight = passage.cargoBoxWidth = 0;
     int length = 0;
     ProfileList& left = passage.leftProfiles;
@@ -344,32 +378,32 @@ bool analyseStakeTrailer(PassageData& passage) {
             runStart = kept[d];
         } else if (left[runStart].distance - pd.distance > kStakeRun) {
             const int runDistance = left[runStart].distance;
-            start = static_cast<int>(std::find_if(left.begin(), left.end(), [&](const SideProfile& p) {
-                                         return p.distance == runDistance;
-                                     }) - left.begin());
+            start = static_cast<int>(
+                std::find_if(left.begin(), left.end(),
+                             [&](const SideProfile& p) { return p.distance == runDistance; }) -
+                left.begin());
             // The rear where it crossed the side plane, half a scan beyond the last profile.
-            length = static_cast<int>(std::lround(runDistance - rearCrossing(left))) + kStakeLengthAllowance;
+            length = static_cast<int>(std::lround(runDistance - rearCrossing(left))) +
+                     kStakeLengthAllowance;
             break;
         }
     }
 
-    const Body leftBody = markBody(left, start);
+    const Body leftBody = markBody(left, start, extreme);
     // Right profiles ahead of the left body start belong to the tractor.
     const int startDistance = left[start].distance;
-    Body rightBody;
+    std::vector<const SideProfile*> rightProfiles;
     for (SideProfile& p : right) {
         p.valid = p.distance <= startDistance;
-        if (p.valid) {
-            rightBody.height = std::max(rightBody.height, p.maxHeight);
-            if (!p.points.empty())
-                rightBody.width = std::max(rightBody.width, std::abs(p.extremeX));
-        }
+        if (p.valid)
+            rightProfiles.push_back(&p);
     }
+    const Body rightBody = bodyOf(rightProfiles, extreme);
     storeBodies(passage, leftBody, rightBody);
     passage.cargoBoxLength = length;
-    qCDebug(lcEngine).noquote() << QString::asprintf("左仓栅长：%d右仓栅长：%d左高%d右高%d宽度%d", length, 0,
-                                                     passage.leftFender, passage.rightFender,
-                                                     passage.cargoBoxWidth);
+    qCDebug(lcEngine).noquote() << QString::asprintf("左仓栅长：%d右仓栅长：%d左高%d右高%d宽度%d",
+                                                     length, 0, passage.leftFender,
+                                                     passage.rightFender, passage.cargoBoxWidth);
     return true;
 }
 

@@ -174,17 +174,20 @@ void ROD4Scanner::acquisition() {
 }
 
 bool ROD4Scanner::handleTelegram(const std::string& telegram) {
-    // The time of this scan, and the lane position at that time.
-    if (position_ && position_->isActive()) {
-        timeStamp_ = platform::processSeconds();
-        distance_ = position_->distanceAt(timeStamp_);
-    }
+    const double arrival = platform::processSeconds();
     std::unique_lock lock(setupMutex_);
     if (!accumulator_.isAllocated())
         accumulator_.allocate(setup_.calibration.count);
     if (!rangesFromTelegram(telegram, setup_.calibration.count, cartesian_, scan_, ranges_)) {
         qCDebug(lcUnits) << "telegram shorter than the window dropped:" << telegram.size() << "bytes";
         return false;
+    }
+    // The time this scan was taken (every scan keeps the clock up to date), and the lane
+    // position at that time.
+    const double taken = clock_.taken(scan_.scanNumber, arrival);
+    if (position_ && position_->isActive()) {
+        timeStamp_ = taken;
+        distance_ = position_->distanceAt(timeStamp_);
     }
     showScan();
     switch (state_.load()) {
@@ -282,6 +285,7 @@ void ROD4Scanner::reportScan(bool objectSeen) {
 void ROD4Scanner::afterLinkLoss(const std::string& why) {
     const QString text = QString::fromStdString(why);
     qCWarning(lcUnits).noquote() << text << "; trying again";
+    clock_.reset(); // a scanner that comes back counts its scans afresh
     if (state_ == UnitState::Measuring)
         for (int scan = 0; scan < engine::PresenceTracker::kWindowLength; ++scan)
             reportScan(false);

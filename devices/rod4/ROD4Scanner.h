@@ -5,6 +5,7 @@
 #include "engine/BackgroundAccumulator.h"
 #include "engine/Devices.h"
 #include "engine/RecordFiles.h"
+#include "engine/ScanClock.h"
 #include "engine/StationConfig.h"
 
 #include <atomic>
@@ -73,6 +74,7 @@ private:
     // Owned by the acquisition thread.
     int distance_ = 0;
     double timeStamp_ = 0;
+    engine::ScanClock clock_; // when each scan was taken, from the scanner's scan numbers
     Leuze::ROD4::ROD4Scan scan_;
     std::vector<std::uint16_t> ranges_;
     std::vector<engine::ScanPoint> points_;

@@ -150,6 +150,9 @@ bool ROD4ScannerFront::handleTelegram(const std::string& telegram) {
     }
     if (!rangesFromTelegram(telegram, count, false, scan_, ranges_))
         return false;
+    // The side scans take their lane positions at the moments their scans were taken, so the
+    // positions are kept at the moments the front scans were taken.
+    const double taken = clock_.taken(scan_.scanNumber, received);
     showScan();
     switch (state_.load()) {
     case UnitState::Waiting:
@@ -165,7 +168,7 @@ bool ROD4ScannerFront::handleTelegram(const std::string& telegram) {
         emit Waiting();
         break;
     case UnitState::Measuring:
-        measureScan(ranges_, received);
+        measureScan(ranges_, taken);
         break;
     default:
         break;
@@ -183,6 +186,7 @@ void ROD4ScannerFront::acquisition() {
         // the engine refuses a passage that needed it. The link is tried again.
         const QString text = QString::fromStdString(why);
         qCWarning(lcUnits).noquote() << text << "; trying again";
+        clock_.reset(); // a scanner that comes back counts its scans afresh
         closeRecord();
         emit LinkLost(text);
     };

@@ -4,6 +4,7 @@
 #include "devices/rod4/Rod4Link.h"
 #include "engine/Devices.h"
 #include "engine/PositionHistory.h"
+#include "engine/ScanClock.h"
 #include "devices/FrontRecord.h"
 #include "engine/RecordFiles.h"
 #include "engine/ScanSteps.h"
@@ -42,7 +43,7 @@ public:
 
     engine::FrontCalibration calibration() const;
 
-    // One scan in the measuring state, received at `time` (process clock, s): the object test
+    // One scan in the measuring state, taken at `time` (process clock, s): the object test
     // against the watch area and the 180 mm rule, the position history, the record line and
     // the report. Returns whether the vehicle was found.
     bool measureScan(const std::vector<std::uint16_t>& ranges, double time);
@@ -67,6 +68,7 @@ private:
     engine::FrontPosition position_;
     Leuze::ROD4::ROD4Scan scan_;
     std::vector<std::uint16_t> ranges_;
+    engine::ScanClock clock_; // when each scan was taken, from the scanner's scan numbers
 
     // Recent positions with their times, read by the side units' threads.
     mutable std::mutex historyMutex_;

@@ -83,6 +83,34 @@ TEST(CargoFloor, aFloorAtOneHeightHasNothingAboveItsMean) {
     }
 }
 
+TEST(CargoLength, theSameBoxAtEverySpeed) {
+    // A truck seen between the walls (x 0), by its travel u from the first profile: the cab roof
+    // at 3000 mm, the chassis at 1150 mm in the 300 mm gap before the box, the headboard (60 mm)
+    // and the tailgate (60 mm) at 2850 mm, the floor at 1450 mm between them. The same truck at
+    // 0.5, 1.0 and 1.39 m/s (20, 40 and 56 mm of travel per scan) gives the same box length,
+    // up to a scan's travel at each end.
+    auto inner = [](int u) {
+        if (u < 2000)
+            return 3000;
+        if (u < 2300)
+            return 1150;
+        if (u < 2360 || (u >= 6000 && u < 6060))
+            return 2850;
+        return 1450;
+    };
+    std::vector<int> lengths;
+    for (int step : {20, 40, 56}) {
+        PassageData p;
+        for (int u = 0; u < 6060; u += step)
+            p.leftProfiles.push_back(fixture::profile(true, 20000 - u, {{0, inner(u)}}));
+        ASSERT_TRUE(analyseCargoLength(p, -1200, 1200)) << step;
+        lengths.push_back(p.cargoBoxLength);
+    }
+    for (size_t i = 1; i < lengths.size(); ++i)
+        EXPECT_NEAR(lengths[i], lengths[0], 2 * 56) << "20 mm per scan: " << lengths[0] << ", " << (i == 1 ? 40 : 56)
+                                                    << " mm: " << lengths[i];
+}
+
 TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
     // 200 profiles per side from 20000 to 12040 mm, length 7960: a body may begin where the
     // lane position is at most 18500 (1.5 m of travel in) and at least 16020 (the front half),
@@ -106,6 +134,52 @@ TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
             EXPECT_FALSE(p.leftProfiles[c.start - 1].valid);
         }
         EXPECT_TRUE(p.leftProfiles[c.start].valid);
+    }
+}
+
+TEST(TrailerBody, heightAndWidthFromTheBandOfPointsLikeTheOutline) {
+    // A box trailer body 2500 mm wide and 4000 mm high behind a 1000 mm high tractor: every
+    // profile sees its flank and roof as points scattered by up to +-15 mm of noise. The design's
+    // figures take the single highest and outermost point, 15 mm out on each; the band of points
+    // takes the surfaces (within a few millimetres: the densest 20 mm of an even +-15 mm scatter
+    // and the largest over the profiles). A part 100 mm out (a marker light) seen in three scans
+    // stays.
+    auto trailer = [](bool isLeft, int lightFrom) {
+        ProfileList list;
+        const int sign = isLeft ? 1 : -1;
+        for (int i = 0; i < 200; ++i) {
+            std::vector<std::pair<int, int>> xy;
+            const int top = i < 60 ? 1000 : 4000;
+            for (int k = 0; k < 30; ++k) {
+                const int noise = (k * 7 + i) % 31 - 15; // -15..15
+                xy.push_back({sign * (1250 + noise), 1200 + k * 90});
+                xy.push_back({sign * 400 + sign * k * 20, top + noise});
+            }
+            if (i >= lightFrom && i < lightFrom + 3)
+                xy.push_back({sign * 1350, 3000});
+            list.push_back(fixture::profile(isLeft, 20000 - 40 * i, xy));
+        }
+        return list;
+    };
+    const struct {
+        OutlineExtreme extreme;
+        int lightFrom; // no light: past the list
+        int height, width, tolerance;
+    } cases[] = {
+        {OutlineExtreme::Highest, 500, 4015, 2 * 1265, 0},
+        {OutlineExtreme::BandOfPoints, 500, 4000, 2 * 1250, 12},
+        {OutlineExtreme::BandOfPoints, 120, 4000, 1350 + 1250, 12},
+    };
+    for (const auto& c : cases) {
+        PassageData p;
+        p.leftProfiles = trailer(true, c.lightFrom);
+        p.rightProfiles = trailer(false, 500);
+        p.length = 7960;
+        ASSERT_TRUE(analyseBoxTrailer(p, 20, c.extreme));
+        EXPECT_NEAR(p.leftFender, c.height, c.tolerance) << static_cast<int>(c.extreme) << " light " << c.lightFrom;
+        EXPECT_NEAR(p.rightFender, c.height, c.tolerance) << static_cast<int>(c.extreme);
+        EXPECT_NEAR(p.cargoBoxWidth, c.width, c.tolerance) << static_cast<int>(c.extreme) << " light "
+                                                            << c.lightFrom;
     }
 }
 
