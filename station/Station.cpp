@@ -47,6 +47,17 @@ Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOpti
     outbox_->ensureTable();
 }
 
+void Station::startPassageArchiving(const QString& passageRoot, int keepDays) {
+    archiving_ = std::make_unique<records::archive::PassageArchiving>(passageRoot, keepDays);
+    MeasuringCycle* cycle = cycle_.get();
+    records::archive::PassageArchiving* archiving = archiving_.get();
+    QObject::connect(cycle, &MeasuringCycle::stateChanged, archiving, [cycle, archiving](CycleState state) {
+        archiving->setPassageUnderWay(state == CycleState::Armed || state == CycleState::Measuring ||
+                                      cycle->passageUnderWay());
+    });
+    archiving_->start();
+}
+
 // The cycle goes before the engine, which shuts the units down and lets an evaluation finish.
 Station::~Station() = default;
 

@@ -12,6 +12,7 @@
 #include "station/StationDevices.h"
 #include "network/UploadOutbox.h"
 #include "records/RecordStore.h"
+#include "records/archive/PassageArchiving.h"
 
 #include <memory>
 
@@ -42,6 +43,10 @@ public:
     const records::RecordStore& recordStore() const { return recordStore_; }
     // Null, as the devices are, for a station built without them.
     network::UploadOutbox* outbox() { return outbox_.get(); }
+    // Moves the passages under passageRoot older than keepDays ("Archive/KeepDays"; 0 keeps
+    // everything) into monthly archives, at start-up and once a day, off this thread and never
+    // while a vehicle is expected or its passage is evaluated.
+    void startPassageArchiving(const QString& passageRoot, int keepDays);
 
 private:
     // Declared first, so that the engine, which reads the light curtain, goes before them.
@@ -51,6 +56,7 @@ private:
     std::unique_ptr<ProfilonEngine> cycleEngine_;
     std::unique_ptr<MeasuringCycle> cycle_;
     records::RecordStore recordStore_;
+    std::unique_ptr<records::archive::PassageArchiving> archiving_;
     std::unique_ptr<network::UploadOutbox> outbox_;
 };
 

@@ -152,7 +152,8 @@ NoFramMain::NoFramMain(ui::login::LoginState& state, QSettings* userStore, QWidg
     settingsEffects_->applyAtStart();
     connectRecordsAndSettings();
 
-    startPassageArchiving();
+    station_->startPassageArchiving(QDir::current().filePath(QStringLiteral("Datas")),
+                                    records::archive::keepDays(*userStore_));
 
     if (state_.remoteControlMode())
         startRemoteLink();
@@ -167,18 +168,6 @@ NoFramMain::~NoFramMain() = default;
 
 // "Archive/KeepDays": the archive runs on a worker of its own and waits while a vehicle is
 // expected, in the lane or being evaluated, so that it never competes with a passage.
-void NoFramMain::startPassageArchiving() {
-    archiving_ = std::make_unique<records::archive::PassageArchiving>(QDir::current().filePath(QStringLiteral("Datas")),
-                                                                      records::archive::keepDays(*userStore_));
-    connect(&station_->cycle(), &station::MeasuringCycle::stateChanged, archiving_.get(),
-            [this](station::CycleState state) {
-                archiving_->setPassageUnderWay(state == station::CycleState::Armed ||
-                                               state == station::CycleState::Measuring ||
-                                               station_->cycle().passageUnderWay());
-            });
-    archiving_->start();
-}
-
 station::MeasuringCycle& NoFramMain::cycle() {
     return station_->cycle();
 }

@@ -8,10 +8,6 @@
 #include <functional>
 #include <memory>
 
-namespace records::archive {
-class PassageArchiving;
-}
-
 class QSettings;
 class QSystemTrayIcon;
 
@@ -138,7 +134,6 @@ private:
     void onUserChanged(const QString& name);
     // Remote control mode: the socket bound, the status sent every 100 ms.
     void startRemoteLink();
-    void startPassageArchiving();
 
     std::unique_ptr<Ui::NoFramMain> form_;
     ui::login::LoginState& state_;
@@ -168,5 +163,4 @@ private:
     std::unique_ptr<ui::remote::RemoteCommands> remoteCommands_;
     ui::remote::RemoteLink* remoteLink_ = nullptr;
     // Old passages into month archives (records/archive); stopped first when the window goes.
-    std::unique_ptr<records::archive::PassageArchiving> archiving_;
 };

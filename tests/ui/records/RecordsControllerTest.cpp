@@ -68,7 +68,7 @@ TEST_F(RecordsControllerTest, save_storesTheStationsOwnLineCodeWhenItHasOne) {
                           Case{"07201407090001", QStringLiteral("07"), "07"}}) {
         ui::records::RecordsContext withCode = context();
         withCode.stationLineCode = [own = c.own] { return own; };
-        controller = std::make_unique<RecordsController>(window.get(), withCode);
+        controller = std::make_unique<RecordsController>(window.get(), store, withCode);
         enter(fixture::sampleFields(QString::fromLatin1(c.serial)));
         controller->savedata();
         const auto found = records::RecordStore().find(QString::fromLatin1(c.serial));
