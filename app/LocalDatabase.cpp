@@ -1,5 +1,7 @@
 #include "app/LocalDatabase.h"
 
+#include "app/AccountCache.h"
+
 #include "app/SchemaMigrations.h"
 
 #include "records/DatabaseSettings.h"
@@ -113,8 +115,13 @@ DatabaseOpenResult openRecordDatabase(const schema::SeedPasswords& seeds, const 
     else
         qCWarning(lcApp).noquote() << "the local save queue" << queue->file()
                                    << "cannot be opened:" << queueError;
-    if (!opened.open)
+    const QString accounts = QFileInfo(path).dir().filePath(QString::fromLatin1(kAccountCacheFile));
+    if (!opened.open) {
+        // The login checks the accounts the server gave at its last start here.
+        if (!openAccountCache(accounts))
+            qCWarning(lcApp).noquote() << "no account cache" << accounts << "- the login needs the record server";
         return DatabaseOpenResult::ServerAway;
+    }
     const schema::MigrationResult migrated = schema::migrate(store.database(), seeds);
     if (!migrated.ok) {
         qCWarning(lcApp).noquote() << "the record server's schema cannot be brought up to date:"
@@ -122,6 +129,7 @@ DatabaseOpenResult openRecordDatabase(const schema::SeedPasswords& seeds, const 
         return DatabaseOpenResult::ServerRefused;
     }
     store.flushPending();
+    refreshAccountCache(store.database(), accounts);
     return DatabaseOpenResult::OpenedExisting;
 }
 

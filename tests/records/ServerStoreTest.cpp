@@ -1,6 +1,9 @@
 // The record store on both engines, opened as the station opens it, and on PostgreSQL the
 // things only a shared server brings: several stations at once, a server that goes away.
 
+#include "app/AccountCache.h"
+#include "app/LocalDatabase.h"
+#include "app/PasswordDigest.h"
 #include "app/SchemaMigrations.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordStore.h"
@@ -221,6 +224,9 @@ protected:
         EXPECT_EQ(rows, n);
     }
 
+    // The station's database folder, where the local files go.
+    QString databaseFile(const QString& name) const { return dir_.filePath(QStringLiteral("database/") + name); }
+
     fixture::PostgresServer server_;
     RecordStore store{QString::fromLatin1(kConnection)};
 
@@ -273,6 +279,36 @@ TEST_F(ServerOutageTest, startWithServerAway_saysSoQueuesAndWritesAtTheNextStart
     ASSERT_EQ(open(), app::DatabaseOpenResult::OpenedExisting);
     EXPECT_EQ(store.pendingSaves(), 0);
     expectEachOnce(3);
+}
+
+// The login while the server is away checks the accounts the server gave at the last start,
+// from a file beside the station's database that only the station's user can read.
+TEST_F(ServerOutageTest, loginWhileServerAway_checksTheAccountsOfTheLastStart) {
+    const QString cacheFile = databaseFile(QString::fromLatin1(app::kAccountCacheFile));
+    ASSERT_EQ(open(), app::DatabaseOpenResult::OpenedExisting);
+    ASSERT_TRUE(QFile::exists(cacheFile));
+    EXPECT_EQ(QFile::permissions(cacheFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+    close();
+    ASSERT_TRUE(server_.stop());
+
+    ASSERT_EQ(open(), app::DatabaseOpenResult::ServerAway);
+    const QSqlDatabase login = app::loginDatabase();
+    ASSERT_TRUE(login.isOpen()) << "no accounts to check while the server is away";
+    const struct {
+        const char* name;
+        const char* password;
+        bool accepted;
+    } cases[] = {{"admin", "a", true}, {"admin", "u", false}, {"nobody", "a", false}};
+    for (const auto& c : cases) {
+        QSqlQuery q(login);
+        q.prepare(QStringLiteral("select password from USERS where name = ?"));
+        q.addBindValue(QString::fromLatin1(c.name));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        const bool accepted = q.next() && app::passwordMatches(q.value(0).toString(), QString::fromLatin1(c.password));
+        EXPECT_EQ(accepted, c.accepted) << c.name << " / " << c.password;
+    }
+    QSqlDatabase::database(QString::fromLatin1(app::kAccountCacheConnection), false).close();
+    QSqlDatabase::removeDatabase(QString::fromLatin1(app::kAccountCacheConnection));
 }
 
 // A save whose row reached the server but whose answer was lost waits in the queue as well;

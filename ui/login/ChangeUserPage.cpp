@@ -1,5 +1,6 @@
 #include "ui/login/ChangeUserPage.h"
 
+#include "app/AccountCache.h"
 #include "ui/login/PasswordCheck.h"
 #include "ui_ChangeUserPage.h"
 
@@ -21,7 +22,7 @@ void ChangeUserPage::ChangeUserLogin() {
     form_->wrongname->hide();
     form_->wrongpwd->hide();
     const QString name = form_->username->text();
-    const PasswordCheckResult check = checkPassword(name, form_->passwd->text());
+    const PasswordCheckResult check = checkPassword(name, form_->passwd->text(), app::loginDatabase());
     switch (check.verdict) {
     case PasswordVerdict::DatabaseError:
         return;

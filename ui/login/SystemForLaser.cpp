@@ -1,5 +1,6 @@
 #include "ui/login/SystemForLaser.h"
 
+#include "app/AccountCache.h"
 #include "ui/login/FrameHitTest.h"
 #include "ui/login/PasswordCheck.h"
 #include "ui_SystemForLaser.h"
@@ -30,7 +31,8 @@ SystemForLaser::~SystemForLaser() = default;
 
 void SystemForLaser::login() {
     const QString name = form_->username->text();
-    const PasswordCheckResult check = checkPassword(name, form_->passwd->text());
+    // While the record server is away the accounts it gave at the last start are checked.
+    const PasswordCheckResult check = checkPassword(name, form_->passwd->text(), app::loginDatabase());
     switch (check.verdict) {
     case PasswordVerdict::DatabaseError:
         return; // logged; the operator may try again

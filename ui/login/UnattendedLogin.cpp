@@ -1,5 +1,6 @@
 #include "ui/login/UnattendedLogin.h"
 
+#include "app/AccountCache.h"
 #include "ui/login/LoginLog.h"
 #include "ui/login/PasswordCheck.h"
 #include "ui/login/SystemForLaser.h"
@@ -27,7 +28,7 @@ UnattendedLoginResult loginUnattended(QSettings& settings, QFileDevice::Permissi
         return result;
     }
     const QString password = settings.value(QString::fromLatin1(kRemoteLoginPasswordKey)).toString();
-    const PasswordCheckResult check = checkPassword(name, password);
+    const PasswordCheckResult check = checkPassword(name, password, app::loginDatabase());
     switch (check.verdict) {
     case PasswordVerdict::Accepted:
         break;
