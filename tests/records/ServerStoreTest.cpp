@@ -6,6 +6,8 @@
 #include "app/PasswordDigest.h"
 #include "app/SchemaMigrations.h"
 #include "records/MeasurementRecord.h"
+#include "records/ReportTemplate.h"
+#include "records/ReportValues.h"
 #include "records/RecordStore.h"
 
 #include "SampleFields.h"
@@ -65,6 +67,36 @@ TEST_P(EngineStoreTest, savedRecord_readsBackEveryFieldAsTyped) {
         EXPECT_EQ(found.record.isUpload, QStringLiteral("否"));
         EXPECT_EQ(found.record.pictures[3], QStringLiteral("DataImages/x_222.jpg"));
     }
+}
+
+// The report of a stored record, as the station prints it: the record and the department come
+// from the store, on either engine, and fill the station's template.
+TEST_P(EngineStoreTest, storedRecord_printsFromTheStore) {
+    const QString id = QStringLiteral("0120261214003");
+    const records::FieldTexts fields = fixture::sampleFields(id);
+    ASSERT_EQ(store.insertNew(records::measureRow(fields, context(QStringLiteral("01"), QStringLiteral("2026-1214 10:20"))))
+                  .status,
+              Status::Stored);
+    QSqlQuery q(store.database());
+    ASSERT_TRUE(q.prepare(QStringLiteral("update SETTING set dept = ? where id = ?")));
+    q.addBindValue(QStringLiteral("A1"));
+    q.addBindValue(QStringLiteral("2014"));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+
+    const RecordStore::Found found = store.find(id);
+    ASSERT_EQ(found.status, RecordStore::Lookup::Found);
+    records::ReportInput input;
+    input.fields = found.record.fields;
+    input.dept = store.reportDepartment();
+    input.timeText = QStringLiteral("2026年12月14日10:20");
+    const std::optional<QString> page = records::readReportTemplate(QStringLiteral(PROFILON_SOURCE_DIR "/html/printMeasureQB.htm"));
+    ASSERT_TRUE(page.has_value());
+    const QString filled = records::fillReportTemplate(*page, records::reportValues(input));
+    EXPECT_EQ(input.dept, QStringLiteral("A1"));
+    EXPECT_TRUE(filled.contains(QStringLiteral("A1")));
+    EXPECT_TRUE(filled.contains(fields.plateNo.toHtmlEscaped())) << fields.plateNo.toStdString();
+    EXPECT_TRUE(filled.contains(fields.lengthM));
+    EXPECT_TRUE(filled.contains(QStringLiteral("2026年12月14日10:20")));
 }
 
 TEST_P(EngineStoreTest, duplicateSerial_isRefusedOrReplacedInOneStep) {
