@@ -9,6 +9,7 @@
 #include "ui/remote/RemoteLink.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
+#include "station/MeasuringCycle.h"
 #include "station/StatusCodes.h"
 #include "station/VehicleTypes.h"
 
@@ -100,7 +101,7 @@ TEST_F(RemoteControl, start_selectsTypeCheckTypeAndStartAxleAsTheBytesSay) {
     EXPECT_EQ(box("cb_VehicleType")->currentText(), QStringLiteral("B18"));
     EXPECT_EQ(box("cb_CheckType")->currentText(), QString::fromUtf8("在用车检测"));
     EXPECT_EQ(box("cb_StartAxis")->currentText(), QStringLiteral("3"));
-    EXPECT_EQ(window().engine().measureType(), station::vehicleCategory("B18"))
+    EXPECT_EQ(window().cycle().session().measureType, station::vehicleCategory("B18"))
         << "the type change ran";
 
     // A refused selection leaves the boxes as they were.

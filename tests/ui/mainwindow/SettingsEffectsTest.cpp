@@ -1,8 +1,11 @@
+#include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
 #include "engine/Profilon.h"
+#include "ui/workflow/MeasurementWorkflow.h"
 
 #include <QCheckBox>
+#include <QToolButton>
 
 namespace {
 
@@ -35,18 +38,22 @@ TEST_F(SettingsEffectsTest, connectNetmodeAtStart_disablesOwnerAndStandardValues
     }
 }
 
-// "计算挂车销轴距" reaches the engine's pin search when the window is built and on every toggle.
-TEST_F(SettingsEffectsTest, pinPositionSetting_isCopiedIntoTheEngineAtStartAndOnEachToggle) {
+// "计算挂车销轴距" reaches the engine's pin search with the next switch-on, as stored and after
+// each toggle: the cycle opens the light curtain with the lane (here no lane comes up, which
+// leaves the choice made).
+TEST_F(SettingsEffectsTest, pinPositionSetting_opensTheLightCurtainAtTheNextSwitchOn) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored ? "stored on" : "stored off");
         userStore_->setValue(QStringLiteral("V1.0/AxisMeasurePinPos"), stored);
         loginAsAdministrator();
         window_ = makeWindow();
-        EXPECT_EQ(window().engine().lightCurtainEnabled(), stored);
         auto* box = child<QCheckBox>("cb_MeasurePinPos");
         ASSERT_EQ(box->isChecked(), stored);
-        for (const bool on : {!stored, stored}) {
+        for (const bool on : {stored, !stored, stored}) {
             box->setChecked(on);
+            fixture::ModalAnswerer answerer;
+            child<QToolButton>("tb_SystemInit")->click();
+            ASSERT_FALSE(window().workflow().systemStarted()) << "a lane came up in a test without one";
             EXPECT_EQ(window().engine().lightCurtainEnabled(), on);
         }
     }
