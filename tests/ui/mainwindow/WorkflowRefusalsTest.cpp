@@ -8,6 +8,7 @@
 #include "engine/Profilon.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
+#include "station/MeasuringCycle.h"
 #include "station/StatusCodes.h"
 #include "ui/workflow/StatusLights.h"
 
@@ -133,7 +134,7 @@ TEST_F(WorkflowRefusals, backgroundBeforeSwitchingOn_onlyUnchecksTheButton) {
     EXPECT_FALSE(window().workflow().backgroundReady());
 }
 
-TEST_F(WorkflowRefusals, typeBox_categoryGroupsAndEngineMeasureType) {
+TEST_F(WorkflowRefusals, typeBox_categoryGroupsAndSessionMeasureType) {
     loginAsAdministrator();
     // A station that starts in local operation, where the operator types the registered values.
     userStore_->setValue(QStringLiteral("V1.0/ConnectNetmode"), QStringLiteral("0"));
@@ -152,7 +153,7 @@ TEST_F(WorkflowRefusals, typeBox_categoryGroupsAndEngineMeasureType) {
     window().show();
     for (const auto& c : cases) {
         chooseType(c.text);
-        EXPECT_EQ(window().engine().measureType(), c.measureType) << c.text;
+        EXPECT_EQ(window().cycle().session().measureType, std::optional<int>(c.measureType)) << c.text;
         EXPECT_EQ(child<QLineEdit>("le_LeftFender")->isVisible(), c.guards) << c.text;
         EXPECT_EQ(child<QLineEdit>("le_CargoboxLength")->isVisible(), c.cargo) << c.text;
     }
