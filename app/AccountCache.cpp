@@ -1,5 +1,6 @@
 #include "app/AccountCache.h"
 
+#include "app/StationSettings.h"
 #include "platform/Logging.h"
 
 #include <QFile>
@@ -17,10 +18,6 @@ constexpr char kRefreshConnection[] = "profilon-account-cache-refresh";
 // The server's column list, so that the login's check reads the cache as it reads the server.
 constexpr char kCreateUsers[] = "create table if not exists USERS (id int primary key, name varchar(20), "
                                 "password varchar(50), permission varchar(10))";
-
-bool ownerOnly(const QString& file) {
-    return QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
 
 struct Account {
     QVariant id, name, password, permission;
@@ -61,14 +58,8 @@ bool refreshAccountCache(const QSqlDatabase& server, const QString& cacheFile) {
     while (read.next())
         accounts.append({read.value(0), read.value(1), read.value(2), read.value(3)});
 
-    // Created owner-only before anything is written into it.
-    if (!QFile::exists(cacheFile)) {
-        QFile create(cacheFile);
-        if (!create.open(QIODevice::WriteOnly) || !ownerOnly(cacheFile)) {
-            qCWarning(lcApp).noquote() << "account cache: cannot create" << cacheFile;
-            return false;
-        }
-    } else if (!ownerOnly(cacheFile)) {
+    // Owner-only (created so when missing) before anything is written into it.
+    if (!settings::restrictToOwner(cacheFile)) {
         qCWarning(lcApp).noquote() << "account cache: cannot make" << cacheFile << "owner-only";
         return false;
     }
