@@ -118,8 +118,12 @@ TEST_F(InstrumentPassage, semitrailer_pinPositionAndAxleDistancesMatchTheTruth) 
                                                  [&engine] { return engine.frontDistance(); });
     ASSERT_TRUE(axles.open(3, 9600));
     std::optional<engine::MeasurementResult> result;
-    QObject::connect(&engine, &engine::Profilon::Evaluated, &engine,
-                     [&](const engine::MeasurementResult& r) { result = r; });
+    QObject::connect(&engine, &engine::Profilon::Evaluated, &engine, [&](const engine::MeasurementResult& r) {
+        // The engine's lock orders the evaluation thread's writes before this copy where the
+        // thread sanitizer can see it (Qt's event queue orders them with a futex it cannot).
+        (void)engine.passageInProgress();
+        result = r;
+    });
 
     ASSERT_TRUE(arm(engine));
     axles.start();
@@ -184,8 +188,12 @@ TEST_F(InstrumentPassage, withoutFrontScanner_theDistanceSensorIsThePositionSour
     engine::Profilon engine(config, devices::makeLaneUnits(config));
     engine.setMeasureType(0);
     std::optional<engine::MeasurementResult> result;
-    QObject::connect(&engine, &engine::Profilon::Evaluated, &engine,
-                     [&](const engine::MeasurementResult& r) { result = r; });
+    QObject::connect(&engine, &engine::Profilon::Evaluated, &engine, [&](const engine::MeasurementResult& r) {
+        // The engine's lock orders the evaluation thread's writes before this copy where the
+        // thread sanitizer can see it (Qt's event queue orders them with a futex it cannot).
+        (void)engine.passageInProgress();
+        result = r;
+    });
     ASSERT_TRUE(arm(engine));
     EXPECT_FALSE(engine.frontOK());
     EXPECT_TRUE(engine.pinSensorOK());
