@@ -77,6 +77,7 @@ def main():
         from selenium.webdriver.chrome.service import Service
         from selenium.webdriver.common.by import By
         from selenium.webdriver.support.ui import WebDriverWait
+        from selenium.common.exceptions import StaleElementReferenceException
     except ImportError:
         # Debian's python3-selenium belongs to Debian's interpreter; another python3 first on
         # the PATH (pyenv, a virtualenv) does not see it.
@@ -117,12 +118,14 @@ def main():
                 options.add_argument(a)
             browser = webdriver.Chrome(service=Service(driver), options=options)
             try:
-                wait = WebDriverWait(browser, 20)
+                # The page redraws its table when the records arrive; a row read in the middle
+                # of that is gone, and is read again.
+                wait = WebDriverWait(browser, 20, ignored_exceptions=(StaleElementReferenceException,))
                 base = "http://127.0.0.1:%d" % port
                 browser.get(base + "/")
                 rows = lambda: [r.text for r in browser.find_elements(By.CSS_SELECTOR, "#records tbody tr")]
                 wait.until(lambda b: any(serial in r for r in rows()))
-                assert any(r.startswith("0620261214") for r in rows()), rows()
+                wait.until(lambda b: any(r.startswith("0620261214") for r in rows()))
 
                 browser.find_element(By.ID, "lane").send_keys("05")
                 browser.find_element(By.ID, "go").click()
