@@ -21,8 +21,10 @@ bool run(QSqlQuery& q, const char* what) {
 
 } // namespace
 
-PendingSaves::PendingSaves(QString file)
-    : file_(std::move(file)), connection_(QStringLiteral("profilon-pending:") + file_) {}
+PendingSaves::PendingSaves(QString file, QString connectionName)
+    : file_(std::move(file)),
+      connection_(connectionName.isEmpty() ? QStringLiteral("profilon-pending:") + file_
+                                           : std::move(connectionName)) {}
 
 PendingSaves::~PendingSaves() {
     {

@@ -13,8 +13,9 @@ namespace records {
 // save decided about a stored row of the same serial number.
 class PendingSaves {
 public:
-    // The file is created when missing; the connection is this object's own.
-    explicit PendingSaves(QString file);
+    // The file is created when missing; the connection is this object's own, named after the
+    // file unless named here (a second handle on the same file, for another thread).
+    explicit PendingSaves(QString file, QString connectionName = {});
     ~PendingSaves();
     PendingSaves(const PendingSaves&) = delete;
     PendingSaves& operator=(const PendingSaves&) = delete;

@@ -1,6 +1,7 @@
 #include "records/RecordSaver.h"
 
 #include "records/FrontRecordSummary.h"
+#include "records/LockWait.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordTime.h"
 
@@ -18,14 +19,26 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
         return result;
     }
     // Decided before any picture is copied; the insert checks again inside its transaction.
-    // A failed check goes on: the insert's own check decides then.
+    // A check that failed for another reason goes on: the insert's own check decides then.
     RecordStore::ExistingRow existing = RecordStore::ExistingRow::Refuse;
-    if (store.contains(fields.serialNumber) == RecordStore::Lookup::Found) {
+    QSqlError checkError;
+    switch (store.contains(fields.serialNumber, &checkError)) {
+    case RecordStore::Lookup::Found:
         if (!request.confirmReplace || !request.confirmReplace()) {
             result.status = SaveStatus::Duplicate;
             return result;
         }
         existing = RecordStore::ExistingRow::Replace;
+        break;
+    case RecordStore::Lookup::Failed:
+        if (lockedByAnother(checkError)) {
+            result.locked = true;
+            result.error = QStringLiteral("duplicate check failed: %1").arg(checkError.text());
+            return result;
+        }
+        break;
+    case RecordStore::Lookup::Absent:
+        break;
     }
 
     StationIdentity station = store.firstSettingRow();
@@ -57,6 +70,7 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
                             ? SaveStatus::Duplicate
                             : SaveStatus::Failed;
         result.error = inserted.error;
+        result.locked = inserted.locked;
         return result;
     }
 
@@ -77,6 +91,25 @@ SaveResult saveRecord(const RecordStore& store, const SaveRequest& request) {
     }
     qCInfo(lcRecords) << (result.replaced ? "record replaced" : "record saved")
                       << fields.serialNumber;
+    return result;
+}
+
+SaveResult saveRecordWithin(const RecordStore& store, const SaveRequest& request,
+                            std::chrono::milliseconds bound) {
+    // Once answered, the question stands for every further attempt.
+    std::optional<bool> answer;
+    SaveRequest attemptRequest = request;
+    if (request.confirmReplace)
+        attemptRequest.confirmReplace = [&answer, &request] {
+            if (!answer)
+                answer = request.confirmReplace();
+            return *answer;
+        };
+    SaveResult result;
+    retryWhileLocked(bound, [&] {
+        result = saveRecord(store, attemptRequest);
+        return result.status == SaveStatus::Failed && result.locked;
+    });
     return result;
 }
 

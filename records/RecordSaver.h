@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -48,6 +49,7 @@ struct SaveResult {
     bool queued = false;   // the record server was away: the row waits in the local queue
     int flushed = 0;       // saves that waited in the local queue, written to the server first
     QString error;
+    bool locked = false;   // Failed because another connection held the database locked
 };
 
 // Saves a measurement all or nothing: the archived pictures and the MEASURE row exist
@@ -55,6 +57,15 @@ struct SaveResult {
 // removed and the summary line appended to the passage's front record. A replaced row goes in
 // the insert's transaction; its archived pictures stay on disk (another record's pictures are
 // never deleted by a save).
+//
+// A duplicate check that meets a lock held elsewhere ends the save at once (Failed, locked):
+// every later statement would only wait out the same lock.
 SaveResult saveRecord(const RecordStore& store, const SaveRequest& request);
+
+// saveRecord, tried again while another connection holds the database locked, until bound has
+// passed; nothing is written by an attempt that met the lock. A question asked through
+// confirmReplace is asked once at the most.
+SaveResult saveRecordWithin(const RecordStore& store, const SaveRequest& request,
+                            std::chrono::milliseconds bound);
 
 } // namespace records

@@ -1,5 +1,6 @@
 #include "records/RecordStore.h"
 
+#include "records/LockWait.h"
 #include "records/MeasureColumns.h"
 #include "records/PendingSaves.h"
 
@@ -105,6 +106,7 @@ RecordStore::Found RecordStore::findOne(const QString& sql, const QVariantList& 
     Found f;
     if (!run(q, sql, values)) {
         f.error = q.lastError().text();
+        f.locked = lockedByAnother(q.lastError());
         qCWarning(lcRecords) << "record lookup failed:" << f.error << sql;
         return f;
     }
@@ -147,16 +149,12 @@ RecordStore::Found RecordStore::next(const QString& key) const {
                    {key});
 }
 
-RecordStore::Lookup RecordStore::contains(const QString& id) const {
-    return contains(id, nullptr);
-}
-
-RecordStore::Lookup RecordStore::contains(const QString& id, QString* error) const {
+RecordStore::Lookup RecordStore::contains(const QString& id, QSqlError* error) const {
     QSqlQuery q(database());
     if (!run(q, QStringLiteral("select * from MEASURE where id = ?"), {id})) {
         qCWarning(lcRecords) << "duplicate check failed:" << q.lastError().text();
         if (error)
-            *error = q.lastError().text();
+            *error = q.lastError();
         return Lookup::Failed;
     }
     return q.next() ? Lookup::Found : Lookup::Absent;
@@ -216,13 +214,19 @@ RecordStore::InsertResult RecordStore::insertNow(const QVariantList& givenRow,
     InsertResult result;
     QSqlDatabase db = database();
     const QVariantList row = boundRow(givenRow, engineOf(db));
-    if (!db.transaction()) {
-        result.error = db.lastError().text();
-        qCWarning(lcRecords) << "cannot begin a transaction:" << result.error;
+    // Every way out below keeps why it failed, and whether a lock held elsewhere was the reason.
+    const auto failed = [&result](const QSqlError& e) {
+        result.error = e.text();
+        result.locked = lockedByAnother(e);
+        result.replaced = false;
         return result;
+    };
+    if (!db.transaction()) {
+        qCWarning(lcRecords) << "cannot begin a transaction:" << db.lastError().text();
+        return failed(db.lastError());
     }
     const QString id = row[ColId].toString();
-    QString checkError;
+    QSqlError checkError;
     switch (contains(id, &checkError)) {
     case Lookup::Found:
         if (existing == ExistingRow::Refuse) {
@@ -234,8 +238,9 @@ RecordStore::InsertResult RecordStore::insertNow(const QVariantList& givenRow,
         break;
     case Lookup::Failed:
         db.rollback();
+        failed(checkError);
         // The operator reads why (a lock held elsewhere, an unreadable file), not only where.
-        result.error = QStringLiteral("duplicate check failed: %1").arg(checkError);
+        result.error = QStringLiteral("duplicate check failed: %1").arg(checkError.text());
         return result;
     case Lookup::Absent:
         break;
@@ -243,30 +248,27 @@ RecordStore::InsertResult RecordStore::insertNow(const QVariantList& givenRow,
     QSqlQuery q(db);
     if (result.replaced) {
         if (!run(q, QStringLiteral("delete from MEASURE where id = ?"), {id})) {
-            result.error = q.lastError().text();
-            qCWarning(lcRecords) << "removing the stored record" << id << "failed:" << result.error;
+            const QSqlError e = q.lastError();
+            qCWarning(lcRecords) << "removing the stored record" << id << "failed:" << e.text();
             q.finish();
             db.rollback();
-            result.replaced = false;
-            return result;
+            return failed(e);
         }
         q.finish();
     }
     if (!run(q, QString::fromLatin1(kInsertMeasure), row)) {
-        result.error = q.lastError().text();
-        qCWarning(lcRecords) << "insert into MEASURE failed:" << result.error;
+        const QSqlError e = q.lastError();
+        qCWarning(lcRecords) << "insert into MEASURE failed:" << e.text();
         q.finish();
         db.rollback();
-        result.replaced = false;
-        return result;
+        return failed(e);
     }
     q.finish();
     if (!db.commit()) {
-        result.error = db.lastError().text();
-        qCWarning(lcRecords) << "commit of the record failed:" << result.error;
+        const QSqlError e = db.lastError();
+        qCWarning(lcRecords) << "commit of the record failed:" << e.text();
         db.rollback();
-        result.replaced = false;
-        return result;
+        return failed(e);
     }
     result.status = InsertStatus::Stored;
     return result;
@@ -291,6 +293,11 @@ RecordStore::Link RecordStore::reachable() const {
 void RecordStore::attachLocalQueue(std::shared_ptr<PendingSaves> queue) const {
     std::lock_guard lock(registryMutex());
     registry()[connection_].queue = std::move(queue);
+}
+
+QString RecordStore::localQueueFile() const {
+    const std::shared_ptr<PendingSaves> queue = queueOf(connection_);
+    return queue ? queue->file() : QString();
 }
 
 int RecordStore::pendingSaves() const {

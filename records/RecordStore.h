@@ -5,6 +5,7 @@
 #include "records/SqlEngine.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -38,6 +39,7 @@ public:
         Lookup status = Lookup::Failed;
         StoredRecord record;
         QString error;
+        bool locked = false; // Failed on a lock another connection holds
     };
     Found find(const QString& id) const;
     Found newest() const; // greatest id
@@ -46,8 +48,8 @@ public:
     Found previous(const QString& key) const;
     Found next(const QString& key) const;
 
-    // Is a row with this id stored? Failed when the statement fails.
-    Lookup contains(const QString& id) const;
+    // Is a row with this id stored? Failed when the statement fails, with its error.
+    Lookup contains(const QString& id, QSqlError* error = nullptr) const;
 
     enum class InsertStatus { Stored, Duplicate, Failed };
     struct InsertResult {
@@ -59,6 +61,7 @@ public:
         // Saves that waited in the local queue and went to the server before this one.
         int flushed = 0;
         QString error;
+        bool locked = false; // Failed on a lock another connection holds
     };
     // What an insert does with a stored row of the same id.
     enum class ExistingRow {
@@ -87,6 +90,8 @@ public:
     // number written; stops at the first one the server cannot take for being away.
     int flushPending() const;
     int pendingSaves() const; // waiting in the local queue
+    // The file of the local queue attached to this connection; empty without one.
+    QString localQueueFile() const;
 
 private:
     InsertResult insertNow(const QVariantList& row, ExistingRow existing) const;
@@ -97,7 +102,6 @@ private:
     Link reachable() const;
     // insertNow, and a waiting save that is on the server already recognised as such.
     InsertResult writeWaiting(const QVariantList& row, bool replace, bool* alreadyThere) const;
-    Lookup contains(const QString& id, QString* error) const;
     Found findOne(const QString& sql, const QVariantList& values) const;
     QString connection_;
 };
