@@ -47,9 +47,10 @@ struct InspectionSession {
     // The last evaluated passage of this vehicle, whatever its outcome.
     std::optional<engine::MeasurementResult> result;
 
-    // The vehicle's record: not saved yet, stored, or waiting in the station's local queue
-    // while the record server is away (it is written when the server is back).
-    enum class Saved { No, Stored, Queued };
+    // The vehicle's record: not saved yet, being saved (the database may be keeping the save
+    // waiting), stored, or waiting in the station's local queue while the record server is
+    // away (it is written when the server is back).
+    enum class Saved { No, Saving, Stored, Queued };
     Saved saved = Saved::No;
     // Inspection-network mode: the saved record's upload to the service. Kept: the service did
     // not take all of it; the outbox holds it for sending again.

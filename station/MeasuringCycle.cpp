@@ -25,6 +25,8 @@ const char* outcomeName(CycleOutcome outcome) {
         return "vehicle-data-first";
     case CycleOutcome::PassageInProgress:
         return "passage-in-progress";
+    case CycleOutcome::SaveInProgress:
+        return "save-in-progress";
     case CycleOutcome::OverSpeed:
         return "over-speed";
     case CycleOutcome::Unreadable:
@@ -50,7 +52,8 @@ int remoteStatusCode(CycleOutcome outcome) {
     case CycleOutcome::NoVehicleType:
         return status::kNoVehicleType;
     case CycleOutcome::VehicleDataFirst:
-        return 0; // the operator is told; the status stays
+    case CycleOutcome::SaveInProgress:
+        return 0; // the operator is told; the status stays (the save sets its own)
     case CycleOutcome::PassageInProgress:
         return status::kStillMeasuring;
     case CycleOutcome::OverSpeed:
@@ -174,6 +177,9 @@ bool MeasuringCycle::passageUnderWay() const {
 }
 
 CycleOutcome MeasuringCycle::nextMeasurement() {
+    // The vehicle's record and pictures are on their way to the store; they go first.
+    if (session_.saved == InspectionSession::Saved::Saving)
+        return CycleOutcome::SaveInProgress;
     // The engine may have finished the background since the last look.
     checkBackground(false);
     switch (state_) {
@@ -202,6 +208,9 @@ CycleOutcome MeasuringCycle::nextMeasurement() {
 }
 
 CycleOutcome MeasuringCycle::canStart() const {
+    // A new passage would replace the values the save is storing.
+    if (session_.saved == InspectionSession::Saved::Saving)
+        return CycleOutcome::SaveInProgress;
     if (!session_.measureType)
         return CycleOutcome::NoVehicleType;
     if (options_.inspectionNetworkMode && !session_.vehicleDataRetrieved)

@@ -40,6 +40,7 @@ enum class CycleOutcome {
     NoVehicleType,     // start without a vehicle type
     VehicleDataFirst,  // inspection-network mode: start before the service's record was fetched
     PassageInProgress, // a vehicle in the lane or its evaluation under way
+    SaveInProgress,    // the vehicle's record is being saved
     // How a passage ended (passageEvaluated).
     OverSpeed,
     Unreadable,     // the passage's records could not be read
@@ -86,8 +87,8 @@ public:
     CycleOutcome readBackground();
     // A new, empty session; an armed lane that no vehicle has entered is disarmed.
     CycleOutcome nextMeasurement();
-    // Whether the session allows a start (a vehicle type; in inspection-network mode the
-    // service's record), before anything else is asked of the lane.
+    // Whether the session allows a start (no save of its record under way, a vehicle type; in
+    // inspection-network mode the service's record), before anything else is asked of the lane.
     CycleOutcome canStart() const;
     // Arms the lane for the session's vehicle (its measure type goes to the engine).
     CycleOutcome start();

@@ -3,6 +3,8 @@
 #include "devices/LaneUnits.h"
 #include "devices/link/SerialDevicePaths.h"
 #include "engine/pictures/ModelPictures.h"
+#include "network/UploadOutbox.h"
+#include "records/LockWait.h"
 
 namespace station {
 
@@ -43,8 +45,9 @@ Station::Station(engine::StationConfig config, MeasuringCycle::Options cycleOpti
     engine::Profilon* engine = engine_.get();
     devices_ = std::make_unique<StationDevices>(engine_->config(), devices, std::move(statusLine),
                                                 [engine] { return engine->frontDistance(); }, *lightCurtain_);
-    outbox_ = std::make_unique<network::UploadOutbox>();
-    outbox_->ensureTable();
+    network::UploadOutbox().ensureTable();
+    recordsThread_ = std::make_unique<records::DatabaseWorker>(
+        QString::fromLatin1(QSqlDatabase::defaultConnection), records::kStatementLockWait);
 }
 
 void Station::startPassageArchiving(const QString& passageRoot, int keepDays) {

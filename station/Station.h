@@ -10,7 +10,7 @@
 #include "station/MeasuringCycle.h"
 #include "station/ProfilonEngine.h"
 #include "station/StationDevices.h"
-#include "network/UploadOutbox.h"
+#include "records/DatabaseWorker.h"
 #include "records/RecordStore.h"
 #include "records/archive/PassageArchiving.h"
 
@@ -39,10 +39,12 @@ public:
     // The lane's light curtain, read while a passage needs it (the cycle says when); null for
     // a station on units of the caller's own.
     devices::instruments::LightCurtainReader* lightCurtain() { return lightCurtain_.get(); }
-    // The measurement records, and the uploads the inspection service has not confirmed yet.
+    // The measurement records, over the process's database connection.
     const records::RecordStore& recordStore() const { return recordStore_; }
-    // Null, as the devices are, for a station built without them.
-    network::UploadOutbox* outbox() { return outbox_.get(); }
+    // The thread on which the records, and the uploads the inspection service has not
+    // confirmed yet, are saved and read, so that a database another program holds locked never
+    // holds the caller. Null, as the devices are, for a station built without them.
+    records::DatabaseWorker* recordsThread() { return recordsThread_.get(); }
     // Moves the passages under passageRoot older than keepDays ("Archive/KeepDays"; 0 keeps
     // everything) into monthly archives, at start-up and once a day, off this thread and never
     // while a vehicle is expected or its passage is evaluated.
@@ -57,7 +59,7 @@ private:
     std::unique_ptr<MeasuringCycle> cycle_;
     records::RecordStore recordStore_;
     std::unique_ptr<records::archive::PassageArchiving> archiving_;
-    std::unique_ptr<network::UploadOutbox> outbox_;
+    std::unique_ptr<records::DatabaseWorker> recordsThread_;
 };
 
 } // namespace station

@@ -282,6 +282,28 @@ TEST_F(Cycle, startRefusals_comeInTheWindowsOrder) {
         << "inspection-network mode: the service's record first, whatever the lane's state";
 }
 
+// While the vehicle's record is being saved (a database held by another program may keep it
+// waiting) the session is neither given up nor measured again, so the save stores the values
+// and pictures it was asked to; once it has ended both are allowed again.
+TEST_F(Cycle, saveUnderWay_keepsTheSessionUntilItEnds) {
+    using Saved = station::InspectionSession::Saved;
+    bringTo(CycleState::Evaluated);
+    cycle.session().measureType = 6;
+    cycle.session().plate = QStringLiteral("京A12345");
+    cycle.session().saved = Saved::Saving;
+    EXPECT_EQ(cycle.nextMeasurement(), CycleOutcome::SaveInProgress);
+    EXPECT_EQ(cycle.canStart(), CycleOutcome::SaveInProgress);
+    EXPECT_EQ(cycle.start(), CycleOutcome::SaveInProgress);
+    EXPECT_EQ(cycle.state(), CycleState::Evaluated);
+    EXPECT_EQ(cycle.session().plate, QStringLiteral("京A12345"));
+    EXPECT_EQ(station::remoteStatusCode(CycleOutcome::SaveInProgress), 0)
+        << "the save's own code (9 or 10) follows";
+
+    cycle.session().saved = Saved::Stored;
+    EXPECT_EQ(cycle.nextMeasurement(), CycleOutcome::Done);
+    EXPECT_TRUE(cycle.session().plate.isEmpty());
+}
+
 TEST_F(Cycle, startHandsTheSessionsMeasureTypeToTheEngine) {
     bringTo(CycleState::Ready);
     cycle.session().measureType = 15;

@@ -4,6 +4,7 @@
 
 #include "devices/led/LedBoardState.h"
 #include "network/UploadOutbox.h"
+#include "records/DatabaseWorker.h"
 #include "station/ServiceClock.h"
 #include "station/Station.h"
 #include "ui/login/LoginState.h"
@@ -169,7 +170,7 @@ void MeasuringControls::buildWorkflow(station::Station& station) {
 }
 
 void MeasuringControls::buildNetworkFlow(station::Station& station) {
-    outbox_ = station.outbox();
+    records_ = station.recordsThread();
     InspectionNetworkFlow::Hooks net;
     net.remoteControlMode = [this] { return login_.remoteControlMode(); };
     net.inform = [this](const QString& title, const QString& text) {
@@ -183,11 +184,14 @@ void MeasuringControls::buildNetworkFlow(station::Station& station) {
     station::InspectionSession* session = &station.cycle().session();
     net.setVehicleInfoRetrieved = [session](bool retrieved) { session->vehicleDataRetrieved = retrieved; };
     net.quietUploads = [this] { return settings_.number(SettingId::QuietUploads) == 1; };
-    networkFlow_ = new InspectionNetworkFlow(*page_, *session, station.devices()->network(), *outbox_,
+    networkFlow_ = new InspectionNetworkFlow(*page_, *session, station.devices()->network(), *records_,
                                              std::move(net), this);
     connect(networkFlow_, &InspectionNetworkFlow::uploadFinished, this, [this] {
         showPendingUploads();
         hooks_.refreshQuery();
+    });
+    connect(networkFlow_, &InspectionNetworkFlow::nothingToResend, this, [this](const QString& id) {
+        form_.lb_UploadPending->setText(QStringLiteral("记录%1没有可上传的数据").arg(id));
     });
     showPendingUploads();
 }
@@ -236,16 +240,17 @@ bool MeasuringControls::GetWeight() {
 
 void MeasuringControls::resendUploads() {
     // The selected record, or every record the service does not have yet.
-    QStringList ids;
-    if (const QString selected = hooks_.selectedRecordId(); !selected.isEmpty())
-        ids << selected;
-    else
-        ids = outbox_->pending();
-    if (ids.isEmpty())
-        form_.lb_UploadPending->setText(QStringLiteral("没有待上传的记录"));
-    for (const QString& id : ids)
-        if (!networkFlow_->resend(id))
-            form_.lb_UploadPending->setText(QStringLiteral("记录%1没有可上传的数据").arg(id));
+    if (const QString selected = hooks_.selectedRecordId(); !selected.isEmpty()) {
+        networkFlow_->resend(selected);
+        return;
+    }
+    records_->post([](::records::DatabaseWorker::OnThread& on) { return network::UploadOutbox(on.connection).pending(); },
+                   this, [this](const QStringList& ids) {
+                       if (ids.isEmpty())
+                           form_.lb_UploadPending->setText(QStringLiteral("没有待上传的记录"));
+                       for (const QString& id : ids)
+                           networkFlow_->resend(id);
+                   });
 }
 
 void MeasuringControls::uploadSaved(const QString& serialNumber, const QString& cameraPicture) {
@@ -254,8 +259,11 @@ void MeasuringControls::uploadSaved(const QString& serialNumber, const QString& 
 }
 
 void MeasuringControls::showPendingUploads() {
-    const int pending = static_cast<int>(outbox_->pending().size());
-    form_.lb_UploadPending->setText(pending == 0 ? QString() : QStringLiteral("未上传的记录：%1 条").arg(pending));
+    records_->post([](::records::DatabaseWorker::OnThread& on) { return network::UploadOutbox(on.connection).pending(); },
+                   this, [this](const QStringList& ids) {
+                       form_.lb_UploadPending->setText(
+                           ids.isEmpty() ? QString() : QStringLiteral("未上传的记录：%1 条").arg(ids.size()));
+                   });
 }
 
 } // namespace ui::mainwindow

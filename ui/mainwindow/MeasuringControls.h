@@ -21,8 +21,10 @@ namespace engine {
 struct PassageData;
 }
 namespace network {
-class UploadOutbox;
 struct InspectionKeys;
+}
+namespace records {
+class DatabaseWorker;
 }
 namespace station {
 class Station;
@@ -112,7 +114,7 @@ private:
     ui::workflow::MeasurementWorkflow* workflow_ = nullptr;
     std::unique_ptr<ui::workflow::AxleDistanceStep> axleStep_;
     std::unique_ptr<ui::workflow::WeighingStep> weighing_;
-    network::UploadOutbox* outbox_ = nullptr; // the station's
+    ::records::DatabaseWorker* records_ = nullptr; // the station's records thread
     ui::workflow::InspectionNetworkFlow* networkFlow_ = nullptr;
     std::function<QString()> offlineFileChooser_;
     ui::widgets::LedBoardWindow* ledBoardWindow_ = nullptr;

@@ -239,14 +239,24 @@ void NoFramMain::buildRecords() {
     c.imageDir = [this] { return settings_->effective(SettingId::ImagePath).toString(); };
     c.archiveDir = [this] { return settings_->effective(SettingId::ArchivePath).toString(); };
     c.stationLineCode = [this] { return settings_->ownLineCode(); };
+    using Saved = station::InspectionSession::Saved;
     c.saved = [this](const QString& serialNumber, const QString& cameraPicture, bool queued) {
-        using Saved = station::InspectionSession::Saved;
         station_->cycle().session().saved = queued ? Saved::Queued : Saved::Stored;
         // In inspection-network mode the saved record goes to the service, through the outbox.
         measuring_->uploadSaved(serialNumber, cameraPicture);
     };
+    // While the save is under way the cycle keeps the vehicle; a save that stored nothing
+    // leaves the session as it was.
+    c.saveUnderWay = [this, before = std::make_shared<Saved>(Saved::No)](bool underWay) {
+        Saved& saved = station_->cycle().session().saved;
+        if (underWay)
+            *before = std::exchange(saved, Saved::Saving);
+        else if (saved == Saved::Saving)
+            saved = *before;
+    };
+    c.status = [this](const QString& text) { form_->lb_InfoLabel->setText(text); };
     c = ui::records::withDefaults(std::move(c), this);
-    records_ = new ui::records::RecordsController(this, station_->recordStore(), c, this);
+    records_ = new ui::records::RecordsController(this, *station_->recordsThread(), c, this);
     report_ = new ui::records::ReportController(this, station_->recordStore(), c, *records_, this);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/records/QueryTable.h"
 
 #include <QAbstractItemView>
-#include <QSqlQueryModel>
+#include <QAbstractItemModel>
 #include <QTableView>
 
 namespace ui::records {
@@ -27,7 +27,7 @@ bool hiddenColumn(int column) {
 
 } // namespace
 
-void setUpQueryTable(QTableView* view, QSqlQueryModel* model) {
+void setUpQueryTable(QTableView* view, QAbstractItemModel* model) {
     if (!model)
         return;
     for (const ShownColumn& c : kShownColumns)

@@ -1,6 +1,6 @@
 #pragma once
 
-class QSqlQueryModel;
+class QAbstractItemModel;
 class QTableView;
 
 namespace ui::records {
@@ -8,6 +8,6 @@ namespace ui::records {
 // The query page's table: column titles and widths of the shown MEASURE columns, the others
 // hidden, whole rows selected, nothing editable. Called after every query, since a new query
 // resets the model's header data.
-void setUpQueryTable(QTableView* view, QSqlQueryModel* model);
+void setUpQueryTable(QTableView* view, QAbstractItemModel* model);
 
 } // namespace ui::records

@@ -38,6 +38,10 @@ RecordsContext withDefaults(RecordsContext c, QWidget* parent) {
         c.archiveDir = [] { return QStringLiteral("DataImages"); };
     if (!c.templatePath)
         c.templatePath = [] { return ::records::defaultTemplatePath(); };
+    if (!c.saveUnderWay)
+        c.saveUnderWay = [](bool) {};
+    if (!c.status)
+        c.status = [](const QString&) {};
     if (!c.stationLineCode)
         c.stationLineCode = [] { return std::optional<QString>(); };
     if (!c.warn)

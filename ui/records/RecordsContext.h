@@ -53,6 +53,12 @@ struct RecordsContext {
     // camera left it), and whether it waits in the local queue for the record server. Default:
     // nothing more.
     std::function<void(const QString& serialNumber, const QString& cameraPicture, bool queued)> saved;
+    // A save began (true) and ended (false, after saved when it stored the record): the vehicle
+    // on the page is not to be given up meanwhile. Default: nothing.
+    std::function<void(bool)> saveUnderWay;
+    // A line for the status line: a save that waits for the database, and how it ended.
+    // Default: ignored.
+    std::function<void(const QString&)> status;
     // The print dialog; true when the operator accepts. Default: QPrintDialog titled
     // "打印测量结果".
     std::function<bool(QPrinter&)> confirmPrint;

@@ -36,9 +36,9 @@ constexpr char kEndFailed[] = "无法通知服务器完成测量！";
 } // namespace
 
 InspectionNetworkFlow::InspectionNetworkFlow(MeasuringPage& page, station::InspectionSession& session,
-                                             network::InspectionNetwork& network, network::UploadOutbox& outbox,
+                                             network::InspectionNetwork& network, records::DatabaseWorker& records,
                                              Hooks hooks, QObject* parent)
-    : QObject(parent), page_(page), session_(session), network_(network), outbox_(outbox), hooks_(std::move(hooks)) {}
+    : QObject(parent), page_(page), session_(session), network_(network), records_(records), hooks_(std::move(hooks)) {}
 
 void InspectionNetworkFlow::inform(const QString& title, const QString& text) const {
     if (hooks_.remoteControlMode && hooks_.remoteControlMode())
@@ -134,17 +134,30 @@ void InspectionNetworkFlow::uploadSaved(const QString& serialNumber, const QStri
     if (serialNumber == session_.serialNumber)
         session_.upload = station::InspectionSession::Upload::Sending;
     // Kept before it is sent: a station switched off or a network down loses nothing.
-    if (!outbox_.put(serialNumber, payload))
-        qCWarning(lcWorkflow) << "upload of" << serialNumber << "is not kept in the outbox";
-    send(serialNumber, payload, true);
+    records_.post(
+        [serialNumber, payload](::records::DatabaseWorker::OnThread& on) {
+            return network::UploadOutbox(on.connection).put(serialNumber, payload);
+        },
+        this,
+        [this, serialNumber, payload](bool kept) {
+            if (!kept)
+                qCWarning(lcWorkflow) << "upload of" << serialNumber << "is not kept in the outbox";
+            send(serialNumber, payload, true);
+        });
 }
 
-bool InspectionNetworkFlow::resend(const QString& serialNumber) {
-    const auto entry = outbox_.entry(serialNumber);
-    if (!entry)
-        return false;
-    send(serialNumber, entry->payload, true);
-    return true;
+void InspectionNetworkFlow::resend(const QString& serialNumber) {
+    records_.post(
+        [serialNumber](::records::DatabaseWorker::OnThread& on) {
+            return network::UploadOutbox(on.connection).entry(serialNumber);
+        },
+        this,
+        [this, serialNumber](const std::optional<network::UploadOutbox::Entry>& entry) {
+            if (entry)
+                send(serialNumber, entry->payload, true);
+            else
+                emit nothingToResend(serialNumber);
+        });
 }
 
 void InspectionNetworkFlow::send(const QString& serialNumber, const network::UploadPayload& payload,
@@ -157,7 +170,18 @@ void InspectionNetworkFlow::send(const QString& serialNumber, const network::Upl
         self->ended();
         if (self->hooks_.status)
             self->hooks_.status(u(out.result.accepted() ? kUploaded : kUploadFailed));
-        self->outbox_.record(serialNumber, out, QDateTime::currentDateTime());
+        const QDateTime when = QDateTime::currentDateTime();
+        self->records_.post(
+            [serialNumber, out, when](::records::DatabaseWorker::OnThread& on) {
+                return network::UploadOutbox(on.connection).record(serialNumber, out, when);
+            },
+            self.data(),
+            [self, serialNumber, out](bool written) {
+                if (!written)
+                    qCWarning(lcWorkflow) << "the outcome of the upload of" << serialNumber
+                                          << "is not written to the outbox";
+                emit self->uploadFinished(serialNumber, out.complete());
+            });
         if (serialNumber == self->session_.serialNumber) // the vehicle on the page, not a resent one
             self->session_.upload = out.complete() ? station::InspectionSession::Upload::Uploaded
                                                    : station::InspectionSession::Upload::Kept;
@@ -189,7 +213,6 @@ void InspectionNetworkFlow::send(const QString& serialNumber, const network::Upl
                     self->inform(u(kUploadTitle), u(kEndFailed));
             }
         }
-        emit self->uploadFinished(serialNumber, out.complete());
     });
 }
 

@@ -3,10 +3,13 @@
 // The window's side of the inspection network: "获取信息" fetches the registered vehicle into the
 // fields, a save in inspection-network mode uploads the result through the outbox, and the
 // query page sends again what the service does not have. Every exchange runs off the window's
-// thread; while one is waiting its button is disabled and the status line says so.
+// thread; while one is waiting its button is disabled and the status line says so. The outbox
+// is read and written on the station's records thread.
 
 #include "network/InspectionNetwork.h"
 #include "network/UploadOutbox.h"
+
+#include "records/DatabaseWorker.h"
 
 #include <QObject>
 #include <QString>
@@ -40,7 +43,7 @@ public:
 
     // The upload's state goes into session (that of the vehicle on the page).
     InspectionNetworkFlow(MeasuringPage& page, station::InspectionSession& session,
-                          network::InspectionNetwork& network, network::UploadOutbox& outbox, Hooks hooks,
+                          network::InspectionNetwork& network, ::records::DatabaseWorker& records, Hooks hooks,
                           QObject* parent = nullptr);
 
     // The upload's 18C81 values of the session's vehicle, with the verdicts judged the way the
@@ -55,12 +58,14 @@ public slots:
     // After a record was saved in inspection-network mode: its payload goes to the outbox and
     // is sent. picturePath: camera 2's picture as archived with the record.
     void uploadSaved(const QString& serialNumber, const QString& picturePath);
-    // Sends the outbox entry of a stored record again; false when there is none.
-    bool resend(const QString& serialNumber);
+    // Sends the outbox entry of a stored record again; nothingToResend when there is none.
+    void resend(const QString& serialNumber);
 
 signals:
-    // An upload ended (uploaded or kept in the outbox); the query page refreshes.
+    // An upload ended and its outcome is in the outbox (uploaded or kept); the query page
+    // refreshes.
     void uploadFinished(const QString& serialNumber, bool uploaded);
+    void nothingToResend(const QString& serialNumber);
 
 private:
     void send(const QString& serialNumber, const network::UploadPayload& payload, bool tellOperator);
@@ -72,7 +77,7 @@ private:
     MeasuringPage& page_;
     station::InspectionSession& session_;
     network::InspectionNetwork& network_;
-    network::UploadOutbox& outbox_;
+    ::records::DatabaseWorker& records_;
     Hooks hooks_;
     int waiting_ = 0;
     QString statusBefore_; // the status line before the first exchange began

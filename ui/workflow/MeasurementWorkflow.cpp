@@ -271,6 +271,9 @@ void MeasurementWorkflow::StartMeasure() {
     case station::CycleOutcome::VehicleDataFirst:
         message(text::kHintTitle, u(text::kNetworkInfoFirst));
         return;
+    case station::CycleOutcome::SaveInProgress:
+        status(u(text::kSaveInProgress));
+        return;
     default:
         break;
     }
@@ -386,6 +389,11 @@ void MeasurementWorkflow::showMeasured() {
 // ---- the next vehicle ----
 
 void MeasurementWorkflow::NewMeasurement() {
+    // The vehicle's record and pictures are on their way to the store; the page keeps them.
+    if (cycle_.session().saved == station::InspectionSession::Saved::Saving) {
+        status(u(text::kSaveInProgress));
+        return;
+    }
     page_.tb_save->setEnabled(false);
     if (hooks_.setProgress)
         hooks_.setProgress(0);

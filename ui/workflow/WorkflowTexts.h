@@ -52,6 +52,8 @@ inline constexpr const char* kEndCurrentQuestion = "当前测量没有完成，�
 inline constexpr const char* kWaitingForStart = "进入待检状态，点击“开始测量”按键测量！";
 
 inline constexpr const char* kPassageInProgress = "车辆测量尚未完成，请等待测量结果！";
+// The vehicle's record is still being saved (the database may be holding the save back).
+inline constexpr const char* kSaveInProgress = "正在保存测量记录，请稍候…";
 inline constexpr const char* kLinkLost = "%1连接中断，请检查设备后重新启动系统！";
 inline constexpr const char* kFrontScanner = "前方雷达";
 inline constexpr const char* kLeftScanner = "左侧雷达";

@@ -142,7 +142,7 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     child<QLineEdit>("le_VehicleOwner")->setText(u("测试运输公司"));
     const QString serial = field("le_Serialnumber");
     const QString measuredLength = field("le_length_m");
-    child<QToolButton>("tb_save")->click();
+    ASSERT_TRUE(save());
     EXPECT_EQ(cycle().statusCode(), status::kSaved);
     {
         QSqlQuery q;
@@ -164,7 +164,7 @@ TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     EXPECT_TRUE(field("le_Serialnumber").endsWith("0008"));
 
     // The saved record comes back with "查看上一组检测", its passage in the 3D view.
-    child<QToolButton>("tb_back")->click();
+    ASSERT_TRUE(lookUp([&](auto&) { child<QToolButton>("tb_back")->click(); }));
     EXPECT_EQ(field("le_Serialnumber"), serial);
     EXPECT_EQ(field("le_length_m"), measuredLength);
     EXPECT_TRUE(window().records().recordShown());

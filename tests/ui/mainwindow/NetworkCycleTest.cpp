@@ -114,7 +114,7 @@ TEST_F(NetworkCycle, fetchStartMeasureSave_theServiceHearsEveryStepInOrder) {
     switchOnWithBackground();
     measureRegisteredCar();
 
-    child<QToolButton>("tb_save")->click();
+    ASSERT_TRUE(save());
     ASSERT_TRUE(uploadAttempted(1)) << servicesJkids().join(",").toStdString();
     EXPECT_EQ(servicesJkids(), (QStringList{"18C50", "18R03", "18C55", "18C81", "18C63", "18C58"}));
 
@@ -158,7 +158,7 @@ TEST_F(NetworkCycle, quietUploads_toldOnTheStatusLineWithoutBoxes) {
     measureRegisteredCar();
     const int boxesBefore = answerer.asked().size();
 
-    child<QToolButton>("tb_save")->click();
+    ASSERT_TRUE(save());
     ASSERT_TRUE(uploadAttempted(1)) << servicesJkids().join(",").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return info() == u("通知服务器完成测量！"); }, 10000)) << info().toStdString();
     const QStringList boxes = answerer.asked().mid(boxesBefore);
@@ -188,7 +188,7 @@ TEST_P(NetworkCycleServiceFault, saveWhileTheServiceFails_isKeptAndSentAgain) {
                         "--log", serviceLog_ + QStringLiteral(".silent")}); // what it heard and never answered
         ASSERT_TRUE(service_.waitForReadyRead(10000));
     }
-    child<QToolButton>("tb_save")->click();
+    ASSERT_TRUE(save());
     network::UploadOutbox outbox;
     ASSERT_TRUE(uploadAttempted(1));
     EXPECT_FALSE(outbox.entry("11202612130000002")->uploaded);
@@ -208,7 +208,7 @@ TEST_P(NetworkCycleServiceFault, saveWhileTheServiceFails_isKeptAndSentAgain) {
     ASSERT_TRUE(service_.waitForReadyRead(10000));
     auto* flow = window().findChild<ui::workflow::InspectionNetworkFlow*>();
     ASSERT_TRUE(flow);
-    ASSERT_TRUE(flow->resend("11202612130000002"));
+    flow->resend("11202612130000002");
     ASSERT_TRUE(uploadAttempted(2));
     EXPECT_TRUE(outbox.pending().isEmpty());
     EXPECT_TRUE(outbox.entry("11202612130000002")->uploaded);

@@ -122,7 +122,7 @@ TEST_F(PassageStress, operatorActionsDuringPassages_everyVehicleGivesExactlyOneR
     for (const auto& [name, text] : {std::pair{"le_length", "4600"}, {"le_width", "1800"}, {"le_height", "1450"},
                                      {"le_plateNo", "京A00001"}, {"le_VehicleOwner", "测试"}, {"le_VIN", "LSVAB12345C000001"}})
         child<QLineEdit>(name)->setText(u(text));
-    child<QToolButton>("tb_save")->click();
+    ASSERT_TRUE(save());
     ASSERT_EQ(cycle().statusCode(), status::kSaved);
     view3d->setChecked(true);
 

@@ -37,7 +37,8 @@ TEST_F(ShownRecordTest, shownTruckRecord_keepsItsStandardValuesReadOnly) {
     ASSERT_TRUE(child<QLineEdit>("le_LeftFender")->isEnabled());
     ASSERT_TRUE(child<QLineEdit>("le_CargoboxHeight")->isEnabled());
 
-    window().records().goback(); // the newest record: the demonstration row of an H21 truck
+    // The newest record: the demonstration row of an H21 truck.
+    ASSERT_TRUE(lookUp([](ui::records::RecordsController& records) { records.goback(); }));
     ASSERT_EQ(child<QComboBox>("cb_VehicleType")->currentText(),
               QStringLiteral("H21 中型普通货车"));
     EXPECT_EQ(child<QLineEdit>("le_LeftFender")->text(), QStringLiteral("610"));

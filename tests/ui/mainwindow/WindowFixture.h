@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QWidget>
 
@@ -79,6 +81,19 @@ protected:
     // Slides take 300 ms; wait for the widget to arrive rather than for a fixed time.
     static bool arrives(QWidget* w, QRect place) {
         return QTest::qWaitFor([&] { return w->geometry() == place; }, 3000);
+    }
+    // 保存, waiting until the save has ended: it runs on the station's records thread, and its
+    // boxes and status come once it is done.
+    bool save() {
+        QSignalSpy saved(&window().records(), &ui::records::RecordsController::saveFinished);
+        child<QToolButton>("tb_save")->click();
+        return !saved.isEmpty() || saved.wait(30000);
+    }
+    // A records page lookup (查看上一组检测 and the like), waiting until the record is shown.
+    template <typename Action> bool lookUp(Action action) {
+        QSignalSpy shown(&window().records(), &ui::records::RecordsController::lookupFinished);
+        action(window().records());
+        return !shown.isEmpty() || shown.wait(30000);
     }
     void changeUserTo(const QString& name, const QString& password) {
         auto& page = window().changeUserPage();

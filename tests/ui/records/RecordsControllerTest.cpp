@@ -1,4 +1,5 @@
 #include "ui/records/RecordsController.h"
+#include "ui/records/RecordTableModel.h"
 
 #include "records/MeasurementRecord.h"
 #include "records/PendingSaves.h"
@@ -10,7 +11,10 @@
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +26,25 @@ class RecordsControllerTest : public fixture::RecordsWindowTest {
 protected:
     void SetUp() override {
         fixture::RecordsWindowTest::SetUp();
-        controller = std::make_unique<RecordsController>(window.get(), store, context());
+        controller = std::make_unique<RecordsController>(window.get(), *worker, context());
     }
     void TearDown() override {
         controller.reset();
         fixture::RecordsWindowTest::TearDown();
     }
+    // Each operation runs on the records thread; these wait until its outcome is shown.
+    template <typename Signal> void await(Signal finished, const std::function<void()>& operation) {
+        QSignalSpy done(controller.get(), finished);
+        operation();
+        if (done.isEmpty()) {
+            ASSERT_TRUE(done.wait(20000));
+        }
+    }
+    void save() { await(&RecordsController::saveFinished, [this] { controller->savedata(); }); }
+    void query() { await(&RecordsController::queryFinished, [this] { controller->Query(); }); }
+    void select() { await(&RecordsController::lookupFinished, [this] { controller->QuerySelect(); }); }
+    void back() { await(&RecordsController::lookupFinished, [this] { controller->goback(); }); }
+    void next() { await(&RecordsController::lookupFinished, [this] { controller->gonext(); }); }
     QStringList archive() const {
         return QDir(path(QStringLiteral("DataImages"))).entryList(QDir::Files);
     }
@@ -37,7 +54,7 @@ protected:
 TEST_F(RecordsControllerTest, save_storesTheRecordAndTellsTheOperator) {
     writeFile(QStringLiteral("VMTemp/1.jpg"));
     enter(fixture::sampleFields());
-    controller->savedata();
+    save();
     EXPECT_EQ(statusCodes, QList<int>{9});
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].kind, QStringLiteral("inform"));
@@ -68,9 +85,9 @@ TEST_F(RecordsControllerTest, save_storesTheStationsOwnLineCodeWhenItHasOne) {
                           Case{"07201407090001", QStringLiteral("07"), "07"}}) {
         ui::records::RecordsContext withCode = context();
         withCode.stationLineCode = [own = c.own] { return own; };
-        controller = std::make_unique<RecordsController>(window.get(), store, withCode);
+        controller = std::make_unique<RecordsController>(window.get(), *worker, withCode);
         enter(fixture::sampleFields(QString::fromLatin1(c.serial)));
-        controller->savedata();
+        save();
         const auto found = records::RecordStore().find(QString::fromLatin1(c.serial));
         ASSERT_EQ(found.status, records::RecordStore::Lookup::Found) << c.serial;
         EXPECT_EQ(found.record.lineCode, QString::fromLatin1(c.stored)) << c.serial;
@@ -89,9 +106,13 @@ TEST_F(RecordsControllerTest, save_afterWaitingSaves_saysTheyWentToTheServer) {
         ASSERT_TRUE(queue->put(records::measureRow(fixture::sampleFields(QString::fromLatin1(id)), waitingContext),
                                false));
     records::RecordStore().attachLocalQueue(queue);
+    // The station's records thread takes a handle of its own on the queue when it starts.
+    controller.reset();
+    startWorker();
+    controller = std::make_unique<RecordsController>(window.get(), *worker, context());
 
     enter(fixture::sampleFields());
-    controller->savedata();
+    save();
     records::RecordStore().attachLocalQueue(nullptr);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].text, QStringLiteral("测量记录保存成功；本机暂存的2条测量记录已写入记录服务器"));
@@ -130,7 +151,7 @@ TEST_F(RecordsControllerTest, refusedSave_writesNothingAndReportsInBothModes) {
         remote = c.remote;
         statusCodes.clear();
         messages.clear();
-        controller->savedata();
+        save();
         EXPECT_EQ(statusCodes, QList<int>{c.statusCode});
         if (c.message) {
             ASSERT_EQ(messages.size(), 1);
@@ -166,11 +187,17 @@ TEST_F(RecordsControllerTest, unwritableDatabase_refusesTheSaveAndSavesOnceWrita
     const QString station = QString::fromLatin1(QSqlDatabase::defaultConnection);
     const QString holder = QStringLiteral("holder");
     // The station's connection reopened with these options.
-    const auto reopen = [station](const QString& options) {
-        QSqlDatabase db = QSqlDatabase::database(station, false);
-        db.close();
-        db.setConnectOptions(options);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    const auto reopen = [this, station](const QString& options) {
+        controller.reset();
+        {
+            QSqlDatabase db = QSqlDatabase::database(station, false);
+            db.close();
+            db.setConnectOptions(options);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        }
+        // The records thread copies the connection as it stands now.
+        startWorker();
+        controller = std::make_unique<RecordsController>(window.get(), *worker, context());
     };
     const UnwritableCase cases[] = {
         {"locked by another connection",
@@ -214,7 +241,7 @@ TEST_F(RecordsControllerTest, unwritableDatabase_refusesTheSaveAndSavesOnceWrita
         statusCodes.clear();
         messages.clear();
         c.block();
-        controller->savedata();
+        save();
 
         EXPECT_EQ(statusCodes, QList<int>{10});
         ASSERT_EQ(messages.size(), 1);
@@ -245,12 +272,96 @@ TEST_F(RecordsControllerTest, unwritableDatabase_refusesTheSaveAndSavesOnceWrita
         // Saved again as it stands on the page.
         statusCodes.clear();
         messages.clear();
-        controller->savedata();
+        save();
         EXPECT_EQ(statusCodes, QList<int>{9});
         const auto found = records::RecordStore().find(QStringLiteral("01201407090001"));
         ASSERT_EQ(found.status, records::RecordStore::Lookup::Found);
         EXPECT_EQ(found.record.fields.lengthM, fixture::sampleFields().lengthM);
         EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 3);
+        controller->clearShown();
+        for (const QString& name : archive())
+            QFile::remove(path(QStringLiteral("DataImages/") + name));
+    }
+}
+
+// Another program (here a Python process with its own SQLite connection) holds the station's
+// database in an exclusive transaction while the operator saves. The window goes on: the save
+// returns at once, the event loop keeps running and the status line says the save waits. A
+// lock let go within the bound lets the record in; one held longer fails the save clearly,
+// with nothing written, and the same save succeeds once the program has gone.
+struct OtherProgramCase {
+    const char* name;
+    double holdSeconds;
+    int statusCode;
+    const char* outcome; // the status line's last text, where "正在保存…" stood
+};
+
+TEST_F(RecordsControllerTest, databaseLockedByAnotherProgram_neverHoldsTheWindow) {
+    const QString holderScript = QStringLiteral(
+        "import sqlite3, sys, time\n"
+        "db = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "db.execute('BEGIN EXCLUSIVE')\n"
+        "print('locked', flush=True)\n"
+        "time.sleep(float(sys.argv[2]))\n"
+        "db.execute('ROLLBACK')\n");
+    const auto bound = std::chrono::duration<double>(records::kLockBound).count();
+    const OtherProgramCase cases[] = {
+        {"let go within the bound", 1.5, 9, "测量记录保存成功"},
+        {"held beyond the bound", bound + 30, 10, "测量记录保存失败，未写入任何数据：数据库正被其他程序占用"},
+    };
+    for (const OtherProgramCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(exec(QStringLiteral("delete from MEASURE where id = '01201407090001'")));
+        writeFile(QStringLiteral("VMTemp/1.jpg"));
+        enter(fixture::sampleFields());
+        statusCodes.clear();
+        messages.clear();
+        statusLines.clear();
+        QProcess holder;
+        holder.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"), holderScript, path(QStringLiteral("database.db")),
+                      QString::number(c.holdSeconds)});
+        ASSERT_TRUE(holder.waitForReadyRead(10000)) << "python3 did not take the lock";
+        ASSERT_EQ(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+
+        // The event loop's longest pause while the save waits: a frozen window shows here.
+        QElapsedTimer sinceTick;
+        qint64 longestPause = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longestPause = std::max(longestPause, sinceTick.restart());
+        });
+        QSignalSpy done(controller.get(), &RecordsController::saveFinished);
+        QElapsedTimer took;
+        took.start();
+        controller->savedata();
+        EXPECT_TRUE(controller->saving()) << "the save returned to the window before it was done";
+        sinceTick.start();
+        ticks.start(20);
+        ASSERT_TRUE(done.wait(static_cast<int>((bound + 10) * 1000)));
+        ticks.stop();
+        EXPECT_LT(longestPause, 1000) << "the window was held for " << longestPause << " ms";
+        EXPECT_LT(took.elapsed(), static_cast<qint64>((bound + 5) * 1000));
+
+        EXPECT_EQ(statusCodes, QList<int>{c.statusCode});
+        ASSERT_GE(statusLines.size(), 2) << statusLines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(statusLines.first(), QStringLiteral("正在保存…"));
+        EXPECT_TRUE(statusLines.last().startsWith(QString::fromUtf8(c.outcome)))
+            << statusLines.last().toStdString();
+        holder.kill();
+        holder.waitForFinished();
+        const bool stored = c.statusCode == 9;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE where id = '01201407090001'")),
+                  stored ? 1 : 0);
+        EXPECT_EQ(archive().isEmpty(), !stored);
+
+        if (!stored) {
+            // The program has gone: the same measurement saves as it stands on the page.
+            statusCodes.clear();
+            save();
+            EXPECT_EQ(statusCodes, QList<int>{9});
+            EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE where id = '01201407090001'")), 1);
+        }
         controller->clearShown();
         for (const QString& name : archive())
             QFile::remove(path(QStringLiteral("DataImages/") + name));
@@ -299,7 +410,7 @@ TEST_F(RecordsControllerTest, storedSerialNumber_isReplacedOnlyWhenConfirmed) {
         answerYes = c.answerYes;
         statusCodes.clear();
         messages.clear();
-        controller->savedata();
+        save();
 
         EXPECT_EQ(statusCodes, c.statusCodes);
         if (!c.remote) {
@@ -326,11 +437,11 @@ TEST_F(RecordsControllerTest, storedSerialNumber_isReplacedOnlyWhenConfirmed) {
 TEST_F(RecordsControllerTest, savedWithoutWeighingAndAxles_showsThoseFieldsEmpty) {
     optionsOn = false;
     enter(fixture::sampleFields());
-    controller->savedata();
+    save();
     ASSERT_EQ(statusCodes, QList<int>{9});
     enter(records::FieldTexts{});
     setText("le_Serialnumber", QStringLiteral("01201407090000")); // just below the saved id
-    controller->gonext();
+    next();
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("01201407090001"));
     EXPECT_EQ(text("le_TotalWeight"), QString());
     EXPECT_EQ(text("le_TotalWeight_m"), QString());
@@ -352,8 +463,8 @@ TEST_F(RecordsControllerTest, query_filtersWithBoundTextAndSetsUpTheTable) {
     EXPECT_EQ(widget<QDateEdit>("datestart")->date(), QDate(2014, 12, 28));
     widget<QDateEdit>("datestart")->setDate(QDate(2014, 7, 12));
     widget<QDateEdit>("dateend")->setDate(QDate(2014, 7, 12));
-    controller->Query();
-    QSqlQueryModel* model = controller->queryModel();
+    query();
+    ui::records::RecordTableModel* model = controller->queryModel();
     auto* table = widget<QTableView>("tableView");
     ASSERT_EQ(table->model(), model);
     ASSERT_EQ(model->rowCount(), 1);
@@ -372,7 +483,7 @@ TEST_F(RecordsControllerTest, query_filtersWithBoundTextAndSetsUpTheTable) {
 
     for (const char* hostile : {"' or 1=1 --", "%", "_", "\"", "京A'); drop table MEASURE; --"}) {
         setText("platenumberquery", QString::fromUtf8(hostile));
-        controller->Query();
+        query();
         EXPECT_EQ(model->rowCount(), 0) << hostile;
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 2);
@@ -394,14 +505,14 @@ TEST_F(RecordsControllerTest, laneQuery_showsOneLaneOrEveryLane) {
     };
     for (const Case& c : {Case{"", 2}, Case{"WW", 2}, Case{" WW ", 2}, Case{"01", 0}, Case{"W%", 0}}) {
         setText("lanequery", QString::fromLatin1(c.lane));
-        controller->Query();
+        query();
         EXPECT_EQ(controller->queryModel()->rowCount(), c.rows) << '"' << c.lane << '"';
     }
 }
 
 TEST_F(RecordsControllerTest, selectWithoutCurrentRow_showsTheNewestRecordLocked) {
     widget<QCheckBox>("cb_3d2d")->setChecked(true);
-    controller->QuerySelect();
+    select();
     EXPECT_EQ(queryPageToggles, 1);
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201411020900"));
     EXPECT_EQ(text("le_plateNo"), QStringLiteral("京B67890"));
@@ -427,13 +538,13 @@ TEST_F(RecordsControllerTest, doubleClickedRow_showsThatRecordWithItsPicture) {
     ASSERT_TRUE(exec(QStringLiteral("update MEASURE set CapImg1 = '%1' where id = 'WW201405220900'")
                          .arg(path(QStringLiteral("front.jpg")))));
     widget<QDateEdit>("datestart")->setDate(QDate(2014, 1, 1));
-    controller->Query();
+    query();
     auto* table = widget<QTableView>("tableView");
     window->show();
     ASSERT_EQ(controller->queryModel()->rowCount(), 2);
     const QModelIndex first = controller->queryModel()->index(0, 1);
     table->setCurrentIndex(first);
-    emit table->doubleClicked(first);
+    await(&RecordsController::lookupFinished, [&] { emit table->doubleClicked(first); });
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201405220900"));
     EXPECT_TRUE(replayed.isEmpty()); // 三维轮廓 not ticked
     auto* front = widget<QLabel>("widget_FrontImage");
@@ -443,21 +554,21 @@ TEST_F(RecordsControllerTest, doubleClickedRow_showsThatRecordWithItsPicture) {
 }
 
 TEST_F(RecordsControllerTest, previousAndNext_stopAtTheEndsWithFieldsUnchangedButLocked) {
-    controller->gonext(); // empty serial: the oldest
+    next(); // empty serial: the oldest
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201405220900"));
-    controller->gonext();
+    next();
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201411020900"));
-    controller->gonext(); // beyond the last
+    next(); // beyond the last
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201411020900"));
     EXPECT_EQ(text("le_plateNo"), QStringLiteral("京B67890"));
-    controller->goback();
+    back();
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("WW201405220900"));
 
     controller->clearShown();
     EXPECT_FALSE(controller->recordShown());
     enter(fixture::sampleFields(QStringLiteral("AA000"))); // below every stored id
     widget("le_plateNo")->setEnabled(true);
-    controller->goback();
+    back();
     EXPECT_EQ(text("le_Serialnumber"), QStringLiteral("AA000"));
     EXPECT_EQ(text("le_plateNo"), QStringLiteral("京C33333"));
     EXPECT_FALSE(widget("le_plateNo")->isEnabled());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/DatabaseWorker.h"
+#include "records/LockWait.h"
 #include "records/RecordStore.h"
 #include "ui/records/RecordsContext.h"
 
@@ -25,6 +27,8 @@ class RecordsWindowTest : public RecordDatabaseTest {
 protected:
     // The store the station would hand the pages: the test database's default connection.
     ::records::RecordStore store;
+    // The station's records thread over a copy of that connection.
+    std::unique_ptr<::records::DatabaseWorker> worker;
     struct Message {
         QString kind; // "warn" or "inform"
         QString title;
@@ -33,6 +37,7 @@ protected:
 
     void SetUp() override {
         RecordDatabaseTest::SetUp();
+        startWorker();
         window = std::make_unique<QWidget>();
         for (const char* name : {"le_Serialnumber",
                                  "le_plateNo",
@@ -87,7 +92,15 @@ protected:
     }
     void TearDown() override {
         window.reset();
+        worker.reset();
         RecordDatabaseTest::TearDown();
+    }
+    // A records thread made anew copies the default connection as it stands now (reopened
+    // with other options, or with a local queue attached).
+    void startWorker() {
+        worker.reset();
+        worker = std::make_unique<::records::DatabaseWorker>(
+            QString::fromLatin1(QSqlDatabase::defaultConnection), ::records::kStatementLockWait);
     }
 
     template <typename T> T* add(const char* name) {
@@ -165,6 +178,7 @@ protected:
             return answerYes;
         };
         c.now = [] { return QDateTime(QDate(2014, 12, 28), QTime(16, 47, 49)); };
+        c.status = [this](const QString& text) { statusLines.append(text); };
         return c;
     }
 
@@ -175,6 +189,7 @@ protected:
     QString templatePath = QStringLiteral(PROFILON_SOURCE_DIR "/html/printMeasureQB.htm");
     QList<int> statusCodes;
     QList<Message> messages;
+    QStringList statusLines;
     QStringList replayed;
     int queryPageToggles = 0;
 };

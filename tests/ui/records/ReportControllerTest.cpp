@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QUrl>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +21,7 @@ class ReportControllerTest : public fixture::RecordsWindowTest {
 protected:
     void SetUp() override {
         fixture::RecordsWindowTest::SetUp();
-        records = std::make_unique<RecordsController>(window.get(), store, context());
+        records = std::make_unique<RecordsController>(window.get(), *worker, context());
     }
     void TearDown() override {
         records.reset();
@@ -33,7 +35,9 @@ protected:
 };
 
 TEST_F(ReportControllerTest, shownRecord_printsItsStoredTimeAndPictures) {
+    QSignalSpy shown(records.get(), &RecordsController::lookupFinished);
     records->QuerySelect(); // the newest demonstration record
+    ASSERT_TRUE(shown.wait(20000));
     ASSERT_TRUE(report(context())->buildReport());
     const QString plain = widget<QTextBrowser>("webView4Print")->toPlainText();
     EXPECT_TRUE(plain.contains(QStringLiteral("WW201411020900")));
