@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -493,6 +494,38 @@ TEST_F(RecordsControllerTest, query_filtersWithBoundTextAndSetsUpTheTable) {
     EXPECT_EQ(text("platenumberquery"), QString());
     EXPECT_EQ(text("vinquery"), QStringLiteral("EFG"));
     EXPECT_EQ(widget<QDateEdit>("dateend")->date(), QDate(2014, 12, 28));
+}
+
+// A long day's records come over a page at a time as the table is scrolled, each row once and
+// in the statement's order, and a query run again starts from its first page.
+TEST_F(RecordsControllerTest, manyRecords_comePageByPageAsTheTableScrolls) {
+    ASSERT_TRUE(exec(QStringLiteral("begin")));
+    for (int i = 0; i < 600; ++i)
+        ASSERT_TRUE(exec(QStringLiteral("insert into MEASURE (id, carnumber, vehicleId, time) values "
+                                        "('%1', '京D%1', 'V', '2014-1228 08:00')")
+                             .arg(i, 5, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(exec(QStringLiteral("commit")));
+    ui::records::RecordTableModel* model = controller->queryModel();
+    for (int run = 0; run < 2; ++run) {
+        query();
+        EXPECT_EQ(model->rowCount(), 256) << "the first page";
+        ASSERT_TRUE(model->canFetchMore());
+        while (model->canFetchMore()) {
+            const int before = model->rowCount();
+            model->fetchMore();
+            EXPECT_FALSE(model->canFetchMore()) << "a second fetch while one is on its way";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > before || !model->canFetchMore(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model->canFetchMore() || model->rowCount() == 600; }, 10000));
+        }
+        ASSERT_EQ(model->rowCount(), 600) << "run " << run;
+        QStringList ids;
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids << model->id(row);
+        ids.removeDuplicates();
+        EXPECT_EQ(ids.size(), 600);
+        EXPECT_EQ(model->columnCount(), 41);
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("车牌号"));
+    }
 }
 
 TEST_F(RecordsControllerTest, laneQuery_showsOneLaneOrEveryLane) {
