@@ -160,5 +160,24 @@ TEST(ControlCommandsLifeTest, link_reachesTheLinkControlOrIsRefused) {
                          {"left", "down"}, {"front", "garbage"}, {"middle", "up"}}));
 }
 
+// "line INSTRUMENT FAULT" likewise reaches the lane's instruments, or is refused.
+TEST(ControlCommandsLifeTest, line_reachesTheInstrumentsOrIsRefused) {
+    LaneTraffic traffic(21000);
+    ControlCommands commands(testing::shippedCatalogue(), traffic, [] { return QJsonObject{}; });
+    EXPECT_NE(commands.handle("line weighing down").answer["error"].toString().indexOf("no serial instruments"), -1);
+    std::vector<std::pair<std::string, std::string>> asked;
+    commands.setLineControl([&](std::string_view instrument, std::string_view fault) -> std::string {
+        asked.emplace_back(instrument, fault);
+        return fault == "down" || fault == "up" ? "" : "the line fault is down or up";
+    });
+    const QJsonObject down = commands.handle("line weighing down").answer;
+    EXPECT_TRUE(down["ok"].toBool());
+    EXPECT_EQ(down["instrument"].toString(), QStringLiteral("weighing"));
+    EXPECT_EQ(down["line"].toString(), QStringLiteral("down"));
+    EXPECT_FALSE(commands.handle("line weighing sideways").answer["ok"].toBool());
+    EXPECT_NE(commands.handle("line weighing").answer["error"].toString().indexOf("usage: line"), -1);
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"weighing", "down"}, {"weighing", "sideways"}}));
+}
+
 } // namespace
 } // namespace lanesim

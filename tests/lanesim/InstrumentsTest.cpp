@@ -4,6 +4,7 @@
 #include "tools/lanesim/AxleTreadle.h"
 #include "tools/lanesim/InstrumentFrames.h"
 #include "tools/lanesim/InstrumentStreams.h"
+#include "tools/lanesim/LaneInstruments.h"
 #include "tools/lanesim/LedFrameDecoder.h"
 #include "tools/lanesim/LiveLane.h"
 #include "tools/lanesim/ModbusPeer.h"
@@ -12,6 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lanesim {
 namespace {
@@ -218,6 +228,75 @@ TEST(InstrumentFrames, emptyLane_showsEveryCurtainBeamFree) {
     std::vector<TrafficEvent> events;
     lane.tick(events);
     EXPECT_EQ(lane.scan().curtain, std::vector<std::uint8_t>(12, 0xFF));
+}
+
+} // namespace
+} // namespace lanesim
+
+// ---- an instrument's line taken down and brought back ----
+
+namespace lanesim {
+namespace {
+
+// What a station reads from a serial device path within a while: the bytes, and whether the
+// line hung up (read gave 0 or an error other than "nothing yet").
+struct Reading {
+    std::string bytes;
+    bool hungUp = false;
+};
+Reading readFor(int fd, int ms) {
+    Reading r;
+    for (int waited = 0; waited < ms; waited += 10) {
+        QCoreApplication::processEvents();
+        char buffer[256];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            r.bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            r.hungUp = true;
+            return r;
+        }
+        QThread::msleep(10);
+    }
+    return r;
+}
+
+// Taken down, the line hangs up under the station and its link goes, as an unplugged adapter's
+// name does; brought back, the same link leads to a new line that carries the instrument again.
+TEST(InstrumentLines, downHangsUpAndRemovesTheLink_upLeadsTheSameLinkToANewLine) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QJsonObject> events;
+    LaneInstruments instruments(InstrumentLaneConfig{}, [&](const QJsonObject& e) { events.push_back(e); });
+    QString error;
+    ASSERT_TRUE(instruments.open(&error, dir.path())) << error.toStdString();
+    const QString link = dir.filePath(QStringLiteral("weighing"));
+    EXPECT_EQ(instruments.paths()["weighing"].toString(), link);
+    const QString firstLine = QFileInfo(link).symLinkTarget();
+    ASSERT_TRUE(firstLine.startsWith(QStringLiteral("/dev/pts/"))) << firstLine.toStdString();
+
+    const int station = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(station, 0);
+    EXPECT_EQ(instruments.setLineFault("weighing", "down"), "");
+    EXPECT_TRUE(readFor(station, 1000).hungUp);
+    EXPECT_FALSE(QFileInfo::exists(link));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"].toString(), QStringLiteral("line"));
+    EXPECT_EQ(events.back()["fault"].toString(), QStringLiteral("down"));
+    ::close(station);
+
+    EXPECT_EQ(instruments.setLineFault("weighing", "up"), "");
+    ASSERT_TRUE(QFileInfo::exists(link));
+    const int again = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(again, 0);
+    LiveLane lane(testing::shippedLane(), SensorNoise{}, 1);
+    instruments.scan(lane);
+    EXPECT_EQ(readFor(again, 500).bytes.substr(0, 1), "\x02") << "a weight frame on the new line";
+    ::close(again);
+
+    EXPECT_NE(instruments.setLineFault("scale", "down").find("no instrument"), std::string::npos);
+    EXPECT_NE(instruments.setLineFault("weighing", "sideways").find("down or up"), std::string::npos);
+    EXPECT_EQ(instruments.setLineFault("weighing", "up"), "") << "up on a line that is up changes nothing";
 }
 
 } // namespace

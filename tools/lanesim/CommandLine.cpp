@@ -179,6 +179,15 @@ const std::map<std::string, Option>& allOptions() {
               return std::string();
           },
           kServe, false}},
+        {"--instrument-links",
+         {[](CommandLine& cl, const std::string& value) -> std::string {
+              if (value.empty())
+                  return "--instrument-links takes a folder";
+              cl.serve.instrumentLinks = value;
+              cl.serve.instruments = true;
+              return std::string();
+          },
+          kServe}},
         {"--cameras",
          {[](CommandLine& cl, const std::string&) {
               cl.serve.cameras = true;
@@ -292,7 +301,7 @@ std::string usageText() {
            "                 [--phase P|L,R,F] [--approach MM]\n"
            "  lanesim serve [--ini PATH] [--vehicle CODE [--speed MM_PER_S] [--count N]]\n"
            "                [--after SECONDS] [--control PORT] [--serial] [--instruments] [--cameras]\n"
-           "                [--camera-digest]\n"
+           "                [--camera-digest] [--instrument-links DIR]\n"
            "                [--seed N] [--noise MM] [--dropout P] [--blind-beam SIDE:STEP] [--catalogue PATH]\n"
            "                [--phase P|L,R,F] [--approach MM]\n"
            "record drives a catalogue vehicle through the simulated lane and writes the passage\n"
@@ -301,12 +310,15 @@ std::string usageText() {
            "ini's section TCP addresses (port 0: any free port, the same for both side\n"
            "scanners), or pseudo-terminals with --serial; --instruments adds the light curtain,\n"
            "distance sensor, axle treadle, weighing indicator and serial LED board on\n"
-           "pseudo-terminals (their paths in the \"listening\" line); --cameras the two lane cameras,\n"
+           "pseudo-terminals (their paths in the \"listening\" line; with --instrument-links DIR, links\n"
+           "DIR/weighing and so on that follow a line taken down and up by the control channel's\n"
+           "\"line INSTRUMENT down|up\"); --cameras the two lane cameras,\n"
            "HTTP on 127.0.0.1 (GET /snapshot.jpg, login admin:plover by HTTP Basic authentication, by\n"
            "Digest with --camera-digest, which implies --cameras). The lane stays empty for --after\n"
            "seconds (12), then drives --count vehicles (1 with --vehicle) one after another;\n"
-           "the control channel on 127.0.0.1:PORT takes \"vehicle CODE SPEED\", \"status\" and\n"
-           "\"quit\" lines. Events are printed as JSON lines; SIGINT or SIGTERM stop it.\n"
+           "the control channel on 127.0.0.1:PORT takes \"vehicle CODE SPEED\", \"link SCANNER FAULT\",\n"
+           "\"line INSTRUMENT FAULT\", \"status\" and \"quit\" lines. Events are printed as JSON\n"
+           "lines; SIGINT or SIGTERM stop it.\n"
            "Each passage starts its vehicle at a random approach (1000 to 3000 mm before the side\n"
            "plane) and runs each scanner on a clock of its own (random phase, rate within 100 ppm),\n"
            "all drawn from the seed; --phase fixes the scanners' phases (a fraction of a scan) with\n"

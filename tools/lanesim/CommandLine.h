@@ -15,6 +15,7 @@ struct ServeOptions {
     std::optional<int> controlPort; // the control channel's port on 127.0.0.1; 0: any free one
     bool serial = false;            // pseudo-terminals instead of TCP servers
     bool instruments = false;       // the serial instruments on pseudo-terminals as well
+    std::string instrumentLinks;    // they are reached through links in this folder (implies them)
     bool cameras = false;           // the two lane cameras over HTTP as well
     bool cameraDigest = false;      // the cameras ask for the login by Digest, not Basic
 };

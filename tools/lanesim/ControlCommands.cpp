@@ -58,12 +58,23 @@ ControlReply ControlCommands::handle(std::string_view line) {
                             {"scanner", QString::fromUtf8(w[1].data(), static_cast<qsizetype>(w[1].size()))},
                             {"link", QString::fromUtf8(w[2].data(), static_cast<qsizetype>(w[2].size()))}}};
     }
+    if (w[0] == "line") {
+        if (w.size() != 3)
+            return {refusal("usage: line lightCurtain|pinSensor|axleDistance|weighing|ledBoard down|up")};
+        if (!lineControl_)
+            return {refusal("this lane has no serial instruments (serve --instruments)")};
+        if (const std::string error = lineControl_(w[1], w[2]); !error.empty())
+            return {refusal(error)};
+        return {QJsonObject{{"ok", true},
+                            {"instrument", QString::fromUtf8(w[1].data(), static_cast<qsizetype>(w[1].size()))},
+                            {"line", QString::fromUtf8(w[2].data(), static_cast<qsizetype>(w[2].size()))}}};
+    }
     if (w[0] == "status" && w.size() == 1)
         return {status_()};
     if (w[0] == "quit" && w.size() == 1)
         return {QJsonObject{{"ok", true}, {"quit", true}}, true};
     return {refusal("unknown command \"" + std::string(line) +
-                    "\"; known: vehicle CODE SPEED, link SCANNER FAULT, status, quit")};
+                    "\"; known: vehicle CODE SPEED, link SCANNER FAULT, line INSTRUMENT FAULT, status, quit")};
 }
 
 QJsonObject ControlCommands::queueVehicle(std::string_view code, std::string_view speedText) {

@@ -7,6 +7,9 @@
 //   link SCANNER FAULT   SCANNER left, right or front; FAULT down (the link is cut and no
 //                        connection taken), garbage (connections taken, only garbage sent) or
 //                        up (as it should be)    -> {"ok":true,"scanner":..,"link":..}
+//   line INSTRUMENT FAULT  INSTRUMENT lightCurtain, pinSensor, axleDistance, weighing or
+//                        ledBoard; FAULT down (its line vanishes) or up (it is back)
+//                        -> {"ok":true,"instrument":..,"line":..}
 // Anything else, or bad arguments -> {"ok":false,"error":"..."}. Words are separated by blanks;
 // a trailing carriage return is ignored, so a terminal's line ends work too.
 
@@ -30,6 +33,8 @@ public:
     using StatusSource = std::function<QJsonObject()>;
     // Puts a fault on a scanner's link; returns an error text, empty when done.
     using LinkControl = std::function<std::string(std::string_view scanner, std::string_view fault)>;
+    // Puts a fault on a serial instrument's line; returns an error text, empty when done.
+    using LineControl = std::function<std::string(std::string_view instrument, std::string_view fault)>;
 
     // All of them must outlive this object. lane: vehicles that do not fit are refused.
     ControlCommands(const Catalogue& catalogue, LaneTraffic& traffic, StatusSource status,
@@ -37,6 +42,7 @@ public:
 
     ControlReply handle(std::string_view line);
     void setLinkControl(LinkControl control) { linkControl_ = std::move(control); }
+    void setLineControl(LineControl control) { lineControl_ = std::move(control); }
 
 private:
     QJsonObject queueVehicle(std::string_view code, std::string_view speed);
@@ -46,6 +52,7 @@ private:
     StatusSource status_;
     const LaneConfig* lane_;
     LinkControl linkControl_;
+    LineControl lineControl_;
 };
 
 } // namespace lanesim

@@ -3,6 +3,8 @@
 #include "tools/lanesim/AxleTreadle.h"
 #include "tools/lanesim/PtyLine.h"
 
+#include <QDir>
+
 namespace lanesim {
 namespace {
 
@@ -55,10 +57,12 @@ LaneInstruments::~LaneInstruments() {
             l->disconnect(this);
 }
 
-bool LaneInstruments::open(QString* error) {
+bool LaneInstruments::open(QString* error, const QString& linkDir) {
     for (InstrumentId id : kInstruments) {
         auto* l = new PtyLine(QString::fromLatin1(instrumentName(id)), 512, this);
         lines_[static_cast<std::size_t>(id)] = l;
+        if (!linkDir.isEmpty())
+            l->setLink(QDir(linkDir).filePath(QString::fromLatin1(instrumentName(id))));
         if (!l->open(error)) {
             for (PtyLine*& opened : lines_) {
                 delete opened;
@@ -80,6 +84,30 @@ QJsonObject LaneInstruments::paths() const {
         if (const PtyLine* l = line(id))
             json.insert(instrumentName(id), l->path());
     return json;
+}
+
+std::string LaneInstruments::setLineFault(std::string_view instrument, std::string_view fault) {
+    PtyLine* l = nullptr;
+    for (InstrumentId id : kInstruments)
+        if (instrument == instrumentName(id))
+            l = line(id);
+    if (!l)
+        return "no instrument \"" + std::string(instrument) +
+               "\" (lightCurtain, pinSensor, axleDistance, weighing, ledBoard)";
+    if (fault == "down") {
+        l->close();
+    } else if (fault == "up") {
+        QString error;
+        if (!l->isOpen() && !l->open(&error))
+            return error.toStdString();
+    } else {
+        return "the line fault is down or up, not \"" + std::string(fault) + "\"";
+    }
+    sink_(QJsonObject{{"event", "line"},
+                      {"instrument", l->name()},
+                      {"fault", QString::fromUtf8(fault.data(), static_cast<qsizetype>(fault.size()))},
+                      {"path", l->path()}});
+    return {};
 }
 
 void LaneInstruments::scan(const LiveLane& lane) {

@@ -16,6 +16,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace lanesim {
 
@@ -37,7 +39,13 @@ public:
     ~LaneInstruments() override;
 
     // Opens the five pseudo-terminals; false with a message (nothing left open) otherwise.
-    bool open(QString* error);
+    // linkDir: where each is reached through a link of its name, kept across a line's
+    // "down" and "up"; empty: the pseudo-terminals themselves.
+    bool open(QString* error, const QString& linkDir = {});
+    // A fault on an instrument's line (named as in paths()): "down" closes its pseudo-terminal,
+    // as an unplugged adapter vanishes; "up" opens a new one (behind the same link). Returns an
+    // error text, empty when done.
+    std::string setLineFault(std::string_view instrument, std::string_view fault);
     // {"lightCurtain":"/dev/pts/9",...}
     QJsonObject paths() const;
     // After each scan of the lane.

@@ -34,6 +34,11 @@ LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const
     commands_.setLinkControl([this](std::string_view scanner, std::string_view fault) {
         return setLinkFault(scanner, fault);
     });
+    commands_.setLineControl([this](std::string_view instrument, std::string_view fault) -> std::string {
+        if (!instruments_)
+            return "this lane has no serial instruments (serve --instruments)";
+        return instruments_->setLineFault(instrument, fault);
+    });
     timer_.setTimerType(Qt::PreciseTimer);
     if (setup_.sideClocks) {
         timer_.setInterval(kScanIntervalMs / kStepsPerScan);
@@ -84,7 +89,7 @@ bool LaneServer::start(QString* error) {
         InstrumentLaneConfig config;
         config.treadle.line = lane_.lane().calibration.front.front2Start;
         instruments_ = new LaneInstruments(config, sink_, this);
-        if (!instruments_->open(error))
+        if (!instruments_->open(error, setup_.instrumentLinks))
             return abandon();
     }
     if (setup_.cameras && !openCameras(error))

@@ -39,6 +39,7 @@ struct ServeSetup {
     ServeEndpoints endpoints;
     bool serial = false;                // pseudo-terminals instead of TCP servers
     bool instruments = false;           // the serial instruments on pseudo-terminals
+    QString instrumentLinks;            // reached through links in this folder (empty: none)
     bool cameras = false;               // the two lane cameras over HTTP on 127.0.0.1
     bool cameraDigest = false;          // they ask for the login by Digest authentication
     std::optional<quint16> controlPort; // none: no control channel; 0: any free port

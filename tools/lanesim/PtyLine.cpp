@@ -2,6 +2,8 @@
 
 #include "platform/Logging.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,14 @@ bool PtyLine::open(QString* error) {
     writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &PtyLine::flush);
+    if (!linkPath_.isEmpty()) {
+        // Made beside its place and renamed over it, so the name never points nowhere.
+        const QByteArray link = QFile::encodeName(linkPath_);
+        const QByteArray made = link + ".new";
+        ::unlink(made.constData());
+        if (::symlink(path, made.constData()) != 0 || ::rename(made.constData(), link.constData()) != 0)
+            return fail("symlink");
+    }
     return true;
 }
 
@@ -67,6 +77,8 @@ void PtyLine::close() {
     readNotifier_.reset();
     writeNotifier_.reset();
     pending_.clear();
+    if (!linkPath_.isEmpty() && master_ >= 0)
+        ::unlink(QFile::encodeName(linkPath_).constData());
     if (slave_ >= 0)
         ::close(slave_);
     if (master_ >= 0)

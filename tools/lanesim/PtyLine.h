@@ -3,7 +3,9 @@
 // A serial line simulated by a pseudo-terminal: the station opens the slave side (path()) as
 // it opens a COM port; the simulator reads and writes the master side. Raw, no echo, no line
 // editing. The simulator holds the slave open itself, so a station closing and reopening the
-// port between runs does not hang the line up.
+// port between runs does not hang the line up. With a link path the line is also reached
+// through a symbolic link that follows it when it is opened anew (as a USB adapter that is
+// plugged in again keeps its name under /dev/serial/by-id), and that goes while it is closed.
 
 #include <QByteArray>
 #include <QObject>
@@ -25,9 +27,13 @@ public:
     explicit PtyLine(QString name, std::size_t maxPending = 512, QObject* parent = nullptr);
     ~PtyLine() override;
 
+    // Before open: the link to keep pointing at the line.
+    void setLink(QString linkPath) { linkPath_ = std::move(linkPath); }
     bool open(QString* error);
     void close();
-    QString path() const { return slavePath_; }
+    bool isOpen() const { return master_ >= 0; }
+    // Where a station opens the line: the link when there is one, else the slave side.
+    QString path() const { return linkPath_.isEmpty() ? slavePath_ : linkPath_; }
     const QString& name() const { return name_; }
 
     // false when the line is closed or its output is backed up (the bytes are dropped).
@@ -46,6 +52,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
+    QString linkPath_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::string pending_;

@@ -72,6 +72,7 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     setup.endpoints = *endpoints;
     setup.serial = cl.serve.serial;
     setup.instruments = cl.serve.instruments;
+    setup.instrumentLinks = QString::fromStdString(cl.serve.instrumentLinks);
     setup.cameras = cl.serve.cameras;
     setup.cameraDigest = cl.serve.cameraDigest;
     if (cl.serve.controlPort)
