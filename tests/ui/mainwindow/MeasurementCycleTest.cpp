@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -299,6 +300,32 @@ TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_areRetriedYellowAndComeBack
     ASSERT_FALSE(laneEvent("listening", 10000).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return all(Colour::Green); }, 25000))
         << int(light(L::Front)) << int(light(L::Left)) << int(light(L::Right));
+}
+
+// A side scanner that stays connected but sends nothing a scan can be read from (a wrong
+// protocol set at the scanner, a failing unit): its light turns red within 4 s and the status
+// line names it, while the other links stay green; once it sends scans again it is green.
+TEST_F(MeasurementCycle, scannerSendingGarbage_turnsItsLightRedWithin4sAndGreenWhenItRecovers) {
+    using L = ui::workflow::StatusLights;
+    loginAsUser();
+    state_.setRemoteControlMode(true);
+    window().show();
+    child<QToolButton>("tb_SystemInit")->click();
+    ASSERT_TRUE(cycle().systemStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return light(L::Right) == Colour::Green; }, 10000));
+    QTest::qWait(3500); // the units' start sequence is done: they read scans
+
+    laneCommand(QStringLiteral("link right garbage"));
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return light(L::Right) == Colour::Red; }, 8000)) << int(light(L::Right));
+    EXPECT_LT(since.elapsed(), 4500) << "the light turned red after " << since.elapsed() << " ms";
+    EXPECT_TRUE(info().contains(u("右侧雷达"))) << info().toStdString();
+    EXPECT_EQ(light(L::Left), Colour::Green);
+    EXPECT_EQ(light(L::Front), Colour::Green);
+
+    laneCommand(QStringLiteral("link right up"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return light(L::Right) == Colour::Green; }, 25000)) << int(light(L::Right));
 }
 
 namespace {

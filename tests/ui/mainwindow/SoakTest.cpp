@@ -1,12 +1,15 @@
 // A day at the lane in a row: the station in inspection-network mode measures vehicle after
 // vehicle of every catalogue class through the simulated lane, driven as an operator drives it
-// (获取信息, 开始测量, the vehicle through the lane, 保存). Every tenth vehicle a scanner's link
-// (left, right, front in turn) is cut under it and restored: that passage must be refused with
-// its code and nothing of it stored, and the link must come back by itself for the next vehicle.
-// Afterwards every other measurement must be in the database with its record files and pictures
-// and uploaded, and the process must not have grown: resident memory after the last vehicle
-// within 10 % of that after vehicle 20, and no more threads or open files than it ever held over
-// the first 20 vehicles.
+// (获取信息, 开始测量, the vehicle through the lane, 读取质量 from the weighing indicator, 保存).
+// Every tenth vehicle has a fault injected under it, in turn a scanner's link cut and restored
+// (left, right, front) and the weighing indicator's serial line closed and reopened. A passage
+// that lost a scanner must be refused with its code and nothing of it stored, and the link must
+// come back by itself for the next vehicle; a vehicle whose indicator line went away must see
+// its live weight go blank and come back once the line is reopened, and is weighed and stored as
+// every other. Afterwards every other measurement must be in the database with its record files,
+// pictures and weight, and uploaded, once, and the process must not have grown: resident memory
+// after the last vehicle within 10 % of that after vehicle 20, and no more threads or open files
+// than it ever held over the first 20 vehicles.
 //
 // PROFILON_SOAK_VEHICLES sets how many vehicles (default 3, the sample CI runs; `scripts/soak`
 // runs 200), PROFILON_SOAK_REPORT names a file that receives one line per vehicle.
@@ -28,9 +31,11 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include <malloc.h>
@@ -82,21 +87,43 @@ struct Registered {
     const lanesim::VehicleModel* model = nullptr;
 };
 
-// Every this many vehicles, one has a scanner's link cut under it.
+// Every this many vehicles, one has a fault injected under it: the faults below in turn.
 constexpr int kFaultEvery = 10;
-struct LinkFault {
-    const char* scanner; // as the simulator's "link" command names it
+struct Fault {
+    const char* scanner; // as the simulator's "link" command names it; null: the weighing line
     ui::workflow::StatusLights::Light light;
 };
-constexpr LinkFault kLinkFaults[] = {{"left", ui::workflow::StatusLights::Left},
-                                     {"right", ui::workflow::StatusLights::Right},
-                                     {"front", ui::workflow::StatusLights::Front}};
+constexpr Fault kFaults[] = {{"left", ui::workflow::StatusLights::Left},
+                             {nullptr, ui::workflow::StatusLights::Left},
+                             {"right", ui::workflow::StatusLights::Right},
+                             {nullptr, ui::workflow::StatusLights::Left},
+                             {"front", ui::workflow::StatusLights::Front}};
+const Fault* faultFor(int vehicle) {
+    if ((vehicle + 1) % kFaultEvery != 0)
+        return nullptr;
+    return &kFaults[static_cast<size_t>((vehicle + 1) / kFaultEvery - 1) % std::size(kFaults)];
+}
 
 class Soak : public fixture::LaneWindowTest {
 protected:
     static constexpr int kSpeed = 1200; // mm/s, below the over-speed limit with room for a loaded machine
     QProcess service_;
     int servicePort_ = 0;
+    // The simulator's instruments are reached through links here, which follow a line taken
+    // down and brought back as a station's device names follow an adapter plugged in again.
+    QTemporaryDir instrumentLinks_;
+
+    Soak() { laneOptions_ = {"--instrument-links", instrumentLinks_.path()}; }
+
+    // The weighing indicator on COM5, read all the time; 读取质量 takes its weight.
+    void attachWeighingIndicator() {
+        std::ofstream("RAZ4odevIzaruv.ini", std::ios::app)
+            << "\n[SerialDevices]\nCOM5=" << QDir(instrumentLinks_.path()).filePath("weighing").toStdString() << "\n";
+        userStore_->setValue("V1.0/MeasureWeight", "true");
+        userStore_->setValue("V1.0/CheckWeight", "true");
+        userStore_->setValue("V1.0/WeightComPort", 5);
+        userStore_->setValue("V1.0/WeightBaud", 4800);
+    }
 
     void TearDown() override {
         if (service_.state() != QProcess::NotRunning) {
@@ -164,6 +191,7 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
     userStore_->setValue("V1.0/Endpoint",
                          QStringLiteral("http://127.0.0.1:%1/jcjklw/services/jcjkService?wsdl").arg(servicePort_));
     userStore_->setValue("V1.0/NetworkTimeout", 5);
+    attachWeighingIndicator();
     loginAsUser();
     fixture::ModalAnswerer answerer;
     window().show();
@@ -226,9 +254,9 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
         clock.start();
 
         child<QToolButton>("tb_next")->click();
-        // "下一次测量" leaves the last vehicle's serial number in its box, and a query with a
-        // serial number in it asks for that one: the operator empties it and types the plate.
-        child<QLineEdit>("le_Serialnumber")->clear();
+        // The last vehicle's serial number and plate go, so the query asks for this one.
+        EXPECT_TRUE(field("le_Serialnumber").isEmpty()) << "vehicle " << v;
+        EXPECT_TRUE(field("le_plateNo").isEmpty()) << "vehicle " << v;
         child<QLineEdit>("le_plateNo")->setText(vehicle.plate);
         child<QComboBox>("cb_PlateNoType")->setEditText(QStringLiteral("01"));
         child<QToolButton>("tb_QueryVehicleInfo")->click();
@@ -242,32 +270,48 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
 
         const int resultsBefore = results;
         drive(vehicle.model->code.c_str(), kSpeed);
-        if ((v + 1) % kFaultEvery == 0) {
+        const Fault* fault = faultFor(v);
+        if (fault && fault->scanner) {
             // The link is cut while the vehicle is in the lane, and restored half a second later.
-            const LinkFault& fault = kLinkFaults[static_cast<size_t>((v + 1) / kFaultEvery - 1) % std::size(kLinkFaults)];
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return window().station().cycle().state() == station::CycleState::Measuring; }, 60000))
                 << "vehicle " << v << " never entered: " << info().toStdString();
             QTest::qWait(500);
-            laneCommand(QStringLiteral("link %1 down").arg(QLatin1String(fault.scanner)));
+            laneCommand(QStringLiteral("link %1 down").arg(QLatin1String(fault->scanner)));
             QTest::qWait(500);
-            laneCommand(QStringLiteral("link %1 up").arg(QLatin1String(fault.scanner)));
+            laneCommand(QStringLiteral("link %1 up").arg(QLatin1String(fault->scanner)));
             ASSERT_TRUE(QTest::qWaitFor([&] { return results > resultsBefore; }, 120000))
-                << "vehicle " << v << " (" << code.toStdString() << ", " << fault.scanner
+                << "vehicle " << v << " (" << code.toStdString() << ", " << fault->scanner
                 << " link cut) gave no outcome: " << info().toStdString();
             EXPECT_EQ(latest->status, engine::MeasurementStatus::ScannerLost)
-                << "vehicle " << v << " (" << fault.scanner << " link cut) was not refused";
+                << "vehicle " << v << " (" << fault->scanner << " link cut) was not refused";
             EXPECT_EQ(window().workflow().statusCode(), station::remoteStatusCode(station::CycleOutcome::ScannerLost));
             // Back by itself, before the next vehicle comes.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return light(fault.light) == ui::workflow::StatusLights::Colour::Green; },
+            EXPECT_TRUE(QTest::qWaitFor([&] { return light(fault->light) == ui::workflow::StatusLights::Colour::Green; },
                                         30000))
-                << fault.scanner << " link did not come back: " << info().toStdString();
+                << fault->scanner << " link did not come back: " << info().toStdString();
             refused.insert(v);
             shownLength.push_back(QString());
             after.push_back(footprint());
             writeReport(v, code, clock.elapsed(), QStringLiteral("-"),
-                        QStringLiteral("refused:%1").arg(QLatin1String(fault.scanner)));
+                        QStringLiteral("refused:%1").arg(QLatin1String(fault->scanner)));
             continue;
+        }
+        if (fault) {
+            // The indicator's line goes while the vehicle is on it and comes back half a second
+            // later: the stale weight goes at once, the line is reopened by itself and the
+            // indicator's weight is shown again.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return window().station().cycle().state() == station::CycleState::Measuring; }, 60000))
+                << "vehicle " << v << " never entered: " << info().toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return field("edit_Weight") == QString::number(vehicle.model->curbWeight); },
+                                        10000))
+                << "vehicle " << v << ": live weight " << field("edit_Weight").toStdString();
+            laneCommand(QStringLiteral("line weighing down"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return field("edit_Weight").isEmpty(); }, 5000))
+                << "vehicle " << v << ": the stale weight stayed";
+            QTest::qWait(500);
+            laneCommand(QStringLiteral("line weighing up"));
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return results > resultsBefore && !field("le_length_m").isEmpty(); },
                                     120000))
@@ -281,8 +325,14 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
         picture.write("\xff\xd8\xff\xe0 rear camera");
         picture.close();
         shownLength.push_back(field("le_length_m"));
+        // 读取质量: the indicator's weight (back by now after a line fault) into the measured field.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field("edit_Weight") == QString::number(vehicle.model->curbWeight); },
+                                    20000))
+            << "vehicle " << v << ": live weight " << field("edit_Weight").toStdString() << ", " << info().toStdString();
+        child<QToolButton>("tb_GetWeight")->click();
+        EXPECT_EQ(field("le_TotalWeight_m"), QString::number(vehicle.model->curbWeight)) << "vehicle " << v;
 
-        child<QToolButton>("tb_save")->click();
+        ASSERT_TRUE(save());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto e = outbox.entry(vehicle.serial);
@@ -292,7 +342,8 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
             << "vehicle " << v << " was never uploaded: " << info().toStdString();
 
         after.push_back(footprint());
-        writeReport(v, code, clock.elapsed(), shownLength.back(), QStringLiteral("measured"));
+        writeReport(v, code, clock.elapsed(), shownLength.back(),
+                    fault ? QStringLiteral("measured:weighing-line") : QStringLiteral("measured"));
     }
 
     // Every measurement stored with its files and pictures, and uploaded.
@@ -307,6 +358,7 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
         const auto stored = store.find(vehicle.serial);
         ASSERT_EQ(stored.status, records::RecordStore::Lookup::Found) << "vehicle " << v << ": " << stored.error.toStdString();
         EXPECT_EQ(stored.record.fields.lengthM, shownLength[static_cast<size_t>(v)]) << "vehicle " << v;
+        EXPECT_EQ(stored.record.fields.totalWeightM, QString::number(vehicle.model->curbWeight)) << "vehicle " << v;
         for (const QString& file : stored.record.path.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             EXPECT_TRUE(QFileInfo::exists(file)) << "vehicle " << v << ": record " << file.toStdString();
         int pictures = 0;
