@@ -1,12 +1,12 @@
 #include "engine/Calibration.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 namespace engine {
 namespace {
 constexpr const char* kSection = "Calibration";
 
-void loadWindow(const platform::PrivateProfile& ini, BeamWindow& window, const char* startKey,
+void loadWindow(const platform::IniFile& ini, BeamWindow& window, const char* startKey,
                 int startDefault, const char* endKey, int endDefault, const char* rotateKey) {
     window.setEnd(ini.readInt(kSection, endKey, endDefault));
     window.setStart(ini.readInt(kSection, startKey, startDefault));
@@ -32,7 +32,7 @@ LaneCalibration LaneCalibration::defaults() {
     return lane;
 }
 
-LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
+LaneCalibration LaneCalibration::load(const platform::IniFile& ini) {
     LaneCalibration lane = defaults();
     lane.left.height = ini.readInt(kSection, "HeightLeft", lane.left.height);
     lane.left.offset = ini.readInt(kSection, "OffsetLeft", lane.left.offset);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 namespace platform {
-class PrivateProfile;
+class IniFile;
 }
 
 namespace engine {
@@ -29,7 +29,7 @@ struct LaneCalibration {
     static constexpr int kDefaultLengthEdgeFit = 2;
 
     static LaneCalibration defaults();
-    static LaneCalibration load(const platform::PrivateProfile& ini);
+    static LaneCalibration load(const platform::IniFile& ini);
 
     // Sets the value of one key of section Calibration (its name without the section, as the
     // calibration page edits it: "HeightLeft", "FrontEnd", ...), keeping each window's count in

@@ -1,6 +1,6 @@
 #include "engine/StationConfig.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 #include <QSettings>
 
@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-ScannerLinkConfig link(const platform::PrivateProfile& ini, const char* addressKey,
+ScannerLinkConfig link(const platform::IniFile& ini, const char* addressKey,
                        const char* defaultAddress, const char* portKey, int defaultPort,
                        const char* serialKey, const char* defaultSerial) {
     ScannerLinkConfig c;
@@ -25,7 +25,7 @@ ScannerLinkConfig link(const platform::PrivateProfile& ini, const char* addressK
 StationConfig StationConfig::load(const std::string& iniPath) {
     StationConfig c;
     c.iniPath = iniPath;
-    const platform::PrivateProfile ini(iniPath);
+    const platform::IniFile ini(iniPath);
     c.lane = LaneCalibration::load(ini);
     c.left = link(ini, "IPLeft", "192.168.60.3", "Port", 9008, "ComPortLeft", "COM1");
     c.right = link(ini, "IPRight", "192.168.60.4", "Port", 9008, "ComPortRight", "COM1");

@@ -1,7 +1,7 @@
 #include "engine/Calibration.h"
 #include "engine/LiveScans.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(CalibrationKeys, settingEachPageKeyMatchesLoadingItFromTheIniFile) {
         for (const auto& [key, value] : keys)
             ini << key << "=" << value << "\n";
     }
-    const LaneCalibration loaded = LaneCalibration::load(platform::PrivateProfile(path));
+    const LaneCalibration loaded = LaneCalibration::load(platform::IniFile(path));
 
     LaneCalibration set = LaneCalibration::defaults();
     for (const auto& [key, value] : keys)
@@ -81,7 +81,7 @@ TEST(CalibrationKeys, outlineOptionsAndTheirDefaults) {
         QTemporaryDir dir;
         const std::string path = dir.filePath("lane.ini").toStdString();
         std::ofstream(path) << "[Calibration]\n" << c.lines;
-        const LaneCalibration lane = LaneCalibration::load(platform::PrivateProfile(path));
+        const LaneCalibration lane = LaneCalibration::load(platform::IniFile(path));
         EXPECT_EQ(lane.lengthEdgeFit, c.lengthEdgeFit);
         EXPECT_EQ(lane.robustOutline, c.robustOutline);
     }
