@@ -4,7 +4,7 @@
 #include "app/StartupCore.h"
 #include "app/StationSettings.h"
 #include "app/UpdateChecker.h"
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 #include "ui/login/UnattendedLogin.h"
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/StationResources.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         qCWarning(lcApp).noquote() << "unattended start refused:" << login.reason
                                    << "- the login dialog asks instead";
     }
-    ui::login::SystemForLaser login(*station, [&mainWindow, dailySerialCounter]() -> QWidget* {
+    ui::login::LoginDialog login(*station, [&mainWindow, dailySerialCounter]() -> QWidget* {
         mainWindow = std::make_unique<NoFramMain>();
         mainWindow->setDailySerialCounter(dailySerialCounter);
         return mainWindow.get();

@@ -3,7 +3,7 @@
 #include "app/AccountCache.h"
 #include "ui/login/LoginLog.h"
 #include "ui/login/PasswordCheck.h"
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 
 #include <QSettings>
 

@@ -4,7 +4,7 @@
 #include "LoginFixture.h"
 
 #include "ui/login/LoginState.h"
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 #include "ui/login/UnattendedLogin.h"
 
 #include <QSettings>

@@ -26,12 +26,12 @@ using MainWindowFactory = std::function<QWidget*()>;
 
 // The login dialog. Run it modally: 0 = cancelled ("退出" or closed), 1 = a user logged in, the
 // login state is set and the main window is shown.
-class SystemForLaser : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    SystemForLaser(QSettings& settings, MainWindowFactory openMainWindow,
+    LoginDialog(QSettings& settings, MainWindowFactory openMainWindow,
                    LoginState& state = LoginState::process(), QWidget* parent = nullptr);
-    ~SystemForLaser() override;
+    ~LoginDialog() override;
 
 public slots:
     void login();
