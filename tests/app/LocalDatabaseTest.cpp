@@ -3,6 +3,7 @@
 #include "app/SchemaMigrations.h"
 #include "app/SeedPasswords.h"
 #include "app/StationSettings.h"
+#include "settings/Setting.h"
 
 #include "TempSettings.h"
 
@@ -288,8 +289,8 @@ TEST_F(LocalDatabaseTest, defaultPath_isRelativeToTheWorkingDirectory) {
 
 TEST(SeedPasswordSettings, keysPresent_passwordsComeFromTheSettings) {
     fixture::TempSettings store;
-    store.get().setValue(app::settings::kSeedPasswordAdmin, QStringLiteral("s1"));
-    store.get().setValue(app::settings::kSeedPasswordUser, QStringLiteral("s2"));
+    store.get().setValue(QStringLiteral("V1.0/SeedPasswordAdmin"), QStringLiteral("s1"));
+    store.get().setValue(QStringLiteral("V1.0/SeedPasswordUser"), QStringLiteral("s2"));
     const app::schema::SeedPasswords p = app::seedPasswordsFromSettings(store.get());
     EXPECT_EQ(p.admin, QStringLiteral("s1"));
     EXPECT_EQ(p.user, QStringLiteral("s2"));
@@ -298,13 +299,13 @@ TEST(SeedPasswordSettings, keysPresent_passwordsComeFromTheSettings) {
 TEST(SeedPasswordSettings, keysAbsent_defaultsOfTheSettingsApply) {
     fixture::TempSettings store;
     const app::schema::SeedPasswords p = app::seedPasswordsFromSettings(store.get());
-    EXPECT_EQ(p.admin, QString::fromLatin1(app::settings::kDefaultSeedPasswordAdmin));
-    EXPECT_EQ(p.user, QString::fromLatin1(app::settings::kDefaultSeedPasswordUser));
+    EXPECT_EQ(p.admin, QString::fromLatin1(settings::declaredText(settings::SettingId::SeedPasswordAdmin)));
+    EXPECT_EQ(p.user, QString::fromLatin1(settings::declaredText(settings::SettingId::SeedPasswordUser)));
 }
 
 TEST_F(LocalDatabaseTest, seedPasswordsFromSettings_reachTheNewDatabase) {
     fixture::TempSettings store;
-    store.get().setValue(app::settings::kSeedPasswordAdmin, QStringLiteral("fromSettings"));
+    store.get().setValue(QStringLiteral("V1.0/SeedPasswordAdmin"), QStringLiteral("fromSettings"));
     ASSERT_EQ(app::openDatabase(app::seedPasswordsFromSettings(store.get()), dbPath()),
               DatabaseOpenResult::CreatedNew);
     QSqlQuery q;

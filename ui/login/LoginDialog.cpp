@@ -3,6 +3,7 @@
 #include "app/AccountCache.h"
 #include "ui/login/FrameHitTest.h"
 #include "ui/login/PasswordCheck.h"
+#include "settings/StoredValues.h"
 #include "ui_LoginDialog.h"
 
 #include <QMouseEvent>
@@ -21,8 +22,8 @@ LoginDialog::LoginDialog(QSettings& settings, MainWindowFactory openMainWindow,
     form_->widget_Logo->hide();
     form_->wrongname->hide();
     form_->wrongpwd->hide();
-    form_->checkBox->setChecked(
-        settings_.value(QString::fromLatin1(kNetmodeKey), QStringLiteral("1")).toBool());
+    // Checked ("1") is local control; read when the dialog is built, written at each login.
+    form_->checkBox->setChecked(::settings::stored(settings_, ::settings::SettingId::Netmode).toBool());
     connect(form_->btn_login, &QPushButton::clicked, this, &LoginDialog::login);
     connect(form_->btn_cancel, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -52,8 +53,8 @@ void LoginDialog::login() {
     hide();
     const bool remote = !form_->checkBox->isChecked();
     state_.setRemoteControlMode(remote);
-    settings_.setValue(QString::fromLatin1(kNetmodeKey),
-                       remote ? QStringLiteral("0") : QStringLiteral("1"));
+    ::settings::write(settings_, ::settings::SettingId::Netmode,
+                      remote ? QStringLiteral("0") : QStringLiteral("1"));
     if (openMainWindow_) {
         if (QWidget* window = openMainWindow_())
             window->show();

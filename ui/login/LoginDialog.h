@@ -15,10 +15,6 @@ class SystemForLaser;
 
 namespace ui::login {
 
-// "1" = "本地控制模式" checked = local control; read when the dialog is built, written at each
-// successful login.
-inline constexpr const char* kNetmodeKey = "V1.0/Netmode";
-
 // Creates the main window (a top-level widget without parent, owned by whoever supplies the
 // factory) after a successful login; the dialog shows what it returns. Kept as a callback so
 // this library does not depend on the main window.

@@ -105,7 +105,7 @@ class NetmodeTest : public LoginDialogTest, public ::testing::WithParamInterface
 
 TEST_P(NetmodeTest, storedNetmode_setsTheControlModeBox) {
     if (GetParam().stored != nullptr)
-        settings_->setValue(QString::fromLatin1(ui::login::kNetmodeKey),
+        settings_->setValue(QStringLiteral("V1.0/Netmode"),
                             QString::fromLatin1(GetParam().stored));
     EXPECT_EQ(child<QCheckBox>("checkBox")->isChecked(), GetParam().checked);
 }
@@ -140,7 +140,7 @@ TEST_P(FailedLoginTest, refusedLogin_showsItsLabelAndKeepsTheDialog) {
     EXPECT_EQ(dialog().result(), 0) << c.label;
     EXPECT_EQ(mainWindowsMade_, 0) << c.label;
     EXPECT_FALSE(state_.loggedIn()) << c.label;
-    EXPECT_FALSE(settings_->contains(QString::fromLatin1(ui::login::kNetmodeKey))) << c.label;
+    EXPECT_FALSE(settings_->contains(QStringLiteral("V1.0/Netmode"))) << c.label;
     EXPECT_EQ(userCount(), 3) << c.label;
 }
 
@@ -190,7 +190,7 @@ TEST_P(SuccessfulLoginTest, rightPassword_setsTheStateAndOpensTheMainWindow) {
     EXPECT_EQ(state_.user().permission, QString::fromUtf8(c.role));
     EXPECT_EQ(state_.isAdministrator(), c.id == 1001);
     EXPECT_EQ(state_.remoteControlMode(), !c.localControl);
-    EXPECT_EQ(settings_->value(QString::fromLatin1(ui::login::kNetmodeKey)).toString(),
+    EXPECT_EQ(settings_->value(QStringLiteral("V1.0/Netmode")).toString(),
               c.localControl ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
