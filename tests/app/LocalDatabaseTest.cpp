@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DemonstrationRecords.h"
 #include "tests/support/OldStationFile.h"
 
 namespace {
@@ -126,8 +127,13 @@ struct DemoRow {
     bool checkNoNull;
 };
 
-TEST_F(LocalDatabaseTest, firstStart_insertsBothDemonstrationMeasurements) {
+// A new station has measured nothing; its MEASURE table takes whole records column for column, as
+// the older databases' demonstration rows show.
+TEST_F(LocalDatabaseTest, firstStart_holdsNoMeasurementsAndTakesWholeRecords) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE_QB")), 0);
+    fixture::insertDemonstrationRecords();
     const DemoRow rows[] = {{"WW201405220900", "轿车", 1516, 0, true, false, false},
                             {"WW201411020900", "H21 中型普通货车", 2518, 2100, false, true, true}};
     QSqlQuery q;
@@ -150,6 +156,7 @@ TEST_F(LocalDatabaseTest, firstStart_insertsBothDemonstrationMeasurements) {
 
 TEST_F(LocalDatabaseTest, secondStart_keepsRowsAndAddsNoSeeds) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
+    fixture::insertDemonstrationRecords();
     {
         QSqlQuery q;
         ASSERT_TRUE(q.prepare(QStringLiteral("delete from USERS where id = ?")));
