@@ -1,7 +1,7 @@
 #include "settings/Setting.h"
 #include "settings/Values.h"
+#include "tests/support/TypedDefaults.h"
 
-#include <QDate>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -39,36 +39,14 @@ TEST(Declarations, iniKeysHaveASectionAndAName) {
     }
 }
 
-// Every default, for every reader, must read back as exactly that value of its type, so a typo
-// in the table ("96OO") cannot hide behind the lenient conversions.
+// Every default, for every reader, must read back as exactly that value of its type.
 TEST(Declarations, everyDefaultIsAValueOfItsTypeForEveryReader) {
     for (const Setting& s : all()) {
         for (const Reader reader : {Reader::Station, Reader::Page, Reader::Rsl430}) {
             const char* d = s.defaultFor(reader);
             if (!d)
                 continue;
-            const QString text = QString::fromUtf8(d);
-            bool ok = true;
-            switch (s.type) {
-            case ValueType::Int:
-                text.toInt(&ok, 10);
-                break;
-            case ValueType::Real:
-                text.toDouble(&ok);
-                break;
-            case ValueType::Bool:
-                ok = text == QLatin1String("true") || text == QLatin1String("false");
-                break;
-            case ValueType::BoolText:
-                ok = text == QLatin1String("1") || text == QLatin1String("0");
-                break;
-            case ValueType::Date:
-                ok = QDate::fromString(text, Qt::ISODate).isValid();
-                break;
-            case ValueType::Text:
-                break;
-            }
-            EXPECT_TRUE(ok) << path(s) << " default " << d;
+            EXPECT_TRUE(fixture::isValueOfType(s.type, d)) << path(s) << " default " << d;
             EXPECT_TRUE(defaultValue(s.id, reader).isValid()) << path(s);
         }
     }
