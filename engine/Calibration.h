@@ -23,8 +23,10 @@ struct LaneCalibration {
     // outer profiles, 1 half a scan beyond them on fitted lane positions of the left side, 2 the
     // crossings bracketed by both sides. Any other value is the default.
     int lengthEdgeFit = kDefaultLengthEdgeFit;
-    static constexpr int kDefaultRobustOutline = settings::declaredInt(settings::SettingId::RobustOutline);
-    static constexpr int kDefaultLengthEdgeFit = settings::declaredInt(settings::SettingId::LengthEdgeFit);
+    static constexpr int kDefaultRobustOutline =
+        settings::declaredInt(settings::SettingId::RobustOutline);
+    static constexpr int kDefaultLengthEdgeFit =
+        settings::declaredInt(settings::SettingId::LengthEdgeFit);
 
     static LaneCalibration defaults();
     static LaneCalibration load(const settings::IniSettings& ini);

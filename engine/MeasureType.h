@@ -35,7 +35,8 @@ constexpr bool hasOpenCargoBox(int measureType) {
 namespace engine {
 
 constexpr bool isValidMeasureType(int n) {
-    return (n >= measure::Truck && n <= measure::RearHalfTruck) || n == measure::ContainerSemitrailer;
+    return (n >= measure::Truck && n <= measure::RearHalfTruck) ||
+           n == measure::ContainerSemitrailer;
 }
 
 } // namespace engine

@@ -27,8 +27,10 @@ StationConfig StationConfig::load(const std::string& iniPath) {
     const settings::IniSettings ini(iniPath);
     c.lane = LaneCalibration::load(ini);
     c.left = link(ini, SettingId::ScannerIPLeft, SettingId::ScannerPort, SettingId::SerialPortLeft);
-    c.right = link(ini, SettingId::ScannerIPRight, SettingId::ScannerPort, SettingId::SerialPortRight);
-    c.front = link(ini, SettingId::ScannerIPFront, SettingId::FrontScannerPort, SettingId::SerialPortFront);
+    c.right =
+        link(ini, SettingId::ScannerIPRight, SettingId::ScannerPort, SettingId::SerialPortRight);
+    c.front = link(ini, SettingId::ScannerIPFront, SettingId::FrontScannerPort,
+                   SettingId::SerialPortFront);
     c.sideProtocol = ini.text(SettingId::SideProtocol);
     c.frontModel = ini.number(SettingId::FrontScannerModel);
     c.pinSensor = {ini.number(SettingId::PinSensorPort), ini.number(SettingId::PinSensorBaudrate)};

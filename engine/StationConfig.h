@@ -16,10 +16,10 @@ namespace engine {
 
 // How one scanner is reached: TCP address and port, or a serial line.
 struct ScannerLinkConfig {
-    bool serial = false;        // section Connection, Type "SERIAL"
-    std::string address;        // dotted IPv4
-    std::uint16_t port = 0;     // TCP
-    std::string serialPort;     // "COMn" or a device path
+    bool serial = false;    // section Connection, Type "SERIAL"
+    std::string address;    // dotted IPv4
+    std::uint16_t port = 0; // TCP
+    std::string serialPort; // "COMn" or a device path
     int baudRate = settings::declaredInt(settings::SettingId::SerialBaudrate);
 };
 
@@ -50,23 +50,27 @@ struct StationConfig {
     // Section Calibration, FrontEnd, as an RSL 430 front scanner (model 3) reads it: one past its
     // last point in 0.1 degree steps from the vertical (the ROD4's window keeps the engine's
     // default).
-    int rslRangeEnd = settings::declaredInt(settings::SettingId::FrontEnd, settings::Reader::Rsl430);
+    int rslRangeEnd =
+        settings::declaredInt(settings::SettingId::FrontEnd, settings::Reader::Rsl430);
 
-    // mm/s, LED/LimitVelocity (5 km/h)
-    float speedLimit = static_cast<float>(settings::declaredReal(settings::SettingId::LimitVelocity));
+    // mm/s, LED/LimitVelocity (1389: 5 km/h)
+    float speedLimit =
+        static_cast<float>(settings::declaredReal(settings::SettingId::LimitVelocity));
 
     // The pin-position distance sensor (section ODS) and the light curtain (section CML).
     InstrumentPortConfig pinSensor{settings::declaredInt(settings::SettingId::PinSensorPort),
                                    settings::declaredInt(settings::SettingId::PinSensorBaudrate)};
     // The light curtain always runs at 9600 Bd.
-    InstrumentPortConfig lightCurtain{settings::declaredInt(settings::SettingId::PinDistanceComPort), 9600};
+    InstrumentPortConfig lightCurtain{
+        settings::declaredInt(settings::SettingId::PinDistanceComPort), 9600};
     // CML NumberOfRay: bytes of beam data per curtain frame
     int curtainRayBytes = settings::declaredInt(settings::SettingId::CurtainRayBytes);
 
-    // From the station's settings store; the defaults apply without one.
-    std::string localAddress = settings::declaredText(settings::SettingId::LocalIP); // the station's own address
-    std::string pictureDirectory = settings::declaredText(settings::SettingId::ImagePath); // model and camera pictures
-    std::string archiveDirectory = settings::declaredText(settings::SettingId::ArchivePath); // saved pictures
+    // From the station's settings store; the defaults apply without one: the station's own
+    // address, where the model and camera pictures go, where saved pictures are kept.
+    std::string localAddress = settings::declaredText(settings::SettingId::LocalIP);
+    std::string pictureDirectory = settings::declaredText(settings::SettingId::ImagePath);
+    std::string archiveDirectory = settings::declaredText(settings::SettingId::ArchivePath);
 
     // Reads the ini file's sections Calibration, TCP, Serial, Connection, LidarType, LED, ODS and
     // CML; a missing file gives the defaults throughout.

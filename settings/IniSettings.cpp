@@ -36,8 +36,9 @@ double IniSettings::real(SettingId id, Reader reader) const {
 std::string IniSettings::serialDevicePath(int portNumber) const {
     const QString path = key(SettingId::SerialDevice).arg(portNumber);
     const std::string fallback = defaultSerialDevicePath(portNumber);
-    const std::string device = file_.readString(path.section(QLatin1Char('/'), 0, 0).toStdString(),
-                                                path.section(QLatin1Char('/'), 1).toStdString(), fallback);
+    const std::string device =
+        file_.readString(path.section(QLatin1Char('/'), 0, 0).toStdString(),
+                         path.section(QLatin1Char('/'), 1).toStdString(), fallback);
     return device.empty() ? fallback : device;
 }
 

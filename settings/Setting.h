@@ -173,9 +173,9 @@ struct Setting {
     ValueType type;
     const char* defaultValue; // as text, for Reader::Station; nullptr: none (reads empty/invalid)
     Effect effect;
-    bool secret;                 // a password or key: never logged, shown masked
-    const char* pageDefault;     // the pages' default where it differs, else nullptr
-    const char* rsl430Default;   // Calibration/FrontEnd as an RSL 430 reads it, else nullptr
+    bool secret;               // a password or key: never logged, shown masked
+    const char* pageDefault;   // the pages' default where it differs, else nullptr
+    const char* rsl430Default; // Calibration/FrontEnd as an RSL 430 reads it, else nullptr
 
     // The default text for the reader (nullptr when the key has none).
     constexpr const char* defaultFor(Reader reader) const {

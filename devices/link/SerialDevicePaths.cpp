@@ -4,10 +4,14 @@
 
 namespace devices::link {
 
-std::string defaultSerialDevicePath(int portNumber) { return settings::defaultSerialDevicePath(portNumber); }
+std::string defaultSerialDevicePath(int portNumber) {
+    return settings::defaultSerialDevicePath(portNumber);
+}
 
 PortPathResolver iniPortPaths(std::string iniPath) {
-    return [ini = settings::IniSettings(std::move(iniPath))](int portNumber) { return ini.serialDevicePath(portNumber); };
+    return [ini = settings::IniSettings(std::move(iniPath))](int portNumber) {
+        return ini.serialDevicePath(portNumber);
+    };
 }
 
 } // namespace devices::link

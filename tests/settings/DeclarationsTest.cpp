@@ -60,11 +60,11 @@ TEST(Declarations, secondDefaultsAreTheCalibrationPagesTheCurtainPortsAndTheRslR
         int station;
         int page;
     } cases[] = {
-        {SettingId::OffsetLeft, -1708, -1700},   {SettingId::OffsetRight, 1708, 1700},
-        {SettingId::HeightFront, 3200, 4600},    {SettingId::FrontStart, 280, 320},
-        {SettingId::FrontEnd, 500, 497},         {SettingId::FrontX, 5500, 6000},
-        {SettingId::FrontY, 1900, 1700},         {SettingId::Front2Start, 30000, 5400},
-        {SettingId::HeightLeft, 3200, 3200},     {SettingId::PinDistanceComPort, 7, 8},
+        {SettingId::OffsetLeft, -1708, -1700}, {SettingId::OffsetRight, 1708, 1700},
+        {SettingId::HeightFront, 3200, 4600},  {SettingId::FrontStart, 280, 320},
+        {SettingId::FrontEnd, 500, 497},       {SettingId::FrontX, 5500, 6000},
+        {SettingId::FrontY, 1900, 1700},       {SettingId::Front2Start, 30000, 5400},
+        {SettingId::HeightLeft, 3200, 3200},   {SettingId::PinDistanceComPort, 7, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(defaultNumber(c.id), c.station) << key(c.id).toStdString();
@@ -98,10 +98,13 @@ TEST(Declarations, compileTimeDefaultsAgreeWithTheRuntimeOnes) {
 }
 
 TEST(Declarations, secretsAreNeverLogged) {
-    const QSet<SettingId> passwordsAndKeys{SettingId::CameraPassword,     SettingId::WebKey,
-                                          SettingId::Jkxlh,              SettingId::RemoteLoginPassword,
-                                          SettingId::SeedPasswordAdmin,  SettingId::SeedPasswordUser,
-                                          SettingId::SickPassword};
+    const QSet<SettingId> passwordsAndKeys{SettingId::CameraPassword,
+                                           SettingId::WebKey,
+                                           SettingId::Jkxlh,
+                                           SettingId::RemoteLoginPassword,
+                                           SettingId::SeedPasswordAdmin,
+                                           SettingId::SeedPasswordUser,
+                                           SettingId::SickPassword};
     const QString value = QStringLiteral("value-%1");
     for (const Setting& s : all()) {
         EXPECT_EQ(s.secret, passwordsAndKeys.contains(s.id)) << path(s);

@@ -29,9 +29,9 @@ TEST_F(IniSettingsTest, numbersFollowTheStationsIniRules) {
         SettingId id;
         int expected;
     } cases[] = {
-        {SettingId::HeightLeft, 4100},  {SettingId::OffsetLeft, -1900}, {SettingId::LeftStart, 0},
-        {SettingId::LeftEnd, 480},      {SettingId::ScannerPort, 9010}, {SettingId::LeftRotate, 0},
-        {SettingId::FrontX, 5500},      {SettingId::CurtainRayBytes, 12},
+        {SettingId::HeightLeft, 4100}, {SettingId::OffsetLeft, -1900},   {SettingId::LeftStart, 0},
+        {SettingId::LeftEnd, 480},     {SettingId::ScannerPort, 9010},   {SettingId::LeftRotate, 0},
+        {SettingId::FrontX, 5500},     {SettingId::CurtainRayBytes, 12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ini.number(c.id), c.expected) << settings::key(c.id).toStdString();
@@ -76,7 +76,8 @@ TEST_F(IniSettingsTest, aPortNumberIsTheDeviceTheFileNamesOrTheOnBoardPort) {
     EXPECT_EQ(ini.serialDevicePath(3), "/tmp/pty3");
     EXPECT_EQ(ini.serialDevicePath(5), "/dev/ttyS4"); // named, but empty
     EXPECT_EQ(ini.serialDevicePath(12), "/dev/ttyS11");
-    EXPECT_EQ(IniSettings(dir.filePath("none.ini").toStdString()).serialDevicePath(1), "/dev/ttyS0");
+    EXPECT_EQ(IniSettings(dir.filePath("none.ini").toStdString()).serialDevicePath(1),
+              "/dev/ttyS0");
 }
 
 TEST_F(IniSettingsTest, theFileIsReadAnewOnEveryCall) {

@@ -42,8 +42,8 @@ TEST_F(StoredValuesTest, whatIsStoredIsReadUnderTheKeysPath) {
 }
 
 TEST_F(StoredValuesTest, wrongKindsReadAsZeroFalseOrTheTextAsItIs) {
-    for (const SettingId id : {SettingId::ServerPort, SettingId::MeasureFender, SettingId::CurrentDate,
-                               SettingId::Endpoint})
+    for (const SettingId id : {SettingId::ServerPort, SettingId::MeasureFender,
+                               SettingId::CurrentDate, SettingId::Endpoint})
         store.setValue(settings::key(id), QStringLiteral("not a value"));
     EXPECT_EQ(settings::number(store, SettingId::ServerPort), 0);
     EXPECT_FALSE(settings::flag(store, SettingId::MeasureFender));

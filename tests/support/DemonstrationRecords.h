@@ -119,15 +119,16 @@ inline QList<QVariantList> demonstrationMeasurements() {
     return {first, second};
 }
 
-
 // Inserts both rows into MEASURE of the connection (the default one unless named).
-inline void insertDemonstrationRecords(const QString& connection = QString::fromLatin1(QSqlDatabase::defaultConnection)) {
+inline void insertDemonstrationRecords(
+    const QString& connection = QString::fromLatin1(QSqlDatabase::defaultConnection)) {
     QString marks = QStringLiteral("?");
     for (int i = 1; i < 41; ++i)
         marks += QStringLiteral(", ?");
     for (const QVariantList& row : demonstrationMeasurements()) {
         QSqlQuery q(QSqlDatabase::database(connection));
-        ASSERT_TRUE(q.prepare(QStringLiteral("insert into MEASURE values(%1)").arg(marks))) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.prepare(QStringLiteral("insert into MEASURE values(%1)").arg(marks)))
+            << q.lastError().text().toStdString();
         for (const QVariant& v : row)
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();

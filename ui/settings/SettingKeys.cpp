@@ -13,9 +13,9 @@ using ::settings::Reader;
 
 constexpr KeyInfo bare(const ::settings::Setting& s, C control, const char* controlName,
                        const char* label, const char* companion, Owner owner) {
-    return KeyInfo{s.id,     s.store,     s.path,  s.type, s.defaultFor(Reader::Page),
-                   control,  controlName, label,   companion,
-                   s.effect, owner,       s.secret, 0,     0};
+    return KeyInfo{s.id,    s.store,     s.path, s.type,    s.defaultFor(Reader::Page),
+                   control, controlName, label,  companion, s.effect,
+                   owner,   s.secret,    0,      0};
 }
 
 constexpr KeyInfo key(Id id, C control, const char* controlName, const char* label,
@@ -148,8 +148,8 @@ static_assert(everyRowOnce(), "a key may have one row in the window's table only
 constexpr std::array<KeyInfo, kSettingCount> kElsewhere = [] {
     std::array<KeyInfo, kSettingCount> keys{};
     for (std::size_t i = 0; i < kSettingCount; ++i)
-        keys[i] = bare(::settings::declaration(static_cast<Id>(i)), C::None, "", "", "",
-                       Owner::Station);
+        keys[i] =
+            bare(::settings::declaration(static_cast<Id>(i)), C::None, "", "", "", Owner::Station);
     return keys;
 }();
 
