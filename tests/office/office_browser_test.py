@@ -76,6 +76,7 @@ def main():
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         from selenium.webdriver.common.by import By
+        from selenium.common.exceptions import StaleElementReferenceException
         from selenium.webdriver.support.ui import WebDriverWait
     except ImportError:
         # Debian's python3-selenium belongs to Debian's interpreter; another python3 first on
@@ -117,7 +118,9 @@ def main():
                 options.add_argument(a)
             browser = webdriver.Chrome(service=Service(driver), options=options)
             try:
-                wait = WebDriverWait(browser, 20)
+                # The page replaces its table when an answer arrives: a row read just then is
+                # gone, and the wait looks again.
+                wait = WebDriverWait(browser, 20, ignored_exceptions=(StaleElementReferenceException,))
                 base = "http://127.0.0.1:%d" % port
                 browser.get(base + "/")
                 rows = lambda: [r.text for r in browser.find_elements(By.CSS_SELECTOR, "#records tbody tr")]
