@@ -1,7 +1,7 @@
 #include "app/DailyCounter.h"
 
-#include "app/StationSettings.h"
 #include "platform/Logging.h"
+#include "settings/StoredValues.h"
 
 #include <QSettings>
 
@@ -23,18 +23,20 @@ DailyCounterDecision decideDailyCounter(QDate today, QDate storedDate, int store
     return d;
 }
 
+using ::settings::SettingId;
+
 int startDailyCounter(QSettings& settings, QDate today) {
-    const QDate stored = settings.value(settings::kCurrentDate).toDate();
+    const QDate stored = ::settings::stored(settings, SettingId::CurrentDate).toDate();
     bool numeric = false;
-    int number = settings.value(settings::kSerialNumber, 1).toInt(&numeric);
+    int number = ::settings::stored(settings, SettingId::SerialNumber).toInt(&numeric);
     if (!numeric)
-        number = 1;
+        number = ::settings::declaredInt(SettingId::SerialNumber);
     const DailyCounterDecision d = decideDailyCounter(today, stored, number);
     if (d.clockBehind)
         qCWarning(lcApp).noquote() << QString::fromUtf8(kClockBehindText);
     if (d.writeKeys) {
-        settings.setValue(settings::kCurrentDate, d.dateToWrite);
-        settings.setValue(settings::kSerialNumber, d.numberToWrite);
+        ::settings::write(settings, SettingId::CurrentDate, d.dateToWrite);
+        ::settings::write(settings, SettingId::SerialNumber, d.numberToWrite);
     }
     return d.counter;
 }
@@ -43,7 +45,7 @@ void storeCurrentPath(QSettings& settings, const QString& programDir) {
     QString dir = programDir;
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
-    settings.setValue(settings::kCurrentPath, dir);
+    ::settings::write(settings, SettingId::CurrentPath, dir);
 }
 
 } // namespace app

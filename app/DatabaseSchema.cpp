@@ -32,111 +32,6 @@ const char* const kCreateMeasureQb =
 const char* const kInsertUser = "insert into USERS values(?, ?, ?, ?)";
 const char* const kInsertSetting = "insert into SETTING values(?, ?, ?, ?)";
 
-QString insertMeasureSql() {
-    QString marks = QStringLiteral("?");
-    for (int i = 1; i < 41; ++i)
-        marks += QStringLiteral(", ?");
-    return QStringLiteral("insert into MEASURE values(%1)").arg(marks);
-}
-
-QVariant nullInt() {
-    return QVariant(QMetaType::fromType<int>());
-}
-
-QString recordPaths(const QString& base) {
-    return base + QStringLiteral("0.rec;") + base + QStringLiteral("1.rec;") + base +
-           QStringLiteral("F.rec;");
-}
-
-// Two sample measurements so a new station's query page and report have something to show.
-QList<QVariantList> demonstrationMeasurements() {
-    const QString sampleOperator = QStringLiteral("admin");
-    const QString sampleOwner = QStringLiteral("示例车主");
-    QVariantList first{QStringLiteral("WW201405220900"),
-                       QStringLiteral("京A12345"),
-                       QStringLiteral("轿车"),
-                       4500,
-                       1700,
-                       1524,
-                       QStringLiteral("ABCDEFG123456789"),
-                       QStringLiteral("2014-0712 09:00"),
-                       sampleOperator,
-                       sampleOwner,
-                       QStringLiteral("WW"),
-                       recordPaths(QStringLiteral("Datas/R20150608_110725$")),
-                       QStringLiteral("否"),
-                       4530,
-                       1710,
-                       1516,
-                       QStringLiteral("D:\\DataImages\\20141228_164749$_1.jpg"),
-                       QStringLiteral("D:\\DataImages\\20141228_164749$_2.jpg"),
-                       0,
-                       0,
-                       0,
-                       0,
-                       0,
-                       0,
-                       0,
-                       0,
-                       QStringLiteral("c:\\VMTemp\\111.jpg"),
-                       QStringLiteral("c:\\VMTemp\\222.jpg"),
-                       true,
-                       QStringLiteral("01"),
-                       1500,
-                       1489,
-                       2000,
-                       1989,
-                       2200,
-                       2195,
-                       1800,
-                       1856,
-                       2000,
-                       2000,
-                       2};
-    QVariantList second{QStringLiteral("WW201411020900"),
-                        QStringLiteral("京B67890"),
-                        QStringLiteral("H21 中型普通货车"),
-                        4500,
-                        1700,
-                        1524,
-                        QStringLiteral("ABCDEFG123456789"),
-                        QStringLiteral("2014-1102 09:00"),
-                        sampleOperator,
-                        sampleOwner,
-                        QStringLiteral("WW"),
-                        recordPaths(QStringLiteral("Datas/R20150608_110851$")),
-                        QStringLiteral("否"),
-                        5230,
-                        2110,
-                        2518,
-                        QStringLiteral("D:\\DataImages\\20141228_164523$_1.jpg"),
-                        QStringLiteral("D:\\DataImages\\20141228_164523$_2.jpg"),
-                        610,
-                        602,
-                        600,
-                        600,
-                        3569,
-                        2050,
-                        3600,
-                        2100,
-                        QStringLiteral("c:\\VMTemp\\111.jpg"),
-                        QStringLiteral("c:\\VMTemp\\222.jpg"),
-                        false,
-                        QStringLiteral("02"),
-                        2500,
-                        2489,
-                        2000,
-                        1989,
-                        2200,
-                        2195,
-                        1800,
-                        1856,
-                        nullInt(),
-                        nullInt(),
-                        nullInt()};
-    return {first, second};
-}
-
 } // namespace
 
 QList<Statement> newDatabaseScript(const SeedPasswords& passwords) {
@@ -154,8 +49,6 @@ QList<Statement> newDatabaseScript(const SeedPasswords& passwords) {
                    {1005, QStringLiteral("testg"), hashPassword(passwords.user), user}});
     script.append({QString::fromLatin1(kCreateCaliParameter), {}});
     script.append({QString::fromLatin1(kCreateMeasure), {}});
-    for (const QVariantList& row : demonstrationMeasurements())
-        script.append({insertMeasureSql(), row});
     script.append({QString::fromLatin1(kCreateMeasureQb), {}});
     script.append({QString::fromLatin1(kCreateSetting), {}});
     script.append({QString::fromLatin1(kInsertSetting),

@@ -23,7 +23,8 @@ inline constexpr const char* kPermissionUser = "用户";
 inline constexpr const char* kSettingRowId = "2014";
 
 // The whole script run on a newly created file, in order: USERS and its three accounts,
-// CaliParameter, MEASURE and its two demonstration rows, MEASURE_QB, SETTING and its row.
+// CaliParameter, MEASURE (empty: a new station has measured nothing), MEASURE_QB, SETTING and
+// its row.
 QList<Statement> newDatabaseScript(const SeedPasswords& passwords);
 
 } // namespace app::schema

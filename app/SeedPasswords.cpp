@@ -1,30 +1,28 @@
 #include "app/SeedPasswords.h"
 
-#include "app/StationSettings.h"
 #include "platform/Logging.h"
+#include "settings/StoredValues.h"
 
 #include <QSettings>
 
 namespace app {
 namespace {
 
-QString passwordSetting(const QSettings& settings, const char* key, const char* fallback) {
-    const QString name = QString::fromLatin1(key);
-    if (settings.contains(name))
-        return settings.value(name).toString();
-    qCWarning(lcApp).noquote() << "seed password setting" << name
-                               << "is absent: the new database gets the default password; "
-                                  "set the key before the first start or change the password";
-    return QString::fromLatin1(fallback);
+using ::settings::SettingId;
+
+QString passwordSetting(const QSettings& settings, SettingId id) {
+    if (!::settings::contains(settings, id))
+        qCWarning(lcApp).noquote() << "seed password setting" << ::settings::key(id)
+                                   << "is absent: the new database gets the default password; "
+                                      "set the key before the first start or change the password";
+    return ::settings::stored(settings, id).toString();
 }
 
 } // namespace
 
 schema::SeedPasswords seedPasswordsFromSettings(const QSettings& settings) {
-    return {
-        passwordSetting(settings, settings::kSeedPasswordAdmin,
-                        settings::kDefaultSeedPasswordAdmin),
-        passwordSetting(settings, settings::kSeedPasswordUser, settings::kDefaultSeedPasswordUser)};
+    return {passwordSetting(settings, SettingId::SeedPasswordAdmin),
+            passwordSetting(settings, SettingId::SeedPasswordUser)};
 }
 
 } // namespace app

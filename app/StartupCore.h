@@ -28,8 +28,9 @@ struct StartupCoreResult {
 };
 
 // The start-up steps that need no window, in the station's order: open the database (where the
-// "Database/..." settings put it; seed passwords from the settings), then the daily counter, then "V1.0/CurrentPath". When the
-// database is unusable nothing further runs, so the settings stay untouched.
+// Database settings put it; seed passwords from the settings), then the daily counter, then the
+// program's directory (SettingId::CurrentPath). When the database is unusable nothing further
+// runs, so the settings stay untouched.
 StartupCoreResult runStartupCore(QSettings& station, const StartupOptions& options);
 
 } // namespace app

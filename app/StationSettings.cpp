@@ -1,5 +1,7 @@
 #include "app/StationSettings.h"
 
+#include "settings/Stores.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +11,8 @@
 namespace app::settings {
 
 std::unique_ptr<QSettings> openStationSettings() {
-    auto store = std::make_unique<QSettings>(QString::fromLatin1(kOrganisation),
-                                             QString::fromLatin1(kStationApplication));
+    auto store = std::make_unique<QSettings>(QString::fromLatin1(::settings::kOrganisation),
+                                             QString::fromLatin1(::settings::kStationApplication));
     restrictToOwner(store->fileName());
     return store;
 }
@@ -30,8 +32,8 @@ bool restrictToOwner(const QString& storeFile) {
 }
 
 std::unique_ptr<QSettings> openUpdaterSettings() {
-    return std::make_unique<QSettings>(QString::fromLatin1(kOrganisation),
-                                       QString::fromLatin1(kUpdaterApplication));
+    return std::make_unique<QSettings>(QString::fromLatin1(::settings::kOrganisation),
+                                       QString::fromLatin1(::settings::kUpdaterApplication));
 }
 
 } // namespace app::settings

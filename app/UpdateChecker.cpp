@@ -1,8 +1,8 @@
 #include "app/UpdateChecker.h"
 
 #include "app/ProcessScan.h"
-#include "app/StationSettings.h"
 #include "platform/Logging.h"
+#include "settings/StoredValues.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -19,8 +19,8 @@ void logLine(const char* utf8) {
 
 UpdaterLocation UpdaterLocation::fromSettings(const QSettings& station, const QSettings& updater) {
     UpdaterLocation l;
-    l.stationDir = station.value(QString::fromLatin1(settings::kCurrentPath)).toString();
-    l.updaterDir = updater.value(QString::fromLatin1(settings::kUpdaterExePath)).toString();
+    l.stationDir = ::settings::stored(station, ::settings::SettingId::CurrentPath).toString();
+    l.updaterDir = ::settings::stored(updater, ::settings::SettingId::UpdaterExePath).toString();
     return l;
 }
 

@@ -19,8 +19,8 @@ inline constexpr const char* kUpdateQuestionText = "发现新版本，是否更�
 inline constexpr const char* kUpdaterExecutableName = "autoUpdate";
 
 struct UpdaterLocation {
-    QString stationDir; // "V1.0/CurrentPath" of the station's store
-    QString updaterDir; // "V1.0/UpdaterExePath" of the updater's store
+    QString stationDir; // SettingId::CurrentPath of the station's store
+    QString updaterDir; // SettingId::UpdaterExePath of the updater's store
     QString updaterName = QString::fromLatin1(kUpdaterExecutableName);
     QString procRoot = QStringLiteral("/proc");
     HandoverTarget target;

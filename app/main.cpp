@@ -4,11 +4,13 @@
 #include "app/StartupCore.h"
 #include "app/StationSettings.h"
 #include "app/UpdateChecker.h"
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 #include "ui/login/UnattendedLogin.h"
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/StationResources.h"
 #include "platform/Logging.h"
+#include "settings/StoredValues.h"
+#include "settings/Stores.h"
 
 #include <QApplication>
 #include <QDate>
@@ -32,14 +34,14 @@ int main(int argc, char** argv) {
 
     // Opening the store makes it owner-only; how it was found decides whether the unattended
     // login may trust the password in it.
-    const QString storeFile = QSettings(QString::fromLatin1(app::settings::kOrganisation),
-                                        QString::fromLatin1(app::settings::kStationApplication))
+    const QString storeFile = QSettings(QString::fromLatin1(settings::kOrganisation),
+                                        QString::fromLatin1(settings::kStationApplication))
                                   .fileName();
     const QFileDevice::Permissions storePermissions =
         QFileInfo::exists(storeFile) ? QFile::permissions(storeFile) : QFileDevice::Permissions{};
     auto station = app::settings::openStationSettings();
     const bool unattended =
-        !station->value(QString::fromLatin1(ui::login::kRemoteLoginUserKey)).toString().trimmed().isEmpty();
+        !settings::stored(*station, settings::SettingId::RemoteLoginUser).toString().trimmed().isEmpty();
     app::StartupOptions options;
     options.today = QDate::currentDate();
     options.programDir = app::settings::programDirectory();
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
         qCWarning(lcApp).noquote() << "unattended start refused:" << login.reason
                                    << "- the login dialog asks instead";
     }
-    ui::login::SystemForLaser login(*station, [&mainWindow, dailySerialCounter]() -> QWidget* {
+    ui::login::LoginDialog login(*station, [&mainWindow, dailySerialCounter]() -> QWidget* {
         mainWindow = std::make_unique<NoFramMain>();
         mainWindow->setDailySerialCounter(dailySerialCounter);
         return mainWindow.get();

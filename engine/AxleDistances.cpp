@@ -1,6 +1,6 @@
 #include "engine/AxleDistances.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 #include <cmath>
 #include <cstdint>

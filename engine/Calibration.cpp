@@ -1,90 +1,70 @@
 #include "engine/Calibration.h"
 
-#include "platform/PrivateProfile.h"
+#include "settings/IniSettings.h"
 
 namespace engine {
 namespace {
-constexpr const char* kSection = "Calibration";
 
-void loadWindow(const platform::PrivateProfile& ini, BeamWindow& window, const char* startKey,
-                int startDefault, const char* endKey, int endDefault, const char* rotateKey) {
-    window.setEnd(ini.readInt(kSection, endKey, endDefault));
-    window.setStart(ini.readInt(kSection, startKey, startDefault));
-    window.setRotate(ini.readInt(kSection, rotateKey, 0));
+using settings::SettingId;
+
+// Where each calibration value of the ini file goes in the lane's calibration. The windows keep
+// their counts in step through their setters.
+struct Value {
+    SettingId id;
+    void (*set)(LaneCalibration&, int);
+};
+
+constexpr Value kValues[] = {
+    {SettingId::HeightLeft, [](LaneCalibration& l, int v) { l.left.height = v; }},
+    {SettingId::OffsetLeft, [](LaneCalibration& l, int v) { l.left.offset = v; }},
+    {SettingId::LeftEnd, [](LaneCalibration& l, int v) { l.left.setEnd(v); }},
+    {SettingId::LeftStart, [](LaneCalibration& l, int v) { l.left.setStart(v); }},
+    {SettingId::LeftRotate, [](LaneCalibration& l, int v) { l.left.setRotate(v); }},
+    {SettingId::HeightRight, [](LaneCalibration& l, int v) { l.right.height = v; }},
+    {SettingId::OffsetRight, [](LaneCalibration& l, int v) { l.right.offset = v; }},
+    {SettingId::RightEnd, [](LaneCalibration& l, int v) { l.right.setEnd(v); }},
+    {SettingId::RightStart, [](LaneCalibration& l, int v) { l.right.setStart(v); }},
+    {SettingId::RightRotate, [](LaneCalibration& l, int v) { l.right.setRotate(v); }},
+    {SettingId::HeightFront, [](LaneCalibration& l, int v) { l.front.height = v; }},
+    {SettingId::FrontEnd, [](LaneCalibration& l, int v) { l.front.setEnd(v); }},
+    {SettingId::FrontStart, [](LaneCalibration& l, int v) { l.front.setStart(v); }},
+    {SettingId::FrontRotate, [](LaneCalibration& l, int v) { l.front.setRotate(v); }},
+    {SettingId::FrontX, [](LaneCalibration& l, int v) { l.front.depthX = v; }},
+    {SettingId::FrontY, [](LaneCalibration& l, int v) { l.front.depthY = v; }},
+    {SettingId::Front2Start, [](LaneCalibration& l, int v) { l.front.front2Start = v; }},
+    {SettingId::FrontFilterNum, [](LaneCalibration& l, int v) { l.front.filterNum = v; }},
+};
+
+// The two evaluation choices take 0 to 2; anything else is their default.
+int option(const settings::IniSettings& ini, SettingId id) {
+    const int value = ini.number(id);
+    return value >= 0 && value <= 2 ? value : settings::defaultNumber(id);
 }
+
 } // namespace
 
 LaneCalibration LaneCalibration::defaults() {
     LaneCalibration lane;
-    lane.left.height = 3200;
-    lane.left.offset = -1708;
-    lane.left.setEnd(500);
-    lane.left.setStart(265);
-    lane.right = lane.left;
-    lane.right.offset = 1708;
-    lane.front.height = 3200;
-    lane.front.setEnd(500);
-    lane.front.setStart(280);
-    lane.front.depthX = 5500;
-    lane.front.depthY = 1900;
-    lane.front.front2Start = 30000;
-    lane.front.filterNum = 3;
+    for (const Value& v : kValues)
+        v.set(lane, settings::defaultNumber(v.id));
+    lane.measureStart = settings::defaultNumber(SettingId::MeasureStart);
     return lane;
 }
 
-LaneCalibration LaneCalibration::load(const platform::PrivateProfile& ini) {
-    LaneCalibration lane = defaults();
-    lane.left.height = ini.readInt(kSection, "HeightLeft", lane.left.height);
-    lane.left.offset = ini.readInt(kSection, "OffsetLeft", lane.left.offset);
-    loadWindow(ini, lane.left, "LeftStart", 265, "LeftEnd", 500, "LeftRotate");
-    lane.right.height = ini.readInt(kSection, "HeightRight", lane.right.height);
-    lane.right.offset = ini.readInt(kSection, "OffsetRight", lane.right.offset);
-    loadWindow(ini, lane.right, "RightStart", 265, "RightEnd", 500, "RightRotate");
-
-    lane.front.height = ini.readInt(kSection, "HeightFront", lane.front.height);
-    loadWindow(ini, lane.front, "FrontStart", 280, "FrontEnd", 500, "FrontRotate");
-    lane.front.depthX = ini.readInt(kSection, "FrontX", lane.front.depthX);
-    lane.front.depthY = ini.readInt(kSection, "FrontY", lane.front.depthY);
-    lane.front.front2Start = ini.readInt(kSection, "Front2Start", lane.front.front2Start);
-    lane.front.filterNum = ini.readInt(kSection, "FrontFilterNum", lane.front.filterNum);
-    lane.measureStart = ini.readInt(kSection, "MeasureStart", 0);
-    auto option = [&](const char* key, int defaultValue) {
-        const int value = ini.readInt(kSection, key, defaultValue);
-        return value >= 0 && value <= 2 ? value : defaultValue;
-    };
-    lane.robustOutline = option("RobustOutline", kDefaultRobustOutline);
-    lane.lengthEdgeFit = option("LengthEdgeFit", kDefaultLengthEdgeFit);
+LaneCalibration LaneCalibration::load(const settings::IniSettings& ini) {
+    LaneCalibration lane;
+    for (const Value& v : kValues)
+        v.set(lane, ini.number(v.id));
+    lane.measureStart = ini.number(SettingId::MeasureStart);
+    lane.robustOutline = option(ini, SettingId::RobustOutline);
+    lane.lengthEdgeFit = option(ini, SettingId::LengthEdgeFit);
     return lane;
 }
 
-bool LaneCalibration::set(std::string_view key, int value) {
-    struct Window {
-        const char* prefix;
-        BeamWindow* window;
-    };
-    for (const Window w : {Window{"Left", &left}, Window{"Right", &right}, Window{"Front", &front}}) {
-        const std::string prefix = w.prefix;
-        if (key == prefix + "Start")
-            w.window->setStart(value);
-        else if (key == prefix + "End")
-            w.window->setEnd(value);
-        else if (key == prefix + "Rotate")
-            w.window->setRotate(value);
-        else
-            continue;
-        return true;
-    }
-    struct Number {
-        const char* key;
-        int* value;
-    };
-    for (const Number n : {Number{"HeightLeft", &left.height}, Number{"OffsetLeft", &left.offset},
-                           Number{"HeightRight", &right.height}, Number{"OffsetRight", &right.offset},
-                           Number{"HeightFront", &front.height}, Number{"FrontX", &front.depthX},
-                           Number{"FrontY", &front.depthY}, Number{"Front2Start", &front.front2Start},
-                           Number{"FrontFilterNum", &front.filterNum}}) {
-        if (key == n.key) {
-            *n.value = value;
+bool LaneCalibration::set(SettingId id, int value) {
+    for (const Value& v : kValues) {
+        if (v.id == id) {
+            v.set(*this, value);
             return true;
         }
     }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "engine/Types.h"
+#include "settings/Setting.h"
 
-#include <string>
-#include <string_view>
-
-namespace platform {
-class PrivateProfile;
+namespace settings {
+class IniSettings;
 }
 
 namespace engine {
@@ -25,16 +23,17 @@ struct LaneCalibration {
     // outer profiles, 1 half a scan beyond them on fitted lane positions of the left side, 2 the
     // crossings bracketed by both sides. Any other value is the default.
     int lengthEdgeFit = kDefaultLengthEdgeFit;
-    static constexpr int kDefaultRobustOutline = 2;
-    static constexpr int kDefaultLengthEdgeFit = 2;
+    static constexpr int kDefaultRobustOutline =
+        settings::declaredInt(settings::SettingId::RobustOutline);
+    static constexpr int kDefaultLengthEdgeFit =
+        settings::declaredInt(settings::SettingId::LengthEdgeFit);
 
     static LaneCalibration defaults();
-    static LaneCalibration load(const platform::PrivateProfile& ini);
+    static LaneCalibration load(const settings::IniSettings& ini);
 
-    // Sets the value of one key of section Calibration (its name without the section, as the
-    // calibration page edits it: "HeightLeft", "FrontEnd", ...), keeping each window's count in
-    // step. False for a name that is not one of the page's eighteen.
-    bool set(std::string_view key, int value);
+    // Sets one of the calibration page's eighteen values, keeping each window's count in step.
+    // False for a setting that is not one of them.
+    bool set(settings::SettingId id, int value);
 };
 
 } // namespace engine

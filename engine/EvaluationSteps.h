@@ -4,28 +4,13 @@
 // object and the headless replay.
 
 #include "engine/Dimensions.h"
+#include "engine/MeasureType.h"
 #include "engine/MirrorFilters.h"
 #include "engine/PassageData.h"
 
 #include <string>
 
 namespace engine {
-
-// Measure types (the record directory Datas/n/ and the evaluation selector).
-namespace measure {
-constexpr int Truck = 0;
-constexpr int SmallCar = 1;
-constexpr int Minibus = 2;
-constexpr int BoxTrailer = 3;
-constexpr int Flatbed = 4;
-constexpr int StakeTrailer = 5;
-constexpr int Bus = 6;
-constexpr int Tractor = 7;
-constexpr int RearHalfTruck = 8;
-constexpr int ContainerSemitrailer = 15;
-} // namespace measure
-
-constexpr bool isValidMeasureType(int n) { return (n >= 0 && n <= 8) || n == 15; }
 
 // Reads base + "0.rec" then base + "1.rec" after clearing both speeds.
 bool readPassageRecords(const std::string& base, PassageData& passage, SideScannerSetup& left,

@@ -114,9 +114,9 @@ void Profilon::setSpeedLimit(float mmPerSecond) {
     speedLimit_ = mmPerSecond;
 }
 
-bool Profilon::setCalibrationValue(std::string_view key, int value) {
+bool Profilon::setCalibrationValue(settings::SettingId id, int value) {
     std::lock_guard lock(passageMutex_);
-    if (!config_.lane.set(key, value))
+    if (!config_.lane.set(id, value))
         return false;
     front2Start_ = config_.lane.front.front2Start;
     return true;

@@ -94,10 +94,10 @@ public:
     bool lightCurtainEnabled() const { return lightCurtainEnabled_; }
     void setPictureRenderer(PictureRenderer renderer);
     void setPictureDirectory(const std::string& dir);
-    // The calibration page changed one value of section Calibration (named as in the ini file):
-    // the engine's copy follows at once, so the next evaluation uses it (Front2Start) and the
-    // next initialise hands it to the units. False for a name that is not a calibration value.
-    bool setCalibrationValue(std::string_view key, int value);
+    // The calibration page changed one of its values: the engine's copy follows at once, so the
+    // next evaluation uses it (Front2Start) and the next initialise hands it to the units. False
+    // for a setting that is not a calibration value.
+    bool setCalibrationValue(settings::SettingId id, int value);
     // Taken by the next initialise (units, calibration, speed limit).
     void setConfig(StationConfig config);
     StationConfig config() const;

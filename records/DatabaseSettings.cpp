@@ -1,6 +1,7 @@
 #include "records/DatabaseSettings.h"
 
 #include "platform/Logging.h"
+#include "settings/StoredValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +11,10 @@
 namespace records {
 namespace {
 
-QString text(const QSettings& s, const char* key) {
-    return s.value(QString::fromLatin1(key)).toString().trimmed();
+using settings::SettingId;
+
+QString trimmedText(const QSettings& s, SettingId id) {
+    return settings::stored(s, id).toString().trimmed();
 }
 
 // Seconds a connection attempt may take: a save waits this long before it goes to the local
@@ -22,31 +25,31 @@ constexpr int kConnectTimeoutSeconds = 3;
 
 DatabaseSettings readDatabaseSettings(const QSettings& s) {
     DatabaseSettings d;
-    const QString driver = text(s, kDriverKey);
+    const QString driver = trimmedText(s, SettingId::DatabaseDriver);
     if (driver.isEmpty() || driver == QLatin1String("QSQLITE"))
         return d;
     if (driver != QLatin1String("QPSQL")) {
         d.error = QStringLiteral("%1 \"%2\" is neither QSQLITE nor QPSQL")
-                      .arg(QString::fromLatin1(kDriverKey), driver);
+                      .arg(settings::key(SettingId::DatabaseDriver), driver);
         return d;
     }
     d.engine = SqlEngine::PostgreSQL;
-    d.host = text(s, kHostKey);
-    d.name = text(s, kNameKey);
-    d.user = text(s, kUserKey);
-    d.passwordFile = text(s, kPasswordFileKey);
-    const QString port = text(s, kPortKey);
+    d.host = trimmedText(s, SettingId::DatabaseHost);
+    d.name = trimmedText(s, SettingId::DatabaseName);
+    d.user = trimmedText(s, SettingId::DatabaseUser);
+    d.passwordFile = trimmedText(s, SettingId::DatabasePasswordFile);
+    const QString port = trimmedText(s, SettingId::DatabasePort);
     if (!port.isEmpty()) {
         bool ok = false;
         d.port = port.toInt(&ok);
         if (!ok || d.port < 1 || d.port > 65535)
             d.error = QStringLiteral("%1 \"%2\" is not a port number")
-                          .arg(QString::fromLatin1(kPortKey), port);
+                          .arg(settings::key(SettingId::DatabasePort), port);
     }
     if (d.error.isEmpty() && (d.host.isEmpty() || d.name.isEmpty() || d.user.isEmpty()))
         d.error = QStringLiteral("QPSQL needs %1, %2 and %3")
-                      .arg(QString::fromLatin1(kHostKey), QString::fromLatin1(kNameKey),
-                           QString::fromLatin1(kUserKey));
+                      .arg(settings::key(SettingId::DatabaseHost), settings::key(SettingId::DatabaseName),
+                           key(SettingId::DatabaseUser));
     return d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/SqlEngine.h"
+#include "settings/Setting.h"
 
 #include <QFileDevice>
 #include <QString>
@@ -11,27 +12,20 @@ class QSettings;
 
 namespace records {
 
-// Where the records live, from the station's settings. Without "Database/Driver" (or with
-// "QSQLITE") the station keeps its own SQLite file as it always did; "QPSQL" names a site's
-// PostgreSQL server. The server's password is never a setting: it lies in a file of its own
-// that only its owner may read.
+// Where the records live, from the station's settings (the Database group, settings/). Without
+// a driver (or with "QSQLITE") the station keeps its own SQLite file as it always did; "QPSQL"
+// names a site's PostgreSQL server. The server's password is never a setting: it lies in a file
+// of its own that only its owner may read.
 struct DatabaseSettings {
     SqlEngine engine = SqlEngine::SQLite;
-    QString host;         // "Database/Host"; a directory means the server's Unix socket
-    int port = 5432;      // "Database/Port"
-    QString name;         // "Database/Name"
-    QString user;         // "Database/User"
-    QString passwordFile; // "Database/PasswordFile"; empty: no password (peer or trust login)
+    QString host;         // a directory means the server's Unix socket
+    int port = settings::declaredInt(settings::SettingId::DatabasePort);
+    QString name;
+    QString user;
+    QString passwordFile; // empty: no password (peer or trust login)
     QString error;        // why the settings cannot be used; empty when they can
     bool usable() const { return error.isEmpty(); }
 };
-
-inline constexpr const char* kDriverKey = "Database/Driver";
-inline constexpr const char* kHostKey = "Database/Host";
-inline constexpr const char* kPortKey = "Database/Port";
-inline constexpr const char* kNameKey = "Database/Name";
-inline constexpr const char* kUserKey = "Database/User";
-inline constexpr const char* kPasswordFileKey = "Database/PasswordFile";
 
 DatabaseSettings readDatabaseSettings(const QSettings& settings);
 

@@ -1,14 +1,11 @@
 #include "station/MeasuredValues.h"
 
+#include "engine/MeasureType.h"
+
 namespace station {
 
-bool isTrailerType(int measureType) {
-    return measureType == 3 || measureType == 4 || measureType == 5 || measureType == 15;
-}
-
-bool reportsTypeValues(int measureType) {
-    return measureType == 0 || measureType == 8;
-}
+using engine::measure::carriesTrailer;
+using engine::measure::hasOpenCargoBox;
 
 VehicleValues measuredValues(const engine::MeasurementResult& result, int measureType, LengthRule rule,
                              VehicleValues kept) {
@@ -17,11 +14,11 @@ VehicleValues measuredValues(const engine::MeasurementResult& result, int measur
     m.length = v.length;
     if (rule.fromLightCurtain)
         m.length = result.curtainLength;
-    else if (rule.absolute && !isTrailerType(measureType))
+    else if (rule.absolute && !carriesTrailer(measureType))
         m.length = result.absoluteLength;
     m.width = v.width;
     m.height = v.height;
-    if (reportsTypeValues(measureType)) {
+    if (hasOpenCargoBox(measureType)) {
         m.leftGuard = v.leftfender;
         m.rightGuard = v.rightfender;
         m.cargoWidth = v.cargoboxwidth;

@@ -11,18 +11,12 @@ namespace station {
 
 // Where a vehicle's length comes from.
 struct LengthRule {
-    // "Calibration/MeasureType" 1: the travel the light curtain saw the vehicle for.
+    // settings::LengthSource::LightCurtain: the travel the light curtain saw the vehicle for.
     bool fromLightCurtain = false;
-    // "V1.0/MeasureMethod" 2: the start position minus the nearest lane position the front
-    // scanner saw; not for trailers, whose front is the tractor's.
+    // settings::MeasureMethod::Absolute: the start position minus the nearest lane position the
+    // front scanner saw; not for trailers, whose front is the tractor's.
     bool absolute = false;
 };
-
-// The evaluations of trailers (semitrailers and full trailers): 3, 4, 5 and 15.
-bool isTrailerType(int measureType);
-// The evaluations whose side guards and cargo box are reported: trucks (0) and their
-// cargo-box variant (8).
-bool reportsTypeValues(int measureType);
 
 // The measured values of a measured passage. What the lane does not measure (the weight, the
 // cargo box's height) is kept from `kept`, and so are the type values of a type without them.

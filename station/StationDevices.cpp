@@ -8,6 +8,7 @@
 #include "devices/led/SerialLedBoard.h"
 #include "devices/link/SerialDevicePaths.h"
 #include "network/SoapInspectionNetwork.h"
+#include "settings/Setting.h"
 
 #include "station/StationLog.h"
 
@@ -49,7 +50,8 @@ StationDevices::StationDevices(const engine::StationConfig& config, const Device
             ledBoard_ = std::make_unique<devices::SdkLedBoard>(*ledBoardState_, std::move(statusLine));
         } else {
             if (settings.ledSdkLibrary.isEmpty()) {
-                ledProblem_ = QStringLiteral("LED屏种类1需要厂家的控制库（LED/SdkLibrary），LED屏未连接");
+                ledProblem_ = QStringLiteral("LED屏种类1需要厂家的控制库（%1），LED屏未连接")
+                                  .arg(settings::key(settings::SettingId::LedSdkLibrary));
             } else {
                 qCWarning(lcStation).noquote() << "LED board: the maker's library does not load:" << why;
                 ledProblem_ = QStringLiteral("LED屏厂家控制库无法加载（%1），LED屏未连接").arg(settings.ledSdkLibrary);

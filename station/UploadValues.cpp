@@ -1,5 +1,6 @@
 #include "station/UploadValues.h"
 
+#include "engine/MeasureType.h"
 #include "station/MeasuredValues.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ network::ResultValues uploadValues(const InspectionSession& session, const QStri
     v.overallVerdict = verdicts.overall;
     v.inspector = inspector;
     // The guards are measured for the types whose type values the window shows.
-    if (guardsMeasured && measured && reportsTypeValues(session.measureType.value_or(0)))
+    if (guardsMeasured && measured && engine::measure::hasOpenCargoBox(session.measureType.value_or(engine::measure::Truck)))
         v.leftGuardHeight = measuredText(m.leftGuard);
     return v;
 }

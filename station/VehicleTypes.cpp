@@ -1,5 +1,7 @@
 #include "station/VehicleTypes.h"
 
+#include "engine/MeasureType.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -198,28 +200,29 @@ QString typeCode(const QString& text) {
 }
 
 int vehicleCategory(const QString& code) {
+    using namespace engine::measure;
     // First match wins, in this order.
     if (isOneOf(code, {"H11", "H21", "H31"}))
-        return 0;
+        return Truck;
     if (code == QLatin1String("H17"))
-        return 8;
+        return RearHalfTruck;
     if (isOneOf(code, {"K11", "K12", "K13", "K21", "K22", "K23"}))
-        return 6;
+        return Bus;
     if (isOneOf(code, {"K32", "K33", "K42", "K43"}))
-        return 1;
+        return SmallCar;
     if (isOneOf(code, {"K31", "K41"}))
-        return 2;
+        return Minibus;
     if (isOneOf(code, {"B18", "B28", "B36", "G17", "G27", "G36"}))
-        return 3;
+        return BoxTrailer;
     if (isOneOf(code, {"B15", "B25"}))
-        return 15;
+        return ContainerSemitrailer;
     if (isOneOf(code, {"B14", "B24", "B34", "G14", "G24", "G34"}))
-        return 4;
+        return Flatbed;
     if (isTrailer(code))
-        return 3;
+        return BoxTrailer;
     if (code.startsWith(QLatin1Char('Q')))
-        return 7;
-    return 0;
+        return Tractor;
+    return Truck;
 }
 
 bool measuresCargoBox(const QString& code) {

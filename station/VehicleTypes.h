@@ -11,8 +11,9 @@ const QStringList& vehicleTypeEntries();
 // The type code is the first three characters of the box's text (fewer while typing).
 QString typeCode(const QString& text);
 
-// The vehicle category, which is also the engine's measure type: 0 plain truck, 1 car,
-// 2 small bus, 3 trailer, 4 flatbed trailer, 6 bus, 7 tractor, 8 tipper, 15 container trailer.
+// The vehicle category, which is also the engine's measure type (engine::measure::MeasureType):
+// 0 plain truck, 1 car, 2 small bus, 3 trailer, 4 flatbed trailer, 6 bus, 7 tractor, 8 tipper,
+// 15 container trailer.
 int vehicleCategory(const QString& code);
 
 // Codes whose cargo box is measured (when cargo-box measurement is on).

@@ -1,16 +1,16 @@
 #include "devices/link/SerialDevicePaths.h"
 
-#include "platform/PrivateProfile.h"
+#include "settings/IniSettings.h"
 
 namespace devices::link {
 
-std::string defaultSerialDevicePath(int portNumber) { return "/dev/ttyS" + std::to_string(portNumber - 1); }
+std::string defaultSerialDevicePath(int portNumber) {
+    return settings::defaultSerialDevicePath(portNumber);
+}
 
 PortPathResolver iniPortPaths(std::string iniPath) {
-    return [ini = platform::PrivateProfile(std::move(iniPath))](int portNumber) {
-        const std::string fallback = defaultSerialDevicePath(portNumber);
-        const std::string path = ini.readString("SerialDevices", "COM" + std::to_string(portNumber), fallback);
-        return path.empty() ? fallback : path;
+    return [ini = settings::IniSettings(std::move(iniPath))](int portNumber) {
+        return ini.serialDevicePath(portNumber);
     };
 }
 

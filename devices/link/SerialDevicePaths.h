@@ -2,7 +2,7 @@
 
 // Which device a numbered serial port is. The instruments are configured by port number (as
 // "COM7" was); the station's ini file may name any device for a number, e.g. a USB adapter or
-// a pseudo-terminal of the lane simulator:
+// a pseudo-terminal of the lane simulator (settings::SettingId::SerialDevice):
 //
 //   [SerialDevices]
 //   COM7=/dev/ttyUSB0

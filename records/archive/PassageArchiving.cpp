@@ -1,6 +1,7 @@
 #include "records/archive/PassageArchiving.h"
 
 #include "platform/Logging.h"
+#include "settings/StoredValues.h"
 
 #include <QSettings>
 
@@ -8,7 +9,7 @@ namespace records::archive {
 
 int keepDays(const QSettings& settings) {
     bool ok = false;
-    const int days = settings.value(QLatin1String(kKeepDaysKey), 0).toInt(&ok);
+    const int days = ::settings::stored(settings, ::settings::SettingId::ArchiveKeepDays).toInt(&ok);
     return ok && days > 0 ? days : 0;
 }
 

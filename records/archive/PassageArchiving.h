@@ -19,10 +19,8 @@ class QSettings;
 
 namespace records::archive {
 
-inline constexpr const char* kKeepDaysKey = "Archive/KeepDays";
-
-// "Archive/KeepDays": days of passages kept as files; 0 (the default, and anything not a
-// positive number) keeps them all.
+// SettingId::ArchiveKeepDays: days of passages kept as files; 0 (the default, and anything not
+// a positive number) keeps them all.
 int keepDays(const QSettings& settings);
 
 class PassageArchiving : public QObject {

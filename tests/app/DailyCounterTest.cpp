@@ -50,8 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"sameDay_negativeNumber_countsAsOne", kToday, -5, 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using app::settings::kCurrentDate;
-using app::settings::kSerialNumber;
+// The keys as the station's stores hold them.
+const QString kCurrentDate = QStringLiteral("V1.0/CurrentDate");
+const QString kSerialNumber = QStringLiteral("V1.0/SerialNumber");
+const QString kCurrentPath = QStringLiteral("V1.0/CurrentPath");
 
 TEST(DailyCounterStore, firstStart_emptyStore_writesTodayAndOne) {
     fixture::TempSettings store;
@@ -115,7 +117,7 @@ TEST(DailyCounterStore, nonNumericStoredNumber_sameDay_countsAsOne) {
 TEST(CurrentPath, programDirectory_storedWithoutTrailingSeparator) {
     fixture::TempSettings store;
     app::storeCurrentPath(store.get(), app::settings::programDirectory());
-    const QString stored = store.get().value(app::settings::kCurrentPath).toString();
+    const QString stored = store.get().value(kCurrentPath).toString();
     EXPECT_EQ(stored, QCoreApplication::applicationDirPath());
     EXPECT_FALSE(stored.endsWith(QLatin1Char('/')));
     EXPECT_TRUE(QDir(stored).exists(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
@@ -124,7 +126,7 @@ TEST(CurrentPath, programDirectory_storedWithoutTrailingSeparator) {
 TEST(CurrentPath, trailingSeparators_areRemoved) {
     fixture::TempSettings store;
     app::storeCurrentPath(store.get(), QStringLiteral("/opt/station//"));
-    EXPECT_EQ(store.get().value(app::settings::kCurrentPath).toString(),
+    EXPECT_EQ(store.get().value(kCurrentPath).toString(),
               QStringLiteral("/opt/station"));
 }
 

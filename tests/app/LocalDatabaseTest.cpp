@@ -3,6 +3,7 @@
 #include "app/SchemaMigrations.h"
 #include "app/SeedPasswords.h"
 #include "app/StationSettings.h"
+#include "settings/Setting.h"
 
 #include "TempSettings.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DemonstrationRecords.h"
 #include "tests/support/OldStationFile.h"
 
 namespace {
@@ -125,8 +127,13 @@ struct DemoRow {
     bool checkNoNull;
 };
 
-TEST_F(LocalDatabaseTest, firstStart_insertsBothDemonstrationMeasurements) {
+// A new station has measured nothing; its MEASURE table takes whole records column for column, as
+// the older databases' demonstration rows show.
+TEST_F(LocalDatabaseTest, firstStart_holdsNoMeasurementsAndTakesWholeRecords) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE_QB")), 0);
+    fixture::insertDemonstrationRecords();
     const DemoRow rows[] = {{"WW201405220900", "轿车", 1516, 0, true, false, false},
                             {"WW201411020900", "H21 中型普通货车", 2518, 2100, false, true, true}};
     QSqlQuery q;
@@ -149,6 +156,7 @@ TEST_F(LocalDatabaseTest, firstStart_insertsBothDemonstrationMeasurements) {
 
 TEST_F(LocalDatabaseTest, secondStart_keepsRowsAndAddsNoSeeds) {
     ASSERT_EQ(app::openDatabase(kSeeds, dbPath()), DatabaseOpenResult::CreatedNew);
+    fixture::insertDemonstrationRecords();
     {
         QSqlQuery q;
         ASSERT_TRUE(q.prepare(QStringLiteral("delete from USERS where id = ?")));
@@ -288,8 +296,8 @@ TEST_F(LocalDatabaseTest, defaultPath_isRelativeToTheWorkingDirectory) {
 
 TEST(SeedPasswordSettings, keysPresent_passwordsComeFromTheSettings) {
     fixture::TempSettings store;
-    store.get().setValue(app::settings::kSeedPasswordAdmin, QStringLiteral("s1"));
-    store.get().setValue(app::settings::kSeedPasswordUser, QStringLiteral("s2"));
+    store.get().setValue(QStringLiteral("V1.0/SeedPasswordAdmin"), QStringLiteral("s1"));
+    store.get().setValue(QStringLiteral("V1.0/SeedPasswordUser"), QStringLiteral("s2"));
     const app::schema::SeedPasswords p = app::seedPasswordsFromSettings(store.get());
     EXPECT_EQ(p.admin, QStringLiteral("s1"));
     EXPECT_EQ(p.user, QStringLiteral("s2"));
@@ -298,13 +306,13 @@ TEST(SeedPasswordSettings, keysPresent_passwordsComeFromTheSettings) {
 TEST(SeedPasswordSettings, keysAbsent_defaultsOfTheSettingsApply) {
     fixture::TempSettings store;
     const app::schema::SeedPasswords p = app::seedPasswordsFromSettings(store.get());
-    EXPECT_EQ(p.admin, QString::fromLatin1(app::settings::kDefaultSeedPasswordAdmin));
-    EXPECT_EQ(p.user, QString::fromLatin1(app::settings::kDefaultSeedPasswordUser));
+    EXPECT_EQ(p.admin, QString::fromLatin1(settings::declaredText(settings::SettingId::SeedPasswordAdmin)));
+    EXPECT_EQ(p.user, QString::fromLatin1(settings::declaredText(settings::SettingId::SeedPasswordUser)));
 }
 
 TEST_F(LocalDatabaseTest, seedPasswordsFromSettings_reachTheNewDatabase) {
     fixture::TempSettings store;
-    store.get().setValue(app::settings::kSeedPasswordAdmin, QStringLiteral("fromSettings"));
+    store.get().setValue(QStringLiteral("V1.0/SeedPasswordAdmin"), QStringLiteral("fromSettings"));
     ASSERT_EQ(app::openDatabase(app::seedPasswordsFromSettings(store.get()), dbPath()),
               DatabaseOpenResult::CreatedNew);
     QSqlQuery q;

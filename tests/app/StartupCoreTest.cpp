@@ -12,7 +12,10 @@
 
 namespace {
 
-using namespace app::settings;
+// The keys as the station's store holds them.
+const QString kCurrentDate = QStringLiteral("V1.0/CurrentDate");
+const QString kSerialNumber = QStringLiteral("V1.0/SerialNumber");
+const QString kCurrentPath = QStringLiteral("V1.0/CurrentPath");
 
 class StartupCoreTest : public ::testing::Test {
 protected:

@@ -137,8 +137,8 @@ TEST(UpdateDecision, noUpdaterDirectorySet_serverUnknownEvenWithARootFile) {
 TEST(UpdaterLocation, fromSettings_readsBothStores) {
     fixture::TempSettings station;
     fixture::TempSettings updater;
-    station.get().setValue(app::settings::kCurrentPath, QStringLiteral("/opt/profilon/bin"));
-    updater.get().setValue(app::settings::kUpdaterExePath, QStringLiteral("/opt/updater"));
+    station.get().setValue(QStringLiteral("V1.0/CurrentPath"), QStringLiteral("/opt/profilon/bin"));
+    updater.get().setValue(QStringLiteral("V1.0/UpdaterExePath"), QStringLiteral("/opt/updater"));
     const app::UpdaterLocation l = app::UpdaterLocation::fromSettings(station.get(), updater.get());
     EXPECT_EQ(l.localVersionFile(), QStringLiteral("/opt/profilon/bin/update.xml"));
     EXPECT_EQ(l.serverVersionFile(), QStringLiteral("/opt/updater/tmp/update.xml"));

@@ -67,9 +67,10 @@ TEST(ProfilonDbTest, migrateIntoTheServer_copiesOnceAndNothingTheSecondTime) {
 
     int code = -1;
     const QStringList args{QStringLiteral("--from"), oldFile, QStringLiteral("--settings"), settings.fileName()};
-    // The server's new schema has the two sample records of a new station, as the file has.
+    // The server's new schema holds no records: the old file's two demonstration records and
+    // its own one are all copied.
     EXPECT_EQ(runMigrate(dir.path(), args, &code),
-              "copied 1 records, 2 already there, 0 refused; 1 outbox entries copied");
+              "copied 3 records, 0 already there, 0 refused; 1 outbox entries copied");
     EXPECT_EQ(code, 0);
     EXPECT_EQ(runMigrate(dir.path(), args, &code),
               "copied 0 records, 3 already there, 0 refused; 0 outbox entries copied");

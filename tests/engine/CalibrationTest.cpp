@@ -1,7 +1,7 @@
 #include "engine/Calibration.h"
 #include "engine/LiveScans.h"
 
-#include "platform/PrivateProfile.h"
+#include "settings/IniSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +36,30 @@ void expectSameLane(const LaneCalibration& a, const LaneCalibration& b) {
     EXPECT_EQ(a.front.filterNum, b.front.filterNum);
 }
 
-// The page changes one key at a time by its ini name; each must land where loading the ini file
-// puts it, or a value typed on the page would act on another value than after a restart.
+// The page changes one key at a time; each must land where loading the ini file puts it, or a
+// value typed on the page would act on another value than after a restart.
 TEST(CalibrationKeys, settingEachPageKeyMatchesLoadingItFromTheIniFile) {
-    const std::vector<std::pair<std::string, int>> keys = {
-        {"HeightLeft", 3100},  {"OffsetLeft", -1650}, {"LeftStart", 270},   {"LeftEnd", 490},
-        {"LeftRotate", -3},    {"HeightRight", 3150}, {"OffsetRight", 1720}, {"RightStart", 268},
-        {"RightEnd", 495},     {"RightRotate", 2},    {"HeightFront", 4500}, {"FrontStart", 318},
-        {"FrontEnd", 496},     {"FrontRotate", 1},    {"FrontX", 6100},     {"FrontY", 1750},
-        {"Front2Start", 5400}, {"FrontFilterNum", 4}};
+    using settings::SettingId;
+    const std::vector<std::pair<SettingId, int>> keys = {
+        {SettingId::HeightLeft, 3100},  {SettingId::OffsetLeft, -1650}, {SettingId::LeftStart, 270},
+        {SettingId::LeftEnd, 490},      {SettingId::LeftRotate, -3},    {SettingId::HeightRight, 3150},
+        {SettingId::OffsetRight, 1720}, {SettingId::RightStart, 268},   {SettingId::RightEnd, 495},
+        {SettingId::RightRotate, 2},    {SettingId::HeightFront, 4500}, {SettingId::FrontStart, 318},
+        {SettingId::FrontEnd, 496},     {SettingId::FrontRotate, 1},    {SettingId::FrontX, 6100},
+        {SettingId::FrontY, 1750},      {SettingId::Front2Start, 5400}, {SettingId::FrontFilterNum, 4}};
     QTemporaryDir dir;
     const std::string path = dir.filePath("lane.ini").toStdString();
     {
         std::ofstream ini(path);
         ini << "[Calibration]\n";
         for (const auto& [key, value] : keys)
-            ini << key << "=" << value << "\n";
+            ini << settings::name(key).toStdString() << "=" << value << "\n";
     }
-    const LaneCalibration loaded = LaneCalibration::load(platform::PrivateProfile(path));
+    const LaneCalibration loaded = LaneCalibration::load(settings::IniSettings(path));
 
     LaneCalibration set = LaneCalibration::defaults();
     for (const auto& [key, value] : keys)
-        EXPECT_TRUE(set.set(key, value)) << key;
+        EXPECT_TRUE(set.set(key, value)) << settings::name(key).toStdString();
     expectSameLane(set, loaded);
 }
 
@@ -81,15 +83,17 @@ TEST(CalibrationKeys, outlineOptionsAndTheirDefaults) {
         QTemporaryDir dir;
         const std::string path = dir.filePath("lane.ini").toStdString();
         std::ofstream(path) << "[Calibration]\n" << c.lines;
-        const LaneCalibration lane = LaneCalibration::load(platform::PrivateProfile(path));
+        const LaneCalibration lane = LaneCalibration::load(settings::IniSettings(path));
         EXPECT_EQ(lane.lengthEdgeFit, c.lengthEdgeFit);
         EXPECT_EQ(lane.robustOutline, c.robustOutline);
     }
 }
 
-TEST(CalibrationKeys, namesOutsideThePageAreRefusedAndChangeNothing) {
-    for (const char* key : {"MeasureStart", "RobustOutline", "LengthEdgeFit", "heightleft", "Height", "", "LeftStartX"}) {
-        SCOPED_TRACE(key);
+TEST(CalibrationKeys, keysOutsideThePageAreRefusedAndChangeNothing) {
+    using settings::SettingId;
+    for (const SettingId key : {SettingId::MeasureStart, SettingId::RobustOutline, SettingId::LengthEdgeFit,
+                                SettingId::MeasureType, SettingId::ScannerPort, SettingId::OffsetWheelPin}) {
+        SCOPED_TRACE(settings::key(key).toStdString());
         LaneCalibration lane = LaneCalibration::defaults();
         EXPECT_FALSE(lane.set(key, 1234));
         expectSameLane(lane, LaneCalibration::defaults());

@@ -8,7 +8,7 @@
 
 #include "engine/Calibration.h"
 #include "engine/Geometry.h"
-#include "platform/PrivateProfile.h"
+#include "settings/IniSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(ScannerModelTest, laneReadsTheCalibrationKeysAsTheStationDoes) {
     for (const std::string& path : {defaultLaneIniPath(), std::string(LANESIM_TEST_EMPTY_INI)}) {
         const auto lane = loadLaneConfig(path);
         ASSERT_TRUE(lane) << path;
-        const auto station = engine::LaneCalibration::load(platform::PrivateProfile(path));
+        const auto station = engine::LaneCalibration::load(settings::IniSettings(path));
         const auto& sim = lane->calibration;
         for (const auto& [a, b] : {std::pair{sim.left, station.left}, std::pair{sim.right, station.right}}) {
             EXPECT_EQ(a.height, b.height);

@@ -23,7 +23,7 @@ TEST(PassageArchivingTest, keepDays_isAPositiveNumberOrKeepsEverything) {
     EXPECT_EQ(records::archive::keepDays(settings), 0);
     for (const auto& [text, days] : std::initializer_list<std::pair<const char*, int>>{
              {"30", 30}, {"0", 0}, {"-3", 0}, {"abc", 0}, {"", 0}}) {
-        settings.setValue(records::archive::kKeepDaysKey, QString::fromLatin1(text));
+        settings.setValue(QStringLiteral("Archive/KeepDays"), QString::fromLatin1(text));
         EXPECT_EQ(records::archive::keepDays(settings), days) << text;
     }
 }

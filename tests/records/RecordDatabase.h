@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LocalDatabase.h"
+#include "tests/support/DemonstrationRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,9 @@
 
 namespace fixture {
 
-// A new station database (MEASURE with its two demonstration rows, SETTING '2014') on the
-// default connection, in a temporary directory that also serves as the working directory's
-// stand-in for pictures and passages.
+// A station database (MEASURE with the two demonstration records of older stations, SETTING
+// '2014') on the default connection, in a temporary directory that also serves as the working
+// directory's stand-in for pictures and passages.
 class RecordDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,6 +24,7 @@ protected:
         ASSERT_EQ(app::openDatabase({QStringLiteral("a"), QStringLiteral("u")},
                                     path(QStringLiteral("database.db"))),
                   app::DatabaseOpenResult::CreatedNew);
+        fixture::insertDemonstrationRecords();
     }
     void TearDown() override {
         const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);

@@ -12,6 +12,7 @@
 
 #include "SampleFields.h"
 #include "ServerStore.h"
+#include "tests/support/DemonstrationRecords.h"
 
 #include <QProcess>
 #include <QSqlRecord>
@@ -158,6 +159,7 @@ TEST_P(EngineStoreTest, queryPage_showsEveryLaneUnlessOneIsChosen) {
 }
 
 TEST_P(EngineStoreTest, secondStart_findsTheLatestVersionAndKeepsTheRows) {
+    fixture::insertDemonstrationRecords(QString::fromLatin1(kConnection));
     ASSERT_EQ(store.insertNew(records::measureRow(fixture::sampleFields(QStringLiteral("0120261214009")),
                                                   context(QStringLiteral("01"), QStringLiteral("2026-1214 10:00")))).status,
               Status::Stored);
@@ -167,7 +169,7 @@ TEST_P(EngineStoreTest, secondStart_findsTheLatestVersionAndKeepsTheRows) {
     EXPECT_EQ(app::schema::schemaVersion(store.database()), app::schema::latestVersion());
     EXPECT_EQ(count(QStringLiteral("select count(*) from SCHEMA_VERSION")), app::schema::latestVersion());
     EXPECT_EQ(count(QStringLiteral("select count(*) from USERS")), 3);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 3); // two samples and ours
+    EXPECT_EQ(count(QStringLiteral("select count(*) from MEASURE")), 3); // the two demonstration records and ours
     EXPECT_EQ(count(QStringLiteral("select count(*) from UPLOAD_OUTBOX")), 0);
     if (GetParam() == SqlEngine::PostgreSQL) { // the plate search's trigram index came with it
         EXPECT_EQ(count(QStringLiteral("select count(*) from pg_indexes where indexname = "

@@ -17,8 +17,8 @@
 namespace fixture {
 
 // A station tree as the station runs in it: bin/ (working directory), database/database.db
-// with one stored record besides the demonstration rows, html/printMeasureQB.htm, a settings
-// file with every optional measurement on, and one archived picture of the record.
+// with one stored record, html/printMeasureQB.htm, a settings file with every optional
+// measurement on, and one archived picture of the record.
 class StationTreeTest : public ::testing::Test {
 protected:
     static inline const QString kSerial = QStringLiteral("01201407090001");

@@ -1,10 +1,11 @@
 #pragma once
 
 // A station's SQLite file as stations wrote it before the numbered schema migrations: the
-// station's script run directly, and the upload outbox as the upload created it, with one
-// entry. The connection "old" stays open for the caller to add rows; closeOldStationFile ends it.
+// station's script run directly with the two demonstration records new files held then, and the
+// upload outbox as the upload created it, with one entry. The connection "old" stays open for the caller to add rows; closeOldStationFile ends it.
 
 #include "app/DatabaseSchema.h"
+#include "tests/support/DemonstrationRecords.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -28,6 +29,7 @@ inline void writeOldStationFile(const QString& file, const app::schema::SeedPass
             q.addBindValue(v);
         ASSERT_TRUE(q.exec()) << st.sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
+    insertDemonstrationRecords(kOldStationConnection);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral(
         "create table UPLOAD_OUTBOX (id varchar(20) primary key, payload text, uploaded integer, "

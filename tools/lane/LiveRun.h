@@ -13,7 +13,7 @@
 namespace lane {
 
 struct LiveOptions {
-    std::string iniPath = engine::kStationIniFile;
+    std::string iniPath = settings::kStationIniFile;
     int measureType = 0;
     // A trailer's coupling pin searched in the light curtain's record ([CML] in the ini).
     bool pinSearch = false;

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption iniOpt(
         QStringLiteral("ini"),
-        QStringLiteral("Station ini file (default %1 here).").arg(QLatin1String(engine::kStationIniFile)),
+        QStringLiteral("Station ini file (default %1 here).").arg(QLatin1String(settings::kStationIniFile)),
         QStringLiteral("PATH"));
     const QCommandLineOption countOpt(QStringLiteral("count"),
                                       QStringLiteral("Stop after N results (default: run until interrupted)."),

@@ -1,7 +1,7 @@
 #include "tools/lanesim/Catalogue.h"
 
-#include "engine/StationConfig.h"
 #include "platform/InstalledData.h"
+#include "settings/Stores.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -198,7 +198,7 @@ std::string defaultCataloguePath() {
 }
 
 std::string defaultLaneIniPath() {
-    return shippedFile(engine::kStationIniFile);
+    return shippedFile(settings::kStationIniFile);
 }
 
 } // namespace lanesim

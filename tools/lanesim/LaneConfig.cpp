@@ -1,6 +1,6 @@
 #include "tools/lanesim/LaneConfig.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 #include "tools/lanesim/ScannerModel.h"
 
 #include <filesystem>
@@ -16,7 +16,7 @@ bool windowFits(const engine::BeamWindow& window) {
 // Section Calibration as the station's ini file holds it, with the station's defaults for a key
 // it lacks; read here rather than through the station's own reader, so that the lane the
 // simulator builds does not depend on the code under test.
-engine::LaneCalibration readCalibration(const platform::PrivateProfile& ini) {
+engine::LaneCalibration readCalibration(const platform::IniFile& ini) {
     auto get = [&](const char* key, int def) { return ini.readInt("Calibration", key, def); };
     auto window = [&](engine::BeamWindow& w, const char* start, int s, const char* end, int e, const char* rotate) {
         w.setEnd(get(end, e));
@@ -54,7 +54,7 @@ std::optional<LaneConfig> loadLaneConfig(const std::string& iniPath, std::string
     if (!std::filesystem::is_regular_file(iniPath, ec))
         return fail("lane ini file " + iniPath + " does not exist");
 
-    const platform::PrivateProfile ini(iniPath);
+    const platform::IniFile ini(iniPath);
     LaneConfig lane;
     lane.calibration = readCalibration(ini);
     auto& cal = lane.calibration;

@@ -1,6 +1,6 @@
 #include "tools/lanesim/ServeEndpoints.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 #include <arpa/inet.h>
 
@@ -63,7 +63,7 @@ std::optional<ServeEndpoints> loadServeEndpoints(const std::string& iniPath, std
     std::error_code ec;
     if (!std::filesystem::is_regular_file(iniPath, ec))
         return fail("the ini file does not exist");
-    const platform::PrivateProfile ini(iniPath);
+    const platform::IniFile ini(iniPath);
 
     ServeEndpoints endpoints;
     for (ScannerId id : kScanners) {

@@ -5,9 +5,9 @@
 #include "app/StationSettings.h"
 #include "records/DatabaseSettings.h"
 #include "records/ReportTemplate.h"
+#include "settings/StoredValues.h"
 #include "tools/office/OfficeServer.h"
 #include "tools/office/OfficeService.h"
-#include "ui/settings/SettingKeys.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -18,20 +18,6 @@
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-QString text(QSettings& s, ui::settings::SettingId id) {
-    const ui::settings::KeyInfo& key = ui::settings::keyInfo(id);
-    return s.value(QString::fromLatin1(key.path), ui::settings::defaultValue(key)).toString();
-}
-
-bool flag(QSettings& s, ui::settings::SettingId id) {
-    const ui::settings::KeyInfo& key = ui::settings::keyInfo(id);
-    return s.value(QString::fromLatin1(key.path), ui::settings::defaultValue(key)).toBool();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     // The report's PDF needs fonts and pictures, never a screen.
@@ -94,18 +80,18 @@ int main(int argc, char** argv) {
                          qPrintable(opened.error));
     }
 
-    using ui::settings::SettingId;
+    using settings::SettingId;
     office::OfficeConfig config;
     config.connection = connection;
     config.templatePath = records::defaultTemplatePath();
-    config.options.weighing = flag(*settings, SettingId::MeasureWeight);
-    config.options.axleDistances = flag(*settings, SettingId::CheckAxisDistance);
-    config.options.fender = flag(*settings, SettingId::MeasureFender);
-    config.options.cargoBox = flag(*settings, SettingId::MeasureCargobox);
+    config.options.weighing = settings::flag(*settings, SettingId::MeasureWeight);
+    config.options.axleDistances = settings::flag(*settings, SettingId::CheckAxisDistance);
+    config.options.fender = settings::flag(*settings, SettingId::MeasureFender);
+    config.options.cargoBox = settings::flag(*settings, SettingId::MeasureCargobox);
     config.requireLogin = !host.isLoopback();
     office::OfficeService service(
-        config, office::ServedFiles({text(*settings, SettingId::ImagePath),
-                                     text(*settings, SettingId::ArchivePath)},
+        config, office::ServedFiles({settings::text(*settings, SettingId::ImagePath),
+                                     settings::text(*settings, SettingId::ArchivePath)},
                                     QDir::currentPath()));
     office::OfficeServer server(service);
     const quint16 bound = server.listen(host, port);

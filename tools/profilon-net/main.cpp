@@ -15,7 +15,8 @@
 #include "network/GsoapServiceCall.h"
 #include "network/InspectionClient.h"
 #include "network/UploadOutbox.h"
-#include "ui/settings/SettingKeys.h"
+#include "settings/StoredValues.h"
+#include "settings/Stores.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,7 +33,7 @@
 
 namespace {
 
-using ui::settings::SettingId;
+using settings::SettingId;
 
 struct Options {
     QString endpoint;
@@ -60,10 +61,7 @@ public:
     explicit StationValues(const QString& path)
         : store_(path.isEmpty() ? app::settings::openStationSettings()
                                 : std::make_unique<QSettings>(path, QSettings::IniFormat)) {}
-    QString text(SettingId id) const {
-        const auto& key = ui::settings::keyInfo(id);
-        return store_->value(QString::fromLatin1(key.path), QString::fromUtf8(key.defaultValue)).toString();
-    }
+    QString text(SettingId id) const { return settings::stored(*store_, id).toString(); }
 
 private:
     std::unique_ptr<QSettings> store_;
@@ -80,8 +78,8 @@ void fail(const QString& text) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromLatin1(app::settings::kOrganisation));
-    QCoreApplication::setApplicationName(QString::fromLatin1(app::settings::kStationApplication));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(settings::kOrganisation));
+    QCoreApplication::setApplicationName(QString::fromLatin1(settings::kStationApplication));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "The station's inspection-network calls, with the station's own settings."));

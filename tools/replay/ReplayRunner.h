@@ -18,7 +18,7 @@ struct ReplayOptions {
     // Every passage evaluated as this measure type; unset: each as the type its folder names.
     std::optional<int> measureType;
     std::string pictureDirectory;  // empty: no model pictures
-    std::string iniPath = engine::kStationIniFile;
+    std::string iniPath = settings::kStationIniFile;
     bool pinSearch = false; // search the coupling pin in the light-curtain record "Pin.rec"
     int jobs = 1;           // passages evaluated at once
 };

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         QStringLiteral("ini"),
         QStringLiteral("Station ini file for the speed limit and calibration (default %1 in the working "
                        "directory).")
-            .arg(QLatin1String(engine::kStationIniFile)),
+            .arg(QLatin1String(settings::kStationIniFile)),
         QStringLiteral("PATH"));
     const QCommandLineOption jsonOpt(QStringLiteral("json"), QStringLiteral("One JSON object per passage per line."));
     parser.addOptions({measureTypeOpt, jobsOpt, picturesOpt, pinOpt, iniOpt, jsonOpt});

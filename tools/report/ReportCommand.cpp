@@ -6,7 +6,7 @@
 #include "records/ReportTemplate.h"
 #include "records/ReportValues.h"
 #include "records/report/ReportRendering.h"
-#include "ui/settings/SettingKeys.h"
+#include "settings/StoredValues.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -21,21 +21,16 @@ namespace {
 
 const char* const kConnection = "profilon-report";
 
-bool flag(QSettings& store, ui::settings::SettingId id) {
-    const ui::settings::KeyInfo& key = ui::settings::keyInfo(id);
-    return store.value(QString::fromLatin1(key.path), ui::settings::defaultValue(key)).toBool();
-}
-
 records::MeasureOptions measureOptions(const QString& settingsFile) {
     std::unique_ptr<QSettings> store =
         settingsFile.isEmpty() ? app::settings::openStationSettings()
                                : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
-    using ui::settings::SettingId;
+    using settings::SettingId;
     records::MeasureOptions o;
-    o.weighing = flag(*store, SettingId::MeasureWeight);
-    o.axleDistances = flag(*store, SettingId::CheckAxisDistance);
-    o.fender = flag(*store, SettingId::MeasureFender);
-    o.cargoBox = flag(*store, SettingId::MeasureCargobox);
+    o.weighing = settings::flag(*store, SettingId::MeasureWeight);
+    o.axleDistances = settings::flag(*store, SettingId::CheckAxisDistance);
+    o.fender = settings::flag(*store, SettingId::MeasureFender);
+    o.cargoBox = settings::flag(*store, SettingId::MeasureCargobox);
     return o;
 }
 

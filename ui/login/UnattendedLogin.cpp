@@ -1,9 +1,9 @@
 #include "ui/login/UnattendedLogin.h"
 
 #include "app/AccountCache.h"
+#include "settings/StoredValues.h"
 #include "ui/login/LoginLog.h"
 #include "ui/login/PasswordCheck.h"
-#include "ui/login/SystemForLaser.h"
 
 #include <QSettings>
 
@@ -17,7 +17,8 @@ bool openToOthers(QFileDevice::Permissions permissions) {
 UnattendedLoginResult loginUnattended(QSettings& settings, QFileDevice::Permissions storePermissions,
                                       LoginState& state) {
     UnattendedLoginResult result;
-    const QString name = settings.value(QString::fromLatin1(kRemoteLoginUserKey)).toString();
+    using ::settings::SettingId;
+    const QString name = ::settings::stored(settings, SettingId::RemoteLoginUser).toString();
     if (name.trimmed().isEmpty())
         return result;
     result.configured = true;
@@ -27,7 +28,7 @@ UnattendedLoginResult loginUnattended(QSettings& settings, QFileDevice::Permissi
                             .arg(settings.fileName());
         return result;
     }
-    const QString password = settings.value(QString::fromLatin1(kRemoteLoginPasswordKey)).toString();
+    const QString password = ::settings::stored(settings, SettingId::RemoteLoginPassword).toString();
     const PasswordCheckResult check = checkPassword(name, password, app::loginDatabase());
     switch (check.verdict) {
     case PasswordVerdict::Accepted:
@@ -44,7 +45,7 @@ UnattendedLoginResult loginUnattended(QSettings& settings, QFileDevice::Permissi
     }
     state.setUser({check.id, name, check.permission});
     state.setRemoteControlMode(true);
-    settings.setValue(QString::fromLatin1(kNetmodeKey), QStringLiteral("0"));
+    ::settings::write(settings, SettingId::Netmode, QStringLiteral("0"));
     result.loggedIn = true;
     qCInfo(lcLogin).noquote() << "unattended start: logged in as" << name << "for remote control";
     return result;

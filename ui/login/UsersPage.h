@@ -27,9 +27,13 @@ inline constexpr const char* kAdministratorRoleKeptText = "admin用户必须保�
 inline constexpr const char* kCachedTableTitle = "Cached Table";
 inline constexpr const char* kCachedTableText = "The database reported an error: %1";
 
-// Workflow status codes this page reports (the main window forwards them over the UDP link).
-inline constexpr int kStatusUsersSaved = 1;
-inline constexpr int kStatusUsersSaveFailed = 4;
+// The status codes of this page's saves. The main window's status carries them to the controlling
+// host beside the station's own (station/StatusCodes.h), whose 1 is a remote window's creation:
+// the host reads 1 as either, as it always has.
+enum UserTableStatus : int {
+    kStatusUsersSaved = 1,
+    kStatusUsersSaveFailed = 4,
+};
 
 // The user management page (add, delete, modify and query accounts) over the USERS table of
 // the default connection. The main window embeds it and forwards statusCodeChanged.
@@ -53,7 +57,7 @@ public slots:
     void rowclick(const QModelIndex& index);
 
 signals:
-    void statusCodeChanged(int code);
+    void statusCodeChanged(int code); // a UserTableStatus
 
 private:
     AccountInput input() const;

@@ -14,28 +14,17 @@ namespace ui::mainwindow {
 
 using ui::settings::SettingId;
 
-namespace {
-constexpr const char* kSection = "Calibration/";
-}
-
-QString calibrationKeyName(SettingId id) {
-    const ui::settings::KeyInfo& key = ui::settings::keyInfo(id);
-    const QString path = QString::fromLatin1(key.path);
-    if (key.store != ui::settings::Store::IniFile || key.control != ui::settings::Control::SpinBox ||
-        !path.startsWith(QLatin1String(kSection)))
-        return {};
-    return path.mid(static_cast<int>(qstrlen(kSection)));
+bool isCalibrationValue(SettingId id) {
+    return ui::settings::keyInfo(id).control == ui::settings::Control::SpinBox;
 }
 
 CalibrationPage::CalibrationPage(const Controls& controls, engine::Profilon& engine,
                                  ui::settings::SettingsStore& store, engine::LiveScans& scans,
                                  QObject* parent)
     : QObject(parent), controls_(controls), engine_(engine), scans_(scans) {
-    for (const ui::settings::KeyInfo& key : ui::settings::keyTable()) {
-        const QString name = calibrationKeyName(key.id);
-        if (!name.isEmpty())
-            shown_.set(name.toStdString(), store.number(key.id));
-    }
+    for (const ui::settings::KeyInfo& key : ui::settings::keyTable())
+        if (isCalibrationValue(key.id))
+            shown_.set(key.id, store.number(key.id));
     // The running units show their scans here while the live display is on.
     engine_.leftUnit().setLiveScans(&scans_);
     engine_.rightUnit().setLiveScans(&scans_);
@@ -67,19 +56,18 @@ CalibrationPage::~CalibrationPage() {
 }
 
 void CalibrationPage::calibrationChanged(SettingId id, const QVariant& value) {
-    const QString name = calibrationKeyName(id);
-    if (name.isEmpty())
+    if (!isCalibrationValue(id))
         return;
     const int v = value.toInt();
-    shown_.set(name.toStdString(), v);
-    engine_.setCalibrationValue(name.toStdString(), v);
+    shown_.set(id, v);
+    engine_.setCalibrationValue(id, v);
     if (controls_.view != nullptr)
         controls_.view->setCalibration(shown_);
     if (id == SettingId::OffsetLeft)
         engine_.leftUnit().setLateralOffset(v);
     else if (id == SettingId::OffsetRight)
         engine_.rightUnit().setLateralOffset(v);
-    qCDebug(lcMainWindow).noquote() << "calibration" << name << "=" << v;
+    qCDebug(lcMainWindow).noquote() << "calibration" << ::settings::name(id) << "=" << v;
 }
 
 void CalibrationPage::StartCalibration() {

@@ -63,8 +63,7 @@ private:
     engine::LiveScans& scans_;
 };
 
-// The name of a calibration page key inside section Calibration ("HeightLeft"), or empty for any
-// other key.
-QString calibrationKeyName(ui::settings::SettingId id);
+// One of the calibration page's eighteen values (a spin box of the page).
+bool isCalibrationValue(ui::settings::SettingId id);
 
 } // namespace ui::mainwindow

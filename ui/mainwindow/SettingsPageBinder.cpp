@@ -1,5 +1,6 @@
 #include "ui/mainwindow/SettingsPageBinder.h"
 
+#include "settings/Choices.h"
 #include "ui/mainwindow/MainWindowLog.h"
 #include "ui/settings/SettingKeys.h"
 #include "ui/settings/SettingsStore.h"
@@ -72,8 +73,9 @@ bool bindOne(QWidget& root, SettingsStore& store, const KeyInfo& k) {
         auto* second = control<QRadioButton>(root, k.companion);
         if (first == nullptr || second == nullptr)
             return false;
-        // 1 = the first method, anything else the second.
-        (store.number(k.id) == 1 ? first : second)->setChecked(true);
+        // The first button is the relative method; anything else is the second.
+        (store.number(k.id) == static_cast<int>(::settings::MeasureMethod::Relative) ? first : second)
+            ->setChecked(true);
         auto changed = [&store, first, second] {
             store.setMeasureMethod(first->isChecked(), second->isChecked());
         };

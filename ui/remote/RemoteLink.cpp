@@ -1,5 +1,6 @@
 #include "ui/remote/RemoteLink.h"
 
+#include "settings/Setting.h"
 #include "ui/remote/RemoteLog.h"
 
 #include <QPointer>
@@ -78,7 +79,8 @@ void RemoteLink::readPendingDatagrams() {
         case SenderFilter::Verdict::RefusedFirstTime:
             qCWarning(lcRemote).noquote()
                 << "remote control: datagrams from" << from << "ignored; commands are taken from"
-                << senders_.controllerAddress() << "only (V1.0/ServerIP)";
+                << senders_.controllerAddress()
+                << QStringLiteral("only (%1)").arg(::settings::key(::settings::SettingId::ServerIP));
             continue;
         case SenderFilter::Verdict::RefusedAgain:
             continue;

@@ -1,118 +1,24 @@
 #pragma once
 
-#include "engine/StationConfig.h"
+#include "settings/Setting.h"
+#include "settings/Stores.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <span>
 
-// The station's configuration keys as data: where each lives, its type and default, the control
-// of the settings or calibration page that edits it and when a change takes effect. The window
-// wires its controls from this table, so a key is described once.
+// The window's settings as data: the declaration of each key it reads (settings/Setting.h: store,
+// path, type, default, when a change counts) with the control of the settings or calibration
+// page that edits it, its caption and, for a spin box, its range. The window wires its controls
+// from this table; the declarations say everything else, so a key is described once.
 namespace ui::settings {
 
-using engine::kStationIniFile;
-
-enum class SettingId {
-    // per-user store, group V1.0
-    CurrentDate,
-    SerialNumber,
-    CurrentPath,
-    Netmode,
-    ConnectNetmode,
-    MeasureMethod,
-    FrontCameraIP,
-    RearCameraIP,
-    CameraUser,
-    CameraPassword,
-    CameraUrl,
-    AxisDistancePort,
-    AxisDistanceBaud,
-    CheckAxisDistance,
-    AxisMeasurePinPos,
-    OffsetWheelPin,
-    MeasureFender,
-    MeasureCargobox,
-    WeightComPort,
-    WeightBaud,
-    MeasureWeight,
-    CheckWeight,
-    MeasureWeightFile,
-    ImagePath,
-    ArchivePath,
-    BackgroundTimeout,
-    NetworkTimeout,
-    QuietUploads,
-    Endpoint,
-    SoapAction,
-    SoapActionW,
-    Jyjgbh,
-    WebJkid,
-    WebKey,
-    Gwjysbbh,
-    Jkxlh,
-    ServiceNamespace,
-    ServerIP,
-    ServerPort,
-    LocalIP,
-    LocalPort,
-    // ini file, section LED
-    LedType,
-    LedShowBoard,
-    LedSdkLibrary,
-    LedPort,
-    LedBaudrate,
-    LimitVelocity,
-    // ini file, section TCP
-    ScannerIPLeft,
-    ScannerIPRight,
-    ScannerIPFront,
-    ScannerPort,
-    // ini file, section CML
-    PinDistanceComPort,
-    // ini file, section Calibration: the calibration page's eighteen values
-    HeightLeft,
-    OffsetLeft,
-    LeftStart,
-    LeftEnd,
-    LeftRotate,
-    HeightRight,
-    OffsetRight,
-    RightStart,
-    RightEnd,
-    RightRotate,
-    HeightFront,
-    FrontStart,
-    FrontEnd,
-    FrontRotate,
-    FrontX,
-    FrontY,
-    Front2Start,
-    FrontFilterNum,
-    // ini file, section Calibration: read by the workflow at every use, no control
-    MeasureType,
-    NotShowResult,
-    AxisDistanceCorrection,
-    // SETTING row '2014'
-    Department,
-    LineCode,
-};
-
-enum class Store {
-    UserStore,  // QSettings native format, organisation "Wexmoor", application "Profilon"
-    IniFile,    // RAZ4odevIzaruv.ini in the working directory, QSettings ini format
-    SettingRow, // database table SETTING, row '2014'
-};
-
-enum class ValueType {
-    Text,
-    Int,      // whole number; text that is not one reads as 0
-    Real,     // decimal number kept as text ("1389"), used as float
-    Bool,     // stored as a boolean
-    BoolText, // boolean stored as the text "1" or "0"
-    Date,
-};
+using ::settings::Effect;
+using ::settings::kStationIniFile;
+using ::settings::SettingId;
+using ::settings::Store;
+using ::settings::ValueType;
 
 // How the window edits the key. Text fields store what is typed; check boxes store their state;
 // spin boxes store their value as decimal text; row fields are written only by the apply button.
@@ -125,25 +31,21 @@ enum class Control {
     RowField,
 };
 
-enum class Effect {
-    NextStart, // read once at start; a change waits for the next start of the program
-    AtOnce,    // the change is applied at once (SettingsStore::applied)
-    EachUse,   // read anew whenever it is used, so a change counts from the next use
-};
-
 // Who writes the key: only MainWindow keys are written through SettingsStore.
 enum class Owner {
     MainWindow,
     StartUp, // daily counter and program directory (app/StartupCore)
     Login,   // login dialog (ui/login)
+    Station, // a key of the station's the window does not show (keyInfo of a key outside keyTable)
 };
 
+// A key's declaration as the window sees it, with its control.
 struct KeyInfo {
     SettingId id;
     Store store;
     const char* path; // "V1.0/Name", "Section/Name", or the SETTING column name
     ValueType type;
-    const char* defaultValue; // as text; nullptr = no default (absent value stays empty/invalid)
+    const char* defaultValue; // as the pages show it; nullptr = no default (reads empty/invalid)
     Control control;
     const char* controlName; // object name in the form, "" when none
     const char* label;       // the control's caption, UTF-8
@@ -155,7 +57,9 @@ struct KeyInfo {
     int maximum;
 };
 
+// The keys the window reads, in the order it reads them at construction.
 std::span<const KeyInfo> keyTable();
+// Any declared key; one the window does not read has no control and the owner Station.
 const KeyInfo& keyInfo(SettingId id);
 // The entry whose path is path (case-sensitive, as the stores are), or nullptr.
 const KeyInfo* findKey(const QString& path);

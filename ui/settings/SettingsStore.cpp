@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsStore.h"
 
-#include "app/StationSettings.h"
+#include "settings/Choices.h"
 #include "ui/settings/SettingsLog.h"
 #include "ui/settings/ValueConversion.h"
 
@@ -11,7 +11,7 @@ namespace ui::settings {
 namespace {
 
 QString lineCodeKey() {
-    return QString::fromLatin1(app::settings::kLineCode);
+    return ::settings::key(SettingId::OwnLineCode);
 }
 
 } // namespace
@@ -45,6 +45,8 @@ QVariant SettingsStore::raw(const KeyInfo& key) const {
         return ini_.contains(path) ? ini_.value(path) : QVariant();
     case Store::SettingRow:
         return rowValue(key);
+    case Store::UpdaterStore:
+        break; // the updater's store is read by the update check only
     }
     return QVariant();
 }
@@ -172,10 +174,11 @@ bool SettingsStore::setSpinValue(SettingId id, int value) {
 }
 
 void SettingsStore::setMeasureMethod(bool firstChecked, bool secondChecked) {
+    using ::settings::MeasureMethod;
     if (firstChecked)
-        write(SettingId::MeasureMethod, Control::RadioPair, 1);
+        write(SettingId::MeasureMethod, Control::RadioPair, static_cast<int>(MeasureMethod::Relative));
     else if (secondChecked)
-        write(SettingId::MeasureMethod, Control::RadioPair, 2);
+        write(SettingId::MeasureMethod, Control::RadioPair, static_cast<int>(MeasureMethod::Absolute));
 }
 
 IdentitySave SettingsStore::saveStationIdentity(const StationIdentity& identity,
@@ -189,7 +192,7 @@ IdentitySave SettingsStore::saveStationIdentity(const StationIdentity& identity,
         user_.setValue(lineCodeKey(), identity.lineCode);
         user_.sync();
         if (user_.status() != QSettings::NoError) {
-            qCWarning(lcSettings) << "could not save" << app::settings::kLineCode;
+            qCWarning(lcSettings) << "could not save" << lineCodeKey();
             result = IdentitySave::Failed;
         }
     }

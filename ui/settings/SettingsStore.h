@@ -56,7 +56,7 @@ public:
 
     // The SETTING row as read by load(); the line code stays the serial-number prefix of this
     // run even after the row changes. On a site's server the line code is the station's own
-    // (app::settings::kLineCode) and only the department is the shared row's.
+    // (SettingId::OwnLineCode) and only the department is the shared row's.
     StationIdentity identityAtStart() const { return identityAtStart_; }
 
     // The line code a record is saved with, when this station keeps its own because its

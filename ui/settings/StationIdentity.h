@@ -8,7 +8,7 @@
 // The station's identity in the SETTING table (row '2014'): the department printed on reports
 // and the two-letter line code that prefixes local serial numbers. On a site's server the row is
 // shared by every lane: the department (the site's name) stays there, while each station keeps
-// its line code in its own settings store (SettingsStore, app::settings::kLineCode).
+// its line code in its own settings store (SettingsStore, SettingId::OwnLineCode).
 namespace ui::settings {
 
 struct StationIdentity {

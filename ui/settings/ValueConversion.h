@@ -1,34 +1,19 @@
 #pragma once
 
+#include "settings/Values.h"
 #include "ui/settings/SettingKeys.h"
 
-#include <QString>
 #include <QVariant>
 
-// Conversions between what a store holds and the typed value the station uses. A store value of
-// the wrong kind never fails: numbers become 0 and booleans false, as the station always did.
+// The station's conversions of stored values (settings/Values.h), and the form the window writes.
 namespace ui::settings {
 
-// Text of a stored value. A list (the ini format reads an unquoted "a, b" as one) is joined
-// back with ", "; anything else without a text form gives "".
-QString toText(const QVariant& stored);
-
-// Base-10 whole number of the text; blanks around it are allowed, anything else gives 0.
-int toInt(const QVariant& stored);
-
-// Decimal number of the text; not a number gives 0.
-double toReal(const QVariant& stored);
-
-// true for a boolean true, a non-zero number, "true" (any case) or a non-zero integer text;
-// everything else, including text that is no boolean at all, is false.
-bool toBool(const QVariant& stored);
-
-// ISO date (yyyy-MM-dd) or a stored date; anything else gives an invalid QDate.
-QDate toDate(const QVariant& stored);
-
-// The typed value of a stored value: QString, int, double, bool or QDate (invalid QVariant for
-// an unusable date).
-QVariant convert(ValueType type, const QVariant& stored);
+using ::settings::convert;
+using ::settings::toBool;
+using ::settings::toDate;
+using ::settings::toInt;
+using ::settings::toReal;
+using ::settings::toText;
 
 // What the window writes for a key: text fields store the typed text as it is, check boxes a
 // boolean (or "1"/"0" for BoolText keys), the measure method an integer, spin boxes their value

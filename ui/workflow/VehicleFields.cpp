@@ -1,5 +1,6 @@
 #include "ui/workflow/VehicleFields.h"
 
+#include "engine/MeasureType.h"
 #include "station/InspectionSession.h"
 #include "station/MeasuredValues.h"
 #include "ui/workflow/MeasuringPage.h"
@@ -31,7 +32,7 @@ void VehicleFields::showMeasured(const station::InspectionSession& session) {
     show(page_.le_length_m, m.length);
     show(page_.le_width_m, m.width);
     show(page_.le_height_m, m.height);
-    if (station::reportsTypeValues(session.measureType.value_or(0))) {
+    if (engine::measure::hasOpenCargoBox(session.measureType.value_or(engine::measure::Truck))) {
         show(page_.le_LeftFender_m, m.leftGuard);
         show(page_.le_RightFender_m, m.rightGuard);
         show(page_.le_CargoboxWidth_m, m.cargoWidth);

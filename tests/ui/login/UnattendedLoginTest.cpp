@@ -4,7 +4,7 @@
 #include "LoginFixture.h"
 
 #include "ui/login/LoginState.h"
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 #include "ui/login/UnattendedLogin.h"
 
 #include <QSettings>
@@ -25,8 +25,8 @@ protected:
         store_ = std::make_unique<QSettings>(dir_.filePath("Profilon.conf"), QSettings::IniFormat);
     }
     void configure(const QString& user, const QString& password) {
-        store_->setValue(kRemoteLoginUserKey, user);
-        store_->setValue(kRemoteLoginPasswordKey, password);
+        store_->setValue(QStringLiteral("V1.0/RemoteLoginUser"), user);
+        store_->setValue(QStringLiteral("V1.0/RemoteLoginPassword"), password);
     }
     QTemporaryDir dir_;
     std::unique_ptr<QSettings> store_;
@@ -43,7 +43,7 @@ TEST_F(UnattendedLogin, configuredAccount_isLoggedInForRemoteControl) {
     EXPECT_EQ(state_.user().id, 1001);
     EXPECT_EQ(state_.user().name, QStringLiteral("admin"));
     EXPECT_TRUE(state_.isAdministrator());
-    EXPECT_EQ(store_->value(kNetmodeKey).toString(), QStringLiteral("0"));
+    EXPECT_EQ(store_->value(QStringLiteral("V1.0/Netmode")).toString(), QStringLiteral("0"));
 }
 
 TEST_F(UnattendedLogin, refusals_leaveNobodyLoggedInAndSayWhy) {

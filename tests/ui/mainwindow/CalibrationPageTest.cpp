@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 
 #include "engine/Profilon.h"
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 #include "ui/mainwindow/CalibrationPage.h"
 #include "view3d/GLWidgetCalibration.h"
 
@@ -18,7 +18,7 @@ namespace {
 class CalibrationPageTest : public fixture::WindowTest {
 protected:
     int iniValue(const char* key) {
-        return platform::PrivateProfile("RAZ4odevIzaruv.ini").readInt("Calibration", key, -99999);
+        return platform::IniFile("RAZ4odevIzaruv.ini").readInt("Calibration", key, -99999);
     }
     GLWidgetCalibration* view() { return child<GLWidgetCalibration>("widget_2D"); }
 };

@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 
 #include <QSettings>
 
@@ -13,7 +13,7 @@ class LoginFactoryTest : public fixture::WindowTest {};
 TEST_F(LoginFactoryTest, successfulLogin_showsTheMainWindow) {
     QSettings settings(path(QStringLiteral("store.ini")), QSettings::IniFormat);
     int made = 0;
-    ui::login::SystemForLaser dialog(
+    ui::login::LoginDialog dialog(
         settings,
         [&]() -> QWidget* {
             ++made;
@@ -36,7 +36,7 @@ TEST_F(LoginFactoryTest, successfulLogin_showsTheMainWindow) {
 TEST_F(LoginFactoryTest, wrongPassword_buildsNoWindow) {
     QSettings settings(path(QStringLiteral("store.ini")), QSettings::IniFormat);
     int made = 0;
-    ui::login::SystemForLaser dialog(
+    ui::login::LoginDialog dialog(
         settings,
         [&]() -> QWidget* {
             ++made;

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "tests/support/DemonstrationRecords.h"
+
 #include <QComboBox>
 
 namespace {
@@ -13,6 +15,7 @@ protected:
         userStore_->setValue(QStringLiteral("V1.0/ConnectNetmode"), QStringLiteral("0"));
         userStore_->setValue(QStringLiteral("V1.0/MeasureFender"), true);
         userStore_->setValue(QStringLiteral("V1.0/MeasureCargobox"), true);
+        fixture::insertDemonstrationRecords();
         loginAsUser();
     }
     QStringList editableStandardFields() {

@@ -100,7 +100,7 @@ TEST_F(LedBoardAtSwitchOn, withoutTheMakersLibrary_saysSoOnceAndShowsNothing) {
 }
 
 TEST_F(LedBoardAtSwitchOn, withTheMakersLibrary_greetsThroughItAndSaysNothing) {
-    ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini")
+    ASSERT_TRUE(platform::IniFile("RAZ4odevIzaruv.ini")
                     .writeString("LED", "SdkLibrary", TEST_LED_SDK));
     void* recorder = dlopen(TEST_LED_SDK, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(recorder, nullptr) << dlerror();

@@ -8,7 +8,7 @@
 #include "ui/mainwindow/NoFramMain.h"
 #include "ui/mainwindow/PageNavigator.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 #include "tests/support/LoopbackStation.h"
 #include "ui/records/RecordsController.h"
 #include "ui/workflow/MeasurementWorkflow.h"
@@ -71,7 +71,7 @@ protected:
     // The SDK board (type 1) as the station's own board window ("LED/ShowBoard"): without the
     // maker's library it is the only SDK board the window can drive. Before the window is made.
     static void useLedBoardWindow() {
-        ASSERT_TRUE(platform::PrivateProfile("RAZ4odevIzaruv.ini").writeString("LED", "ShowBoard", "1"));
+        ASSERT_TRUE(platform::IniFile("RAZ4odevIzaruv.ini").writeString("LED", "ShowBoard", "1"));
     }
     template <typename T> T* child(const char* name) {
         T* w = window().findChild<T*>(QString::fromLatin1(name));

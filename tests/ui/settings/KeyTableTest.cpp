@@ -1,4 +1,5 @@
 #include "ui/settings/SettingKeys.h"
+#include "tests/support/TypedDefaults.h"
 #include "ui/settings/ValueConversion.h"
 
 #include <QDate>
@@ -72,28 +73,7 @@ TEST(KeyTable, everyDefaultIsAValueOfItsType) {
     for (const KeyInfo& k : keyTable()) {
         if (!k.defaultValue)
             continue;
-        const QString text = QString::fromUtf8(k.defaultValue);
-        bool ok = true;
-        switch (k.type) {
-        case ValueType::Int:
-            text.toInt(&ok, 10);
-            break;
-        case ValueType::Real:
-            text.toDouble(&ok);
-            break;
-        case ValueType::Bool:
-            ok = text == QLatin1String("true") || text == QLatin1String("false");
-            break;
-        case ValueType::BoolText:
-            ok = text == QLatin1String("1") || text == QLatin1String("0");
-            break;
-        case ValueType::Date:
-            ok = QDate::fromString(text, Qt::ISODate).isValid();
-            break;
-        case ValueType::Text:
-            break;
-        }
-        EXPECT_TRUE(ok) << k.path << " default " << k.defaultValue;
+        EXPECT_TRUE(fixture::isValueOfType(k.type, k.defaultValue)) << k.path << " default " << k.defaultValue;
         EXPECT_TRUE(defaultValue(k).isValid()) << k.path;
     }
 }

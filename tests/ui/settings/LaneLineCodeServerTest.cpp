@@ -45,7 +45,7 @@ struct Lane {
         return *store;
     }
     QString storedLineCode() const {
-        return settings->value(QString::fromLatin1(app::settings::kLineCode)).toString();
+        return settings->value(QStringLiteral("V1.0/LineCode")).toString();
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F(LaneLineCodeServerTest, twoLanes_keepTheirOwnLineCodesAndSaveDistinctSeri
 // seeds nothing, so the station takes one as soon as the row has it.
 TEST_F(LaneLineCodeServerTest, ownCode_winsOverTheRowAndAnEmptyRowSeedsNothing) {
     Lane& lane = lanes_[0];
-    lane.settings->setValue(QString::fromLatin1(app::settings::kLineCode), QStringLiteral("07"));
+    lane.settings->setValue(QStringLiteral("V1.0/LineCode"), QStringLiteral("07"));
     lane.settings->sync();
     ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(lane.connection))
                     .exec(QStringLiteral("update SETTING set linecode = 'ZZ'")));
@@ -181,7 +181,7 @@ TEST_F(LaneLineCodeServerTest, ownCode_winsOverTheRowAndAnEmptyRowSeedsNothing) 
     ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(other.connection))
                     .exec(QStringLiteral("update SETTING set linecode = ''")));
     EXPECT_TRUE(other.start().identityAtStart().lineCode.isEmpty());
-    EXPECT_FALSE(other.settings->contains(QString::fromLatin1(app::settings::kLineCode)));
+    EXPECT_FALSE(other.settings->contains(QStringLiteral("V1.0/LineCode")));
     ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(other.connection))
                     .exec(QStringLiteral("update SETTING set linecode = 'AB'")));
     EXPECT_EQ(other.start().identityAtStart().lineCode, QStringLiteral("AB"));

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 #include "ui/settings/ValueConversion.h"
 
 #include <QDate>
@@ -135,8 +135,8 @@ TEST_F(SettingsStoreTest, connectNetmode_isStoredAsOneOrZeroText) {
 }
 
 // The engine and the scanner units read these keys with the private-profile reader.
-TEST_F(SettingsStoreTest, iniWrites_areReadByThePrivateProfileReader) {
-    const platform::PrivateProfile reader(str(iniPath()));
+TEST_F(SettingsStoreTest, iniWrites_areReadByTheStationsIniReader) {
+    const platform::IniFile reader(str(iniPath()));
     for (const KeyInfo& k : keyTable()) {
         if (k.store != Store::IniFile || !editable(k))
             continue;
@@ -153,7 +153,7 @@ TEST_F(SettingsStoreTest, iniWrites_areReadByThePrivateProfileReader) {
 }
 
 TEST_F(SettingsStoreTest, iniValuesWrittenByOthers_areReadAndKept) {
-    const platform::PrivateProfile writer(str(iniPath()));
+    const platform::IniFile writer(str(iniPath()));
     ASSERT_TRUE(writer.writeString("TCP", "IPLeft", "10.1.2.3"));
     ASSERT_TRUE(writer.writeString("Calibration", "HeightLeft", "2950"));
     ASSERT_TRUE(writer.writeString("ODS", "Other", "kept"));
@@ -214,7 +214,7 @@ TEST_F(SettingsStoreTest, eachKeystroke_isWrittenAtOnce) {
         EXPECT_EQ(id, SettingId::LedPort);
         writes << v.toString();
     });
-    const platform::PrivateProfile reader(str(iniPath()));
+    const platform::IniFile reader(str(iniPath()));
     ASSERT_TRUE(s.setText(SettingId::LedPort, QStringLiteral("1")));
     EXPECT_EQ(reader.readInt("LED", "LEDPort", 0), 1);
     ASSERT_TRUE(s.setText(SettingId::LedPort, QStringLiteral("19")));

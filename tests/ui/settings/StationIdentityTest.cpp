@@ -77,7 +77,7 @@ TEST_F(StationIdentityTest, save_keepsTheStartLineCodeUntilTheNextStart) {
 // by a time on a site's server, or typed by hand) is neither read nor written.
 TEST_F(StationIdentityTest, ownFile_keepsTheLineCodeInTheRowAndNotInTheSettingsStore) {
     createDatabase();
-    const QString key = QString::fromLatin1(app::settings::kLineCode);
+    const QString key = QStringLiteral("V1.0/LineCode");
     userStore().setValue(key, QStringLiteral("ZZ"));
     userStore().sync();
     SettingsStore& s = store();

@@ -15,10 +15,6 @@ class SystemForLaser;
 
 namespace ui::login {
 
-// "1" = "本地控制模式" checked = local control; read when the dialog is built, written at each
-// successful login.
-inline constexpr const char* kNetmodeKey = "V1.0/Netmode";
-
 // Creates the main window (a top-level widget without parent, owned by whoever supplies the
 // factory) after a successful login; the dialog shows what it returns. Kept as a callback so
 // this library does not depend on the main window.
@@ -26,12 +22,12 @@ using MainWindowFactory = std::function<QWidget*()>;
 
 // The login dialog. Run it modally: 0 = cancelled ("退出" or closed), 1 = a user logged in, the
 // login state is set and the main window is shown.
-class SystemForLaser : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    SystemForLaser(QSettings& settings, MainWindowFactory openMainWindow,
+    LoginDialog(QSettings& settings, MainWindowFactory openMainWindow,
                    LoginState& state = LoginState::process(), QWidget* parent = nullptr);
-    ~SystemForLaser() override;
+    ~LoginDialog() override;
 
 public slots:
     void login();

@@ -1,4 +1,4 @@
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -93,19 +93,19 @@ int leadingInt(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-int PrivateProfile::readInt(std::string_view section, std::string_view key,
+int IniFile::readInt(std::string_view section, std::string_view key,
                             int defaultValue) const {
     auto value = lookup(path_, section, key);
     return value ? leadingInt(*value) : defaultValue;
 }
 
-std::string PrivateProfile::readString(std::string_view section, std::string_view key,
+std::string IniFile::readString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const {
     auto value = lookup(path_, section, key);
     return value ? *value : std::string(defaultValue);
 }
 
-bool PrivateProfile::writeString(std::string_view section, std::string_view key,
+bool IniFile::writeString(std::string_view section, std::string_view key,
                                  std::string_view value) const {
     auto lines = readLines(path_);
     const std::string entry = std::string(key) + "=" + std::string(value);

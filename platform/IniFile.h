@@ -10,9 +10,9 @@ namespace platform {
 // integer read takes the leading decimal number of the value (a non-numeric value gives 0).
 // The file is read anew on every call, so a value written by another part of the program
 // (or by hand) is seen at once.
-class PrivateProfile {
+class IniFile {
 public:
-    explicit PrivateProfile(std::string path) : path_(std::move(path)) {}
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
 
     const std::string& path() const { return path_; }
 

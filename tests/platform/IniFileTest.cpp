@@ -1,4 +1,4 @@
-#include "platform/PrivateProfile.h"
+#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,21 +6,21 @@
 
 #include <fstream>
 
-using platform::PrivateProfile;
+using platform::IniFile;
 
 namespace {
 
-class PrivateProfileTest : public ::testing::Test {
+class IniFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::string path() const { return dir.filePath("RAZ4odevIzaruv.ini").toStdString(); }
     void write(const std::string& text) { std::ofstream(path(), std::ios::binary) << text; }
 };
 
-TEST_F(PrivateProfileTest, readInt_followsPrivateProfileSemantics) {
+TEST_F(IniFileTest, readInt_followsTheWindowsIniSemantics) {
     write("[Calibration]\r\nHeightLeft=4100\r\nOffsetLeft = -1900 \r\nLeftStart=abc\r\n"
           "LeftEnd=480mm\r\n[Other]\r\nFrontX=1\r\n");
-    PrivateProfile ini(path());
+    IniFile ini(path());
     struct Case {
         const char* section;
         const char* key;
@@ -38,15 +38,15 @@ TEST_F(PrivateProfileTest, readInt_followsPrivateProfileSemantics) {
         EXPECT_EQ(ini.readInt(c.section, c.key, 77), c.expected) << c.section << "/" << c.key;
 }
 
-TEST_F(PrivateProfileTest, missingFile_givesDefaults) {
-    PrivateProfile ini(path());
+TEST_F(IniFileTest, missingFile_givesDefaults) {
+    IniFile ini(path());
     EXPECT_EQ(ini.readInt("Calibration", "HeightLeft", 3200), 3200);
     EXPECT_EQ(ini.readString("TCP", "IPLeft", "192.168.60.3"), "192.168.60.3");
 }
 
-TEST_F(PrivateProfileTest, writeString_replacesOrAddsAndKeepsOtherLines) {
+TEST_F(IniFileTest, writeString_replacesOrAddsAndKeepsOtherLines) {
     write("[TCP]\r\nIPLeft=10.0.0.1\r\n\r\n[Calibration]\r\nHeightLeft=3200\r\n");
-    PrivateProfile ini(path());
+    IniFile ini(path());
     ASSERT_TRUE(ini.writeString("calibration", "HEIGHTLEFT", "4000"));
     ASSERT_TRUE(ini.writeString("TCP", "Port", "9008"));
     ASSERT_TRUE(ini.writeString("LED", "LimitVelocity", "1389"));

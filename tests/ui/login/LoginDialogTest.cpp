@@ -1,4 +1,4 @@
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 
 #include "LoginFixture.h"
 
@@ -18,11 +18,11 @@ namespace {
 using fixture::kAdminPassword;
 using fixture::kUserPassword;
 using ui::login::LoginState;
-using ui::login::SystemForLaser;
+using ui::login::LoginDialog;
 
 // A dialog with its own settings file and login state; the main-window factory records its
 // calls and hands out a window the test owns.
-class SystemForLaserTest : public fixture::LoginDatabaseTest {
+class LoginDialogTest : public fixture::LoginDatabaseTest {
 protected:
     void SetUp() override {
         fixture::LoginDatabaseTest::SetUp();
@@ -34,9 +34,9 @@ protected:
         fixture::LoginDatabaseTest::TearDown();
     }
 
-    SystemForLaser& dialog() {
+    LoginDialog& dialog() {
         if (!dialog_)
-            dialog_ = std::make_unique<SystemForLaser>(
+            dialog_ = std::make_unique<LoginDialog>(
                 *settings_,
                 [this] {
                     ++mainWindowsMade_;
@@ -61,10 +61,10 @@ protected:
     LoginState state_;
     int mainWindowsMade_ = 0;
     std::unique_ptr<QWidget> mainWindow_;
-    std::unique_ptr<SystemForLaser> dialog_;
+    std::unique_ptr<LoginDialog> dialog_;
 };
 
-TEST_F(SystemForLaserTest, construction_showsTheLoginForm) {
+TEST_F(LoginDialogTest, construction_showsTheLoginForm) {
     EXPECT_EQ(dialog().minimumSize(), QSize(420, 288));
     EXPECT_EQ(dialog().maximumSize(), QSize(420, 288));
     EXPECT_TRUE(dialog().windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -101,11 +101,11 @@ void PrintTo(const NetmodeCase& c, std::ostream* os) {
     *os << (c.stored ? c.stored : "absent");
 }
 
-class NetmodeTest : public SystemForLaserTest, public ::testing::WithParamInterface<NetmodeCase> {};
+class NetmodeTest : public LoginDialogTest, public ::testing::WithParamInterface<NetmodeCase> {};
 
 TEST_P(NetmodeTest, storedNetmode_setsTheControlModeBox) {
     if (GetParam().stored != nullptr)
-        settings_->setValue(QString::fromLatin1(ui::login::kNetmodeKey),
+        settings_->setValue(QStringLiteral("V1.0/Netmode"),
                             QString::fromLatin1(GetParam().stored));
     EXPECT_EQ(child<QCheckBox>("checkBox")->isChecked(), GetParam().checked);
 }
@@ -128,7 +128,7 @@ void PrintTo(const LoginCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-class FailedLoginTest : public SystemForLaserTest,
+class FailedLoginTest : public LoginDialogTest,
                         public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(FailedLoginTest, refusedLogin_showsItsLabelAndKeepsTheDialog) {
@@ -140,7 +140,7 @@ TEST_P(FailedLoginTest, refusedLogin_showsItsLabelAndKeepsTheDialog) {
     EXPECT_EQ(dialog().result(), 0) << c.label;
     EXPECT_EQ(mainWindowsMade_, 0) << c.label;
     EXPECT_FALSE(state_.loggedIn()) << c.label;
-    EXPECT_FALSE(settings_->contains(QString::fromLatin1(ui::login::kNetmodeKey))) << c.label;
+    EXPECT_FALSE(settings_->contains(QStringLiteral("V1.0/Netmode"))) << c.label;
     EXPECT_EQ(userCount(), 3) << c.label;
 }
 
@@ -171,7 +171,7 @@ void PrintTo(const SuccessCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-class SuccessfulLoginTest : public SystemForLaserTest,
+class SuccessfulLoginTest : public LoginDialogTest,
                             public ::testing::WithParamInterface<SuccessCase> {};
 
 TEST_P(SuccessfulLoginTest, rightPassword_setsTheStateAndOpensTheMainWindow) {
@@ -190,7 +190,7 @@ TEST_P(SuccessfulLoginTest, rightPassword_setsTheStateAndOpensTheMainWindow) {
     EXPECT_EQ(state_.user().permission, QString::fromUtf8(c.role));
     EXPECT_EQ(state_.isAdministrator(), c.id == 1001);
     EXPECT_EQ(state_.remoteControlMode(), !c.localControl);
-    EXPECT_EQ(settings_->value(QString::fromLatin1(ui::login::kNetmodeKey)).toString(),
+    EXPECT_EQ(settings_->value(QStringLiteral("V1.0/Netmode")).toString(),
               c.localControl ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Accepted, SuccessfulLoginTest,
                                                        1005, "用户"}),
                          fixture::CaseName());
 
-TEST_F(SystemForLaserTest, wrongThenRightPassword_opensTheMainWindowOnce) {
+TEST_F(LoginDialogTest, wrongThenRightPassword_opensTheMainWindowOnce) {
     type(QStringLiteral("admin"), kUserPassword);
     dialog().login();
     ASSERT_TRUE(shown("wrongpwd"));
@@ -216,14 +216,14 @@ TEST_F(SystemForLaserTest, wrongThenRightPassword_opensTheMainWindowOnce) {
     EXPECT_EQ(state_.user().id, 1001);
 }
 
-TEST_F(SystemForLaserTest, remoteLogin_nextDialogShowsTheBoxUnchecked) {
+TEST_F(LoginDialogTest, remoteLogin_nextDialogShowsTheBoxUnchecked) {
     child<QCheckBox>("checkBox")->setChecked(false);
     type(QStringLiteral("test"), kUserPassword);
     dialog().login();
     settings_->sync();
     QSettings nextStart(settings_->fileName(), QSettings::IniFormat);
     LoginState nextState;
-    SystemForLaser next(
+    LoginDialog next(
         nextStart, [] { return nullptr; }, nextState);
     const auto* box = next.findChild<QCheckBox*>(QStringLiteral("checkBox"));
     ASSERT_NE(box, nullptr);
@@ -240,7 +240,7 @@ void PrintTo(const ModalCase& c, std::ostream* os) {
     *os << c.label;
 }
 
-class CancelTest : public SystemForLaserTest, public ::testing::WithParamInterface<ModalCase> {};
+class CancelTest : public LoginDialogTest, public ::testing::WithParamInterface<ModalCase> {};
 
 TEST_P(CancelTest, cancelledDialog_returnsZeroWithoutLogin) {
     type(QStringLiteral("admin"), kAdminPassword);
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
                                            ModalCase{"close", false}),
                          fixture::CaseName());
 
-TEST_F(SystemForLaserTest, loginInsideExec_returnsOne) {
+TEST_F(LoginDialogTest, loginInsideExec_returnsOne) {
     type(QStringLiteral("admin"), kAdminPassword);
     QTimer::singleShot(0, &dialog(), [this] { child<QPushButton>("btn_login")->click(); });
     EXPECT_EQ(dialog().exec(), 1);

@@ -1,9 +1,10 @@
-#include "ui/login/SystemForLaser.h"
+#include "ui/login/LoginDialog.h"
 
 #include "app/AccountCache.h"
 #include "ui/login/FrameHitTest.h"
 #include "ui/login/PasswordCheck.h"
-#include "ui_SystemForLaser.h"
+#include "settings/StoredValues.h"
+#include "ui_LoginDialog.h"
 
 #include <QMouseEvent>
 #include <QSettings>
@@ -11,7 +12,7 @@
 
 namespace ui::login {
 
-SystemForLaser::SystemForLaser(QSettings& settings, MainWindowFactory openMainWindow,
+LoginDialog::LoginDialog(QSettings& settings, MainWindowFactory openMainWindow,
                                LoginState& state, QWidget* parent)
     : QDialog(parent), form_(std::make_unique<Ui::SystemForLaser>()), settings_(settings),
       openMainWindow_(std::move(openMainWindow)), state_(state) {
@@ -21,15 +22,15 @@ SystemForLaser::SystemForLaser(QSettings& settings, MainWindowFactory openMainWi
     form_->widget_Logo->hide();
     form_->wrongname->hide();
     form_->wrongpwd->hide();
-    form_->checkBox->setChecked(
-        settings_.value(QString::fromLatin1(kNetmodeKey), QStringLiteral("1")).toBool());
-    connect(form_->btn_login, &QPushButton::clicked, this, &SystemForLaser::login);
+    // Checked ("1") is local control; read when the dialog is built, written at each login.
+    form_->checkBox->setChecked(::settings::stored(settings_, ::settings::SettingId::Netmode).toBool());
+    connect(form_->btn_login, &QPushButton::clicked, this, &LoginDialog::login);
     connect(form_->btn_cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
-SystemForLaser::~SystemForLaser() = default;
+LoginDialog::~LoginDialog() = default;
 
-void SystemForLaser::login() {
+void LoginDialog::login() {
     const QString name = form_->username->text();
     // While the record server is away the accounts it gave at the last start are checked.
     const PasswordCheckResult check = checkPassword(name, form_->passwd->text(), app::loginDatabase());
@@ -52,8 +53,8 @@ void SystemForLaser::login() {
     hide();
     const bool remote = !form_->checkBox->isChecked();
     state_.setRemoteControlMode(remote);
-    settings_.setValue(QString::fromLatin1(kNetmodeKey),
-                       remote ? QStringLiteral("0") : QStringLiteral("1"));
+    ::settings::write(settings_, ::settings::SettingId::Netmode,
+                      remote ? QStringLiteral("0") : QStringLiteral("1"));
     if (openMainWindow_) {
         if (QWidget* window = openMainWindow_())
             window->show();
@@ -61,7 +62,7 @@ void SystemForLaser::login() {
     done(QDialog::Accepted);
 }
 
-void SystemForLaser::mousePressEvent(QMouseEvent* event) {
+void LoginDialog::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton && childAt(pos) == nullptr &&
         frameRegionAt(pos, size()) == FrameRegion::Caption && windowHandle() != nullptr) {
