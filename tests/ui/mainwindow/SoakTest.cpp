@@ -42,7 +42,10 @@
 
 namespace {
 
-// What the process holds after a vehicle.
+// What the process holds after a vehicle. Threads of Qt's own thread pool and the icon theme's
+// cache are left out: the pool starts threads for its tasks and ends them after 30 s idle, and
+// Qt's icon loader keeps the cache file open while it holds icons (the message boxes' icons),
+// so both come and go with how the vehicles happen to fall, not with what the station keeps.
 struct Footprint {
     long residentKiB = 0;
     long heapInUseKiB = 0; // what malloc has handed out and not got back: growth here is kept memory,
@@ -59,11 +62,17 @@ Footprint footprint() {
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("VmRSS:"))
                 f.residentKiB = line.mid(6).trimmed().split(' ').value(0).toLong();
-            else if (line.startsWith("Threads:"))
-                f.threads = line.mid(8).trimmed().toInt();
         }
-    f.openFiles = static_cast<int>(
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() != "Thread (pooled)")
+            ++f.threads;
+    }
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (!QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(QStringLiteral("/usr/share/icons/")))
+            ++f.openFiles;
     return f;
 }
 
