@@ -39,7 +39,23 @@ namespace {
 using Colour = ui::workflow::StatusLights::Colour;
 namespace status = station::status;
 
-class MeasurementCycle : public fixture::LaneWindowTest {};
+class MeasurementCycle : public fixture::LaneWindowTest {
+protected:
+    // The window switched on by the controlling host (no boxes) with every light green, once
+    // the units' start sequence is done and they read scans.
+    void switchOnUnattended() {
+        using L = ui::workflow::StatusLights;
+        loginAsUser();
+        state_.setRemoteControlMode(true);
+        window().show();
+        child<QToolButton>("tb_SystemInit")->click();
+        ASSERT_TRUE(cycle().systemStarted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return light(L::Front) == Colour::Green && light(L::Left) == Colour::Green && light(L::Right) == Colour::Green; },
+            10000));
+        QTest::qWait(3500);
+    }
+};
 
 TEST_F(MeasurementCycle, truckDrivenThrough_isMeasuredJudgedAndShown) {
     using L = ui::workflow::StatusLights;
@@ -273,13 +289,7 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
 // themselves and the lights turn green, without switching off and on.
 TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_areRetriedYellowAndComeBackGreen) {
     using L = ui::workflow::StatusLights;
-    loginAsUser();
-    state_.setRemoteControlMode(true);
-    window().show();
-    child<QToolButton>("tb_SystemInit")->click();
-    ASSERT_TRUE(cycle().systemStarted());
-    ASSERT_EQ(light(L::Left), Colour::Green);
-    QTest::qWait(3500); // the units' start sequence is done: they read scans
+    ASSERT_NO_FATAL_FAILURE(switchOnUnattended());
     lane_.kill();
     lane_.waitForFinished(5000);
     const auto all = [&](Colour c) {
@@ -307,13 +317,7 @@ TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_areRetriedYellowAndComeBack
 // line names it, while the other links stay green; once it sends scans again it is green.
 TEST_F(MeasurementCycle, scannerSendingGarbage_turnsItsLightRedWithin4sAndGreenWhenItRecovers) {
     using L = ui::workflow::StatusLights;
-    loginAsUser();
-    state_.setRemoteControlMode(true);
-    window().show();
-    child<QToolButton>("tb_SystemInit")->click();
-    ASSERT_TRUE(cycle().systemStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return light(L::Right) == Colour::Green; }, 10000));
-    QTest::qWait(3500); // the units' start sequence is done: they read scans
+    ASSERT_NO_FATAL_FAILURE(switchOnUnattended());
 
     laneCommand(QStringLiteral("link right garbage"));
     QElapsedTimer since;
