@@ -30,6 +30,30 @@ QJsonObject refusal(const std::string& message) {
     return QJsonObject{{"ok", false}, {"error", QString::fromStdString(message)}};
 }
 
+QString text(std::string_view word) {
+    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+// How a fault command ("link left down", "line weighing up") is told and answered.
+struct FaultWords {
+    const char* usage;
+    const char* absent; // the lane has nothing to put the fault on
+    const char* target; // the answer's name for what the fault was put on
+    const char* fault;  // and for the fault
+};
+
+// TARGET FAULT handed to control, answered with both or with control's refusal.
+template <typename Control>
+QJsonObject fault(const std::vector<std::string_view>& w, const Control& control, const FaultWords& words) {
+    if (w.size() != 3)
+        return refusal(words.usage);
+    if (!control)
+        return refusal(words.absent);
+    if (const std::string error = control(w[1], w[2]); !error.empty())
+        return refusal(error);
+    return QJsonObject{{"ok", true}, {words.target, text(w[1])}, {words.fault, text(w[2])}};
+}
+
 } // namespace
 
 ControlCommands::ControlCommands(const Catalogue& catalogue, LaneTraffic& traffic,
@@ -47,28 +71,13 @@ ControlReply ControlCommands::handle(std::string_view line) {
             return {refusal("usage: vehicle CODE SPEED")};
         return {queueVehicle(w[1], w[2])};
     }
-    if (w[0] == "link") {
-        if (w.size() != 3)
-            return {refusal("usage: link left|right|front up|down|garbage")};
-        if (!linkControl_)
-            return {refusal("this lane has no scanner links to control")};
-        if (const std::string error = linkControl_(w[1], w[2]); !error.empty())
-            return {refusal(error)};
-        return {QJsonObject{{"ok", true},
-                            {"scanner", QString::fromUtf8(w[1].data(), static_cast<qsizetype>(w[1].size()))},
-                            {"link", QString::fromUtf8(w[2].data(), static_cast<qsizetype>(w[2].size()))}}};
-    }
-    if (w[0] == "line") {
-        if (w.size() != 3)
-            return {refusal("usage: line lightCurtain|pinSensor|axleDistance|weighing|ledBoard down|up")};
-        if (!lineControl_)
-            return {refusal("this lane has no serial instruments (serve --instruments)")};
-        if (const std::string error = lineControl_(w[1], w[2]); !error.empty())
-            return {refusal(error)};
-        return {QJsonObject{{"ok", true},
-                            {"instrument", QString::fromUtf8(w[1].data(), static_cast<qsizetype>(w[1].size()))},
-                            {"line", QString::fromUtf8(w[2].data(), static_cast<qsizetype>(w[2].size()))}}};
-    }
+    if (w[0] == "link")
+        return {fault(w, linkControl_, {"usage: link left|right|front up|down|garbage",
+                                        "this lane has no scanner links to control", "scanner", "link"})};
+    if (w[0] == "line")
+        return {fault(w, lineControl_,
+                      {"usage: line lightCurtain|pinSensor|axleDistance|weighing|ledBoard down|up",
+                       "this lane has no serial instruments (serve --instruments)", "instrument", "line"})};
     if (w[0] == "status" && w.size() == 1)
         return {status_()};
     if (w[0] == "quit" && w.size() == 1)
