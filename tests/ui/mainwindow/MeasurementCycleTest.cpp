@@ -12,6 +12,7 @@
 #include "ui/records/ReportController.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/workflow/MeasurementWorkflow.h"
+#include "station/MeasuringCycle.h"
 #include "station/StatusCodes.h"
 #include "ui/workflow/StatusLights.h"
 #include "ui/widgets/QRoundProgressBar.h"
@@ -284,12 +285,15 @@ TEST_F(MeasurementCycle, offlineTest_replaysARecordedPassageIntoThePage) {
     EXPECT_EQ(replayed["imageName"].toString().isEmpty(), false);
 }
 
-// A lane whose scanners all go away while switched on: each link is lost (its text, code 15)
+// A lane whose scanners all go away between two vehicles: each link is lost (its text, code 15)
 // and tried again, its light yellow meanwhile; when the scanners are back the links come back by
-// themselves and the lights turn green, without switching off and on.
+// themselves and the lights turn green, without switching off and on, and with the background
+// built before the loss the next vehicle is measured.
 TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_areRetriedYellowAndComeBackGreen) {
     using L = ui::workflow::StatusLights;
     ASSERT_NO_FATAL_FAILURE(switchOnUnattended());
+    child<QToolButton>("tb_BuildBackground")->click();
+    ASSERT_TRUE(infoBecomes("创建测量环境背景成功...", 40000)) << info().toStdString();
     lane_.kill();
     lane_.waitForFinished(5000);
     const auto all = [&](Colour c) {
@@ -305,11 +309,25 @@ TEST_F(MeasurementCycle, scannersLostWhileSwitchedOn_areRetriedYellowAndComeBack
     EXPECT_TRUE(cycle().systemStarted()) << "the lane stays switched on while its links are retried";
 
     // The scanners are back on the same ports.
-    lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini"});
+    lane_.start(QStringLiteral(LANESIM), {"serve", "--ini", "RAZ4odevIzaruv.ini", "--control",
+                                          QString::number(controlPort_)});
     ASSERT_TRUE(lane_.waitForStarted(5000));
     ASSERT_FALSE(laneEvent("listening", 10000).isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return all(Colour::Green); }, 25000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return all(Colour::Green); }, 25000))
         << int(light(L::Front)) << int(light(L::Left)) << int(light(L::Right));
+
+    // The next vehicle, on the background built before the loss (in local operation: no
+    // service's record to fetch first).
+    EXPECT_TRUE(window().workflow().backgroundReady());
+    window().settings().setChecked(ui::settings::SettingId::ConnectNetmode, false);
+    child<QToolButton>("tb_next")->click();
+    child<QComboBox>("cb_VehicleType")->setEditText(u("K33 小型轿车"));
+    child<QToolButton>("tb_Start")->click();
+    ASSERT_EQ(window().cycle().state(), station::CycleState::Armed) << info().toStdString();
+    drive("K33", 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field("le_length_m").isEmpty(); }, 60000)) << info().toStdString();
+    EXPECT_NEAR(field("le_length_m").toInt(), 4600, 100);
+    EXPECT_NEAR(field("le_width_m").toInt(), 1800, 50);
 }
 
 // A side scanner that stays connected but sends nothing a scan can be read from (a wrong
