@@ -4,7 +4,7 @@
 
 #include <QStringList>
 #include "engine/LiveScans.h"
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "engine/Presence.h"
 #include "engine/ScanSteps.h"
 #include "platform/Logging.h"
