@@ -2,7 +2,7 @@
 
 #include "devices/ThreadCallAnchor.h"
 #include "devices/rsl/RSL430Socket.h"
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 #include "devices/sick/SickLMSSensor.h"
 #include "platform/Logging.h"
 #include "platform/ProcessClock.h"
@@ -88,9 +88,9 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
         linkTimer_->setInterval(250);
         QObject::connect(linkTimer_, &QTimer::timeout, linkTimer_, [this] { watchLink(); });
         if (model_ == FrontModel::SickLms) {
-            sick_ = new pacpus::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
-                                              QString::fromStdString(config.sickPassword));
-            QObject::connect(sick_, &pacpus::SickLMSSensor::Scanning, this, &SensorFrontUnit::SickLMSScanning,
+            sick_ = new sick::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
+                                            QString::fromStdString(config.sickPassword));
+            QObject::connect(sick_, &sick::SickLMSSensor::Scanning, this, &SensorFrontUnit::SickLMSScanning,
                              Qt::DirectConnection);
         } else {
             rsl_ = new RSL430Socket(port, config.rslRangeEnd);
@@ -144,11 +144,11 @@ bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
     // The same background, kept for the front record's second line.
     std::vector<int> area;
     if (model_ == FrontModel::SickLms)
-        area = pacpus::buildBackground(pacpus::sickAngleTables(), {0, pacpus::SickLMSSensor::kRangeEnd, 0},
-                                       pacpus::SickLMSSensor::kRangeEnd, depthX, depthY);
+        area = scanner::buildBackground(scanner::sickAngleTables(), {0, sick::SickLMSSensor::kRangeEnd, 0},
+                                        sick::SickLMSSensor::kRangeEnd, depthX, depthY);
     else
-        area = pacpus::buildBackground(pacpus::rslAngleTables(), {0, RSL430Socket::kDefaultRangeEnd, 0}, 900, depthX,
-                                       depthY);
+        area = scanner::buildBackground(scanner::rslAngleTables(), {0, RSL430Socket::kDefaultRangeEnd, 0}, 900,
+                                        depthX, depthY);
     {
         std::lock_guard lock(setupMutex_);
         calibration_.depthX = depthX;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace pacpus {
+namespace devices::sick {
 class SickLMSSensor;
 }
 class RSL430Socket;
@@ -69,7 +69,7 @@ private:
 
     QThread thread_;
     ThreadCallAnchor* anchor_ = nullptr; // lives on thread_: the context of every call made there
-    pacpus::SickLMSSensor* sick_ = nullptr; // lives on thread_
+    sick::SickLMSSensor* sick_ = nullptr; // lives on thread_
     RSL430Socket* rsl_ = nullptr;           // lives on thread_
     // The link as the sensor's reports show it; used on thread_ only. A sensor reports every
     // scan it could read, so reports that stop mean a lost or garbled link.

@@ -2,7 +2,7 @@
 // reading past a datagram, and a completed scan is tested for an object.
 
 #include "devices/rsl/RslDatagram.h"
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 
 #include <cstdint>
 #include <span>
@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (d->payload.data() + d->payload.size() > datagram.data() + datagram.size())
                 __builtin_trap();
         if (assembler.add(datagram) == devices::rsl::RslScanAssembler::Outcome::Completed)
-            pacpus::testForObject(pacpus::rslAngleTables(), {0, 885, 0}, assembler.values(), background, 2);
+            devices::scanner::detectObject(devices::scanner::rslAngleTables(), {0, 885, 0}, assembler.values(),
+                                           background, 2);
     }
     return 0;
 }

@@ -105,7 +105,7 @@ void RSL430Socket::sendToServer(QString data) {
 bool RSL430Socket::buildBackground(int x, int y) {
     background_.clear();
     window_.rangeStart = 0;
-    background_ = pacpus::buildBackground(pacpus::rslAngleTables(), window_, 900, x, y);
+    background_ = devices::scanner::buildBackground(devices::scanner::rslAngleTables(), window_, 900, x, y);
     for (std::size_t j = 0; j < background_.size(); ++j)
         qCDebug(lcRsl).noquote() << QString::asprintf("BackgroundDatas[%d]:%d", static_cast<int>(j), background_[j]);
     if (background_.empty())
@@ -120,8 +120,8 @@ void RSL430Socket::setScannerRotate(int i) { window_.rotation = i; }
 bool RSL430Socket::IsObjectIn(int count) {
     if (background_.empty())
         return false;
-    const pacpus::ObjectTest test =
-        pacpus::testForObject(pacpus::rslAngleTables(), window_, assembler_.values(), background_, count);
+    const devices::scanner::BeamDetection test = devices::scanner::detectObject(
+        devices::scanner::rslAngleTables(), window_, assembler_.values(), background_, count);
     if (!test.found)
         return false;
     objectDistance_ = test.nearest;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/rsl/RslDatagram.h"
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -67,7 +67,7 @@ private:
     int port_;
     std::mutex sendMutex_;
     std::vector<int> background_;
-    pacpus::BeamWindow window_;
+    devices::scanner::BeamWindow window_;
     int objectDistance_ = 0;
     int highestValue_ = 0;
     devices::rsl::RslScanAssembler assembler_;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QThread>
 
-namespace pacpus {
+namespace devices::sick {
 
 // The base of the SICK sensors. It is a thread class by descent only: a sensor runs on the
 // event loop of the thread it lives on, and the thread is never started.
@@ -25,4 +25,4 @@ protected:
     QString text_; // kept for the sensors' own use
 };
 
-} // namespace pacpus
+} // namespace devices::sick

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QEvent>
 
-namespace pacpus {
+namespace devices::sick {
 
 // One batch of received bytes.
 struct SickFrame {
@@ -25,4 +25,4 @@ private:
     SickFrame frame_;
 };
 
-} // namespace pacpus
+} // namespace devices::sick

@@ -6,7 +6,7 @@
 #include "devices/sick/SickSocket.h"
 #include "platform/Logging.h"
 
-namespace pacpus {
+namespace devices::sick {
 
 SickLMSSensor::SickLMSSensor()
     : SickLMSSensor(nullptr, QStringLiteral("SickLMSDefault"), QStringLiteral("192.168.0.18"), 1211, false) {}
@@ -54,7 +54,7 @@ void SickLMSSensor::stopAcquisition() {
 
 bool SickLMSSensor::buildBackground(int x, int y) {
     background_.clear();
-    background_ = pacpus::buildBackground(sickAngleTables(), window_, window_.pointCount(), x, y);
+    background_ = scanner::buildBackground(scanner::sickAngleTables(), window_, window_.pointCount(), x, y);
     for (std::size_t j = 0; j < background_.size(); ++j)
         qCDebug(lcSick).noquote() << QString::asprintf("BackgroundDatas[%d]:%d", static_cast<int>(j), background_[j]);
     if (background_.empty())
@@ -126,8 +126,8 @@ void SickLMSSensor::processScan(std::string_view telegram) {
                std::to_string(window_.rangeEnd));
         return;
     }
-    const ObjectTest test =
-        testForObject(sickAngleTables(), window_, dist->values, background_, kMinimumObjectPoints);
+    const scanner::BeamDetection test =
+        scanner::detectObject(scanner::sickAngleTables(), window_, dist->values, background_, kMinimumObjectPoints);
     if (!test.found) {
         emit Scanning(0);
         return;
@@ -138,4 +138,4 @@ void SickLMSSensor::processScan(std::string_view telegram) {
         emit Scanning(objectDistance_);
 }
 
-} // namespace pacpus
+} // namespace devices::sick

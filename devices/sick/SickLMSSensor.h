@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/sick/AbstractSickSensor.h"
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 #include "devices/sick/ScanData.h"
 
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pacpus {
+namespace devices::sick {
 
 class SickSocket;
 
@@ -77,7 +77,7 @@ private:
     std::string pending_;
     QFile record_;
     std::vector<int> background_;
-    BeamWindow window_{0, kRangeEnd, 0};
+    scanner::BeamWindow window_{0, kRangeEnd, 0};
     int objectDistance_ = 0;
     ScanConfiguration scanConfiguration_;
     long refusedScans_ = 0;
@@ -85,4 +85,4 @@ private:
     std::function<void(const ScanData&)> observer_;
 };
 
-} // namespace pacpus
+} // namespace devices::sick

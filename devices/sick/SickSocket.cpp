@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
-namespace pacpus {
+namespace devices::sick {
 
 SickSocket::SickSocket(QObject* owner) : QObject(owner), socket_(new QTcpSocket(this)), owner_(owner) {
     connect(socket_, &QTcpSocket::connected, this, &SickSocket::socketConnected);
@@ -82,4 +82,4 @@ void SickSocket::socketError(QAbstractSocket::SocketError e) {
     qCWarning(lcSick).noquote() << QString::asprintf("socket error number %d", static_cast<int>(e));
 }
 
-} // namespace pacpus
+} // namespace devices::sick

@@ -9,7 +9,7 @@
 
 class QTcpSocket;
 
-namespace pacpus {
+namespace devices::sick {
 
 // The TCP connection to a SICK scanner. Everything it receives is posted to its owner as a
 // SickFrameEvent; everything it sends is one CoLa A telegram.
@@ -42,4 +42,4 @@ private:
     QByteArray queued_;
 };
 
-} // namespace pacpus
+} // namespace devices::sick

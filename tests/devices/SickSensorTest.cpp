@@ -1,6 +1,6 @@
 // The SICK sensor's receiving path and object test, fed bytes as its socket would hand them.
 
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 #include "devices/sick/SickLMSSensor.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@
 
 namespace {
 
-using namespace pacpus;
+using namespace devices::sick;
+using namespace devices::scanner;
 
 std::string hex(unsigned v) {
     char b[16];

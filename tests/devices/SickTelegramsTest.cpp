@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace pacpus;
+using namespace devices::sick;
 
 std::string stx(const std::string& text) { return std::string(1, '\x02') + text + '\x03'; }
 

@@ -118,17 +118,17 @@ int scanRod4(const Options& o, const engine::ScannerLinkConfig& link, const engi
 int scanSick(const Options& o, QCoreApplication& app) {
     const engine::ScannerLinkConfig& link = o.config.front;
     // No scan record: the check leaves nothing behind in the station's directory.
-    pacpus::SickLMSSensor sick(nullptr, "profilon-scan", QString::fromStdString(link.address), link.port, false,
-                               QString::fromStdString(o.config.sickPassword));
+    devices::sick::SickLMSSensor sick(nullptr, "profilon-scan", QString::fromStdString(link.address), link.port,
+                                      false, QString::fromStdString(o.config.sickPassword));
     int printed = 0;
     int code = 0;
     std::string text;
-    sick.setScanObserver([&](const pacpus::ScanData& scan) {
+    sick.setScanObserver([&](const devices::sick::ScanData& scan) {
         scancheck::ScanLine line;
         line.scanner = "front";
         line.model = "SICK LMS";
         line.scanNumber = static_cast<long>(scan.scanCounter);
-        line.windowEnd = pacpus::SickLMSSensor::kRangeEnd;
+        line.windowEnd = devices::sick::SickLMSSensor::kRangeEnd;
         line.hasEncodersAndRssi = true;
         for (const auto& e : scan.encoders)
             line.encoders.emplace_back(e.position, e.speed);
@@ -158,7 +158,8 @@ int scanSick(const Options& o, QCoreApplication& app) {
     sick.startAcquisition();
     deadline.start(o.timeoutMs);
     // Every scan moves the deadline on.
-    QObject::connect(&sick, &pacpus::SickLMSSensor::Scanning, &deadline, [&] { deadline.start(o.timeoutMs); });
+    QObject::connect(&sick, &devices::sick::SickLMSSensor::Scanning, &deadline,
+                     [&] { deadline.start(o.timeoutMs); });
     app.exec();
     sick.stopAcquisition();
     if (printed >= o.count)

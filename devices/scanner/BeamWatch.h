@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace pacpus {
+namespace devices::scanner {
 
 // The scanner's angle tables: entry i holds sin (cos) of i angle steps.
 class AngleTables {
@@ -44,7 +44,7 @@ struct BeamWindow {
 // when x or y is not positive or the window leaves the angle tables.
 std::vector<int> buildBackground(const AngleTables& tables, const BeamWindow& window, int pointCount, int x, int y);
 
-struct ObjectTest {
+struct BeamDetection {
     bool found = false; // at least the minimum number of object points
     int count = 0;      // smooth object points
     int nearest = 0;    // mm along the lane, when found
@@ -54,7 +54,7 @@ struct ObjectTest {
 // front of the background and within 0.63 % of its range from both neighbours (the window's
 // first point from its successor only, the last from its predecessor only). The caller makes
 // sure values and background cover the range; out-of-range points are not tested.
-ObjectTest testForObject(const AngleTables& tables, const BeamWindow& window, std::span<const std::uint16_t> values,
+BeamDetection detectObject(const AngleTables& tables, const BeamWindow& window, std::span<const std::uint16_t> values,
                          std::span<const int> background, int minimum);
 
-} // namespace pacpus
+} // namespace devices::scanner
