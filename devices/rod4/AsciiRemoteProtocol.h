@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/rod4/Leuze.h"
+#include "devices/link/Connection.h"
 #include "devices/rod4/Telegram.h"
 
 #include <string>
@@ -11,7 +11,7 @@ namespace Leuze::ROD4 {
 // the stream and come out of the next readTelegram.
 class AsciiRemoteProtocol {
 public:
-    void setConnection(Connection* connection) { connection_ = connection; }
+    void setConnection(devices::link::Connection* connection) { connection_ = connection; }
 
     bool sendMeasurement(bool on);
     bool clearSegment(int segment);
@@ -28,7 +28,7 @@ private:
     bool send(const std::string& bytes);
     int fill();
 
-    Connection* connection_ = nullptr;
+    devices::link::Connection* connection_ = nullptr;
     TelegramBuffer buffer_;
 };
 
