@@ -2,7 +2,7 @@
 
 #include "platform/Logging.h"
 
-namespace Leuze::ROD4 {
+namespace devices::rod4 {
 
 bool AsciiRemoteProtocol::send(const std::string& bytes) {
     // No connection is a state of the caller's code, not of the line: nothing to log.
@@ -63,4 +63,4 @@ bool AsciiRemoteProtocol::readTelegram(std::string& telegram) {
     }
 }
 
-} // namespace Leuze::ROD4
+} // namespace devices::rod4

@@ -5,13 +5,13 @@
 
 #include <string>
 
-namespace Leuze::ROD4 {
+namespace devices::rod4 {
 
 // The scanner's ASCII remote protocol over one connection. Commands only write; answers stay in
 // the stream and come out of the next readTelegram.
 class AsciiRemoteProtocol {
 public:
-    void setConnection(devices::link::Connection* connection) { connection_ = connection; }
+    void setConnection(link::Connection* connection) { connection_ = connection; }
 
     bool sendMeasurement(bool on);
     bool clearSegment(int segment);
@@ -28,8 +28,8 @@ private:
     bool send(const std::string& bytes);
     int fill();
 
-    devices::link::Connection* connection_ = nullptr;
+    link::Connection* connection_ = nullptr;
     TelegramBuffer buffer_;
 };
 
-} // namespace Leuze::ROD4
+} // namespace devices::rod4

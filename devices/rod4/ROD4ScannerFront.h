@@ -66,7 +66,7 @@ private:
 
     // Owned by the acquisition thread.
     engine::FrontPosition position_;
-    Leuze::ROD4::ROD4Scan scan_;
+    rod4::ROD4Scan scan_;
     std::vector<std::uint16_t> ranges_;
     engine::ScanClock clock_; // when each scan was taken, from the scanner's scan numbers
 

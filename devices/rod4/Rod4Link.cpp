@@ -31,7 +31,7 @@ bool Rod4Link::open() {
         return false;
     }
     connection_ = std::move(connection);
-    protocol_ = Leuze::ROD4::AsciiRemoteProtocol();
+    protocol_ = rod4::AsciiRemoteProtocol();
     protocol_.setConnection(connection_.get());
     error_.clear();
     return true;

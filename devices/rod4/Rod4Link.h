@@ -64,7 +64,7 @@ public:
     // (TelegramWatch decides between Connected, Up and Unreadable). Ends Down.
     void run(int first, int last, int firstPauseMs, const std::atomic<bool>& running, const RunHooks& hooks);
 
-    Leuze::ROD4::AsciiRemoteProtocol& protocol() { return protocol_; }
+    rod4::AsciiRemoteProtocol& protocol() { return protocol_; }
     link::Connection* connection() { return connection_.get(); }
 
 private:
@@ -75,7 +75,7 @@ private:
     link::ConnectionFactory factory_;
     engine::ScannerLinkConfig config_;
     std::unique_ptr<link::Connection> connection_;
-    Leuze::ROD4::AsciiRemoteProtocol protocol_;
+    rod4::AsciiRemoteProtocol protocol_;
     std::string name_;
     std::string error_;
 };

@@ -79,7 +79,7 @@ int scanRod4(const Options& o, const engine::ScannerLinkConfig& link, const engi
             wake.wait_for(lock, std::chrono::milliseconds(100));
         }
     });
-    Leuze::ROD4::ROD4Scan scratch;
+    devices::rod4::ROD4Scan scratch;
     std::vector<std::uint16_t> ranges;
     const auto end = rod4.acquire(window.start, window.end, 200, running, [&](const std::string& telegram) {
         std::lock_guard lock(mutex);
