@@ -1,5 +1,6 @@
 #include "devices/link/cnComm.h"
 
+#include "devices/link/PollWait.h"
 #include "devices/link/TermiosSpeed.h"
 
 #include "platform/Logging.h"
@@ -7,7 +8,9 @@
 #include <linux/serial.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +25,10 @@ namespace {
 
 // How often the monitor looks at the line between wake-ups.
 constexpr int kMonitorTickMs = 10;
+
+// "what path: reason" for the failed call whose errno is `code`, taken before anything else
+// could change errno.
+std::string failure(const std::string& what, int code) { return what + ": " + std::strerror(code); }
 
 bool hungUp(int fd) {
     pollfd p{fd, POLLIN, 0};
@@ -65,19 +72,70 @@ bool cnComm::open(int portNumber, int baudRate) {
     return true;
 }
 
+bool cnComm::openDevice(const std::string& portName, int baudRate) {
+    portNumber_ = 0;
+    portName_ = devicePath(portName);
+    // Told before anything is opened: no device would take it.
+    if (termiosSpeed(baudRate) == B0) {
+        close();
+        fail("could not open " + portName_ + ": unsupported baud rate " + std::to_string(baudRate));
+        return false;
+    }
+    if (!openPort() || !setupPort() || !setState(baudRate, 8, Parity::None, StopBits::One)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+std::string cnComm::devicePath(const std::string& portName) {
+    // "COMn" (any case, n >= 1, digits only) is the n-th serial port; anything else is a path.
+    if (portName.size() > 3 && std::toupper(static_cast<unsigned char>(portName[0])) == 'C' &&
+        std::toupper(static_cast<unsigned char>(portName[1])) == 'O' &&
+        std::toupper(static_cast<unsigned char>(portName[2])) == 'M') {
+        const char* first = portName.data() + 3;
+        const char* last = portName.data() + portName.size();
+        int n = 0;
+        const auto [end, code] = std::from_chars(first, last, n);
+        // from_chars takes no blank or '+', so only a plain positive number passes.
+        if (code == std::errc() && end == last && n >= 1)
+            return defaultSerialDevicePath(n);
+    }
+    return portName;
+}
+
+std::string cnComm::where() const {
+    return portNumber_ > 0 ? "serial port " + std::to_string(portNumber_) + ": " : std::string();
+}
+
+void cnComm::fail(std::string what) {
+    qCWarning(lcLink, "%s%s", where().c_str(), what.c_str());
+    std::lock_guard lock(errorMutex_);
+    error_ = std::move(what);
+}
+
+std::string cnComm::lastError() const {
+    std::lock_guard lock(errorMutex_);
+    return error_;
+}
+
 bool cnComm::openPort() {
     close();
+    {
+        std::lock_guard lock(errorMutex_);
+        error_.clear();
+    }
     const int fd = ::open(portName_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        qCWarning(lcLink, "serial port %d: could not open %s: %s", portNumber_, portName_.c_str(),
-                  std::strerror(errno));
+        const int code = errno;
+        fail(failure("could not open " + portName_, code));
         return false;
     }
     // The port belongs to its one user, as an exclusive open does elsewhere.
     if (::ioctl(fd, TIOCEXCL) != 0) {
-        qCWarning(lcLink, "serial port %d: could not get exclusive use of %s: %s", portNumber_,
-                  portName_.c_str(), std::strerror(errno));
+        const int code = errno;
         ::close(fd);
+        fail(failure("could not get exclusive use of " + portName_, code));
         return false;
     }
     fd_ = fd;
@@ -97,8 +155,11 @@ bool cnComm::setupPort() {
     if (fd < 0)
         return false;
     termios line{};
-    if (::tcgetattr(fd, &line) != 0)
+    if (::tcgetattr(fd, &line) != 0) {
+        const int code = errno;
+        fail(failure("could not read the line settings of " + portName_, code));
         return false;
+    }
     // Raw bytes, no flow control of either kind, modem lines ignored, and a read that returns
     // at once with whatever is buffered.
     ::cfmakeraw(&line);
@@ -107,16 +168,18 @@ bool cnComm::setupPort() {
     line.c_cflag |= CLOCAL | CREAD;
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &line) != 0)
+    if (::tcsetattr(fd, TCSANOW, &line) != 0 || ::tcflush(fd, TCIOFLUSH) != 0) {
+        const int code = errno;
+        fail(failure("could not set up " + portName_ + " for raw bytes", code));
         return false;
-    return ::tcflush(fd, TCIOFLUSH) == 0;
+    }
+    return true;
 }
 
 bool cnComm::setState(const std::string& mode) {
     const auto settings = parseSerialMode(mode);
     if (!settings) {
-        qCWarning(lcLink, "serial port %d: mode \"%s\" is not baud,data,parity,stop", portNumber_,
-                  mode.c_str());
+        fail("mode \"" + mode + "\" is not baud,data,parity,stop");
         return false;
     }
     return setState(*settings);
@@ -132,8 +195,8 @@ bool cnComm::setState(const SerialLineSettings& s) {
         return false;
     const speed_t speed = termiosSpeed(s.baudRate);
     if (speed == B0 || s.dataBits < 5 || s.dataBits > 8) {
-        qCWarning(lcLink, "serial port %d: %d baud with %d data bits is not supported", portNumber_,
-                  s.baudRate, s.dataBits);
+        fail(std::to_string(s.baudRate) + " baud with " + std::to_string(s.dataBits) +
+             " data bits is not supported");
         return false;
     }
     termios line{};
@@ -153,8 +216,8 @@ bool cnComm::setState(const SerialLineSettings& s) {
         line.c_cflag |= CSTOPB;
     if (::cfsetispeed(&line, speed) != 0 || ::cfsetospeed(&line, speed) != 0 ||
         ::tcsetattr(fd, TCSANOW, &line) != 0) {
-        qCWarning(lcLink, "serial port %d: %s refused the line settings: %s", portNumber_,
-                  portName_.c_str(), std::strerror(errno));
+        const int code = errno;
+        fail(failure(portName_ + " refused the line settings", code));
         return false;
     }
     line_ = s;
@@ -190,17 +253,25 @@ int cnComm::bytesWaiting() const {
     return std::max(0, waiting);
 }
 
-void cnComm::hangUp(const char* why) {
-    qCWarning(lcLink, "serial port %d: %s %s; the port is closed", portNumber_, portName_.c_str(), why);
+void cnComm::hangUp(const std::string& what) {
+    fail(what + "; the port is closed");
     close();
 }
 
 int cnComm::read(char* buffer, int size, int waitMs) {
     (void)waitMs; // bytes that are waiting are read at once; nothing is left pending
-    const int fd = fd_;
-    if (fd < 0 || buffer == nullptr || size <= 0)
+    if (fd_ < 0 || buffer == nullptr || size <= 0)
         return 0;
     buffer[0] = 0;
+    const int got = readSome(buffer, size - 1);
+    buffer[got] = 0;
+    return got;
+}
+
+int cnComm::readSome(char* buffer, int capacity) {
+    const int fd = fd_;
+    if (fd < 0 || buffer == nullptr || capacity <= 0)
+        return 0;
     if (takeLineError())
         errorLatched_ = true;
     if (errorLatched_.exchange(false)) {
@@ -212,17 +283,17 @@ int cnComm::read(char* buffer, int size, int waitMs) {
     const int waiting = bytesWaiting();
     if (waiting == 0) {
         if (hungUp(fd))
-            hangUp("hung up (the device or the other side went away)");
+            hangUp(portName_ + " hung up (the device or the other side went away)");
         return 0;
     }
-    const int wanted = std::min(waiting, size - 1);
+    const int wanted = std::min(waiting, capacity);
     const ssize_t got = ::read(fd, buffer, static_cast<std::size_t>(wanted));
     if (got <= 0) {
-        if (got < 0 && errno != EAGAIN && errno != EINTR)
-            hangUp(std::strerror(errno));
+        const int code = errno;
+        if (got < 0 && code != EAGAIN && code != EINTR)
+            hangUp(failure("could not read from " + portName_, code));
         return 0;
     }
-    buffer[got] = 0;
     return static_cast<int>(got);
 }
 
@@ -238,19 +309,14 @@ int cnComm::write(const char* bytes, int length) {
     if (written < 0 && errno != EAGAIN && errno != EINTR) {
         // A line that went away (EIO on a hung-up terminal) is closed as a failed read closes it,
         // so that a writer that never reads (the LED board) notices it too.
-        hangUp(std::strerror(errno));
+        const int code = errno;
+        hangUp(failure("could not write to " + portName_, code));
         return 0;
     }
     return written > 0 ? static_cast<int>(written) : 0;
 }
 
-bool cnComm::waitForData(int waitMs) const {
-    const int fd = fd_;
-    if (fd < 0)
-        return false;
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, std::max(0, waitMs)) > 0 && (p.revents & POLLIN) != 0;
-}
+bool cnComm::waitForData(int waitMs) const { return waitReadable(fd_, waitMs); }
 
 void cnComm::close() {
     stopMonitor(100);

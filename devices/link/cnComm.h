@@ -1,9 +1,12 @@
 #pragma once
 
-// The serial port of the lane's instruments (light curtain, pin sensor, axle-distance
-// instrument, weighing indicator, serial LED board). A port is opened by number; reading takes
-// what the line has buffered and never waits for more, writing never waits for the line.
-// A line error (framing, parity, overrun, break) discards what was received with it.
+// The station's serial port (termios): the lane's instruments (light curtain, pin sensor,
+// axle-distance instrument, weighing indicator, serial LED board) open it by number with a mode
+// text, the scanners' serial lines by device name at a baud rate, raw 8N1 (SerialConnection puts
+// it behind their byte-link interface). Reading takes what the line has buffered and never waits
+// for more, writing never waits for the line. A line error (framing, parity, overrun, break)
+// discards what was received with it; a line that hangs up (adapter removed, pseudo-terminal
+// closed) or fails is closed, and lastError says why.
 //
 // One thread reads and writes a port; the monitor thread only watches it.
 
@@ -24,7 +27,7 @@ public:
     static constexpr int kHighestPort = 1024;
 
     // autoMonitor: start the monitor thread whenever the port opens.
-    explicit cnComm(bool autoMonitor, PortPathResolver paths);
+    explicit cnComm(bool autoMonitor = false, PortPathResolver paths = {});
     virtual ~cnComm();
     cnComm(const cnComm&) = delete;
     cnComm& operator=(const cnComm&) = delete;
@@ -33,6 +36,10 @@ public:
     // when the device opened and took the settings; otherwise the port stays closed.
     bool open(int portNumber, const std::string& mode);
     bool open(int portNumber, int baudRate);
+    // A port by device path, or "COMn" for /dev/ttyS(n-1), raw 8N1 at baudRate (the scanners'
+    // serial lines). False, with lastError set, when it does not open.
+    bool openDevice(const std::string& portName, int baudRate);
+    static std::string devicePath(const std::string& portName);
 
     virtual bool openPort();
     virtual bool setupPort();
@@ -47,16 +54,22 @@ public:
     // waiting, after a line error (the input is discarded) or when closed (buffer untouched).
     // waitMs bounds a read in progress; a read never waits for bytes that have not arrived.
     int read(char* buffer, int size, int waitMs);
+    // At most capacity bytes of what is waiting, without a terminator: 0 when nothing is
+    // waiting, after a line error or when closed.
+    int readSome(char* buffer, int capacity);
     // Bytes the line took at once; 0 when closed or the line takes nothing now.
     int write(const char* bytes, int length);
     // Waits at most waitMs for bytes to arrive (for reader threads, which would otherwise poll
-    // an empty line without pause). True when bytes are waiting.
+    // an empty line without pause). True when bytes are waiting, or when the line hung up or
+    // failed, which the next read finds out and closes.
     bool waitForData(int waitMs) const;
 
     bool isOpen() const { return fd_.load() >= 0; }
     virtual void close();
     int portNumber() const { return portNumber_; }
     const std::string& portName() const { return portName_; }
+    // Why the port did not open or was closed, for the log ("could not open /dev/ttyS4: ...").
+    std::string lastError() const;
 
     // Called from the monitor thread when more than `threshold` bytes wait.
     void setNotify(std::function<void(int portNumber)> notify, int threshold = 0);
@@ -75,7 +88,11 @@ private:
     void monitorLoop();
     bool lineErrorCountersChanged();
     int bytesWaiting() const;
-    void hangUp(const char* why);
+    // Closes the port for a line that went away; `what` says why, with the device's name.
+    void hangUp(const std::string& what);
+    void fail(std::string what);
+    // The port's name in log lines: its number and device, or the device alone.
+    std::string where() const;
 
     PortPathResolver paths_;
     bool autoMonitor_;
@@ -83,6 +100,8 @@ private:
     std::string portName_;
     std::atomic<int> fd_{-1};
     SerialLineSettings line_;
+    mutable std::mutex errorMutex_;
+    std::string error_;
 
     std::atomic<bool> errorLatched_{false};
     std::mutex countersMutex_;

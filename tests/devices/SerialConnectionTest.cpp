@@ -1,4 +1,4 @@
-#include "devices/link/SerialPort.h"
+#include "devices/link/SerialConnection.h"
 
 #include "PseudoTerminal.h"
 
@@ -11,7 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-using SerialCom = devices::link::SerialPort;
+using SerialCom = devices::link::SerialConnection;
 
 namespace {
 
@@ -25,7 +25,7 @@ struct PathCase {
 class DevicePath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(DevicePath, portName_mapsToTheDevice) {
-    EXPECT_EQ(SerialCom::devicePath(GetParam().portName), GetParam().path);
+    EXPECT_EQ(devices::link::cnComm::devicePath(GetParam().portName), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DevicePath,
