@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/link/Connection.h"
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 
 namespace devices::link {
 
@@ -23,7 +23,7 @@ public:
     std::string lastError() const override { return port_.lastError(); }
 
 private:
-    cnComm port_;
+    SerialPort port_;
     std::string portName_;
     int baud_ = 115200;
 };

@@ -25,7 +25,7 @@ struct PathCase {
 class DevicePath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(DevicePath, portName_mapsToTheDevice) {
-    EXPECT_EQ(devices::link::cnComm::devicePath(GetParam().portName), GetParam().path);
+    EXPECT_EQ(devices::link::SerialPort::devicePath(GetParam().portName), GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DevicePath,

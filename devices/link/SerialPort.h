@@ -21,16 +21,16 @@
 
 namespace devices::link {
 
-class cnComm {
+class SerialPort {
 public:
     static constexpr int kLowestPort = 1;
     static constexpr int kHighestPort = 1024;
 
     // autoMonitor: start the monitor thread whenever the port opens.
-    explicit cnComm(bool autoMonitor = false, PortPathResolver paths = {});
-    virtual ~cnComm();
-    cnComm(const cnComm&) = delete;
-    cnComm& operator=(const cnComm&) = delete;
+    explicit SerialPort(bool autoMonitor = false, PortPathResolver paths = {});
+    virtual ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
 
     // Port number 1..1024 and a mode text ("9600,8,n,1") or a baud rate with 8N1. True only
     // when the device opened and took the settings; otherwise the port stays closed.

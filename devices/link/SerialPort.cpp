@@ -1,4 +1,4 @@
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 
 #include "devices/link/PollWait.h"
 #include "devices/link/TermiosSpeed.h"
@@ -37,18 +37,18 @@ bool hungUp(int fd) {
 
 } // namespace
 
-cnComm::cnComm(bool autoMonitor, PortPathResolver paths)
+SerialPort::SerialPort(bool autoMonitor, PortPathResolver paths)
     : paths_(std::move(paths)), autoMonitor_(autoMonitor) {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
-cnComm::~cnComm() {
+SerialPort::~SerialPort() {
     close();
     if (wakeFd_ >= 0)
         ::close(wakeFd_);
 }
 
-bool cnComm::open(int portNumber, const std::string& mode) {
+bool SerialPort::open(int portNumber, const std::string& mode) {
     if (portNumber < kLowestPort || portNumber > kHighestPort)
         return false;
     portNumber_ = portNumber;
@@ -60,7 +60,7 @@ bool cnComm::open(int portNumber, const std::string& mode) {
     return true;
 }
 
-bool cnComm::open(int portNumber, int baudRate) {
+bool SerialPort::open(int portNumber, int baudRate) {
     if (portNumber < kLowestPort || portNumber > kHighestPort)
         return false;
     portNumber_ = portNumber;
@@ -72,7 +72,7 @@ bool cnComm::open(int portNumber, int baudRate) {
     return true;
 }
 
-bool cnComm::openDevice(const std::string& portName, int baudRate) {
+bool SerialPort::openDevice(const std::string& portName, int baudRate) {
     portNumber_ = 0;
     portName_ = devicePath(portName);
     // Told before anything is opened: no device would take it.
@@ -88,7 +88,7 @@ bool cnComm::openDevice(const std::string& portName, int baudRate) {
     return true;
 }
 
-std::string cnComm::devicePath(const std::string& portName) {
+std::string SerialPort::devicePath(const std::string& portName) {
     // "COMn" (any case, n >= 1, digits only) is the n-th serial port; anything else is a path.
     if (portName.size() > 3 && std::toupper(static_cast<unsigned char>(portName[0])) == 'C' &&
         std::toupper(static_cast<unsigned char>(portName[1])) == 'O' &&
@@ -104,22 +104,22 @@ std::string cnComm::devicePath(const std::string& portName) {
     return portName;
 }
 
-std::string cnComm::where() const {
+std::string SerialPort::where() const {
     return portNumber_ > 0 ? "serial port " + std::to_string(portNumber_) + ": " : std::string();
 }
 
-void cnComm::fail(std::string what) {
+void SerialPort::fail(std::string what) {
     qCWarning(lcLink, "%s%s", where().c_str(), what.c_str());
     std::lock_guard lock(errorMutex_);
     error_ = std::move(what);
 }
 
-std::string cnComm::lastError() const {
+std::string SerialPort::lastError() const {
     std::lock_guard lock(errorMutex_);
     return error_;
 }
 
-bool cnComm::openPort() {
+bool SerialPort::openPort() {
     close();
     {
         std::lock_guard lock(errorMutex_);
@@ -150,7 +150,7 @@ bool cnComm::openPort() {
     return true;
 }
 
-bool cnComm::setupPort() {
+bool SerialPort::setupPort() {
     const int fd = fd_;
     if (fd < 0)
         return false;
@@ -176,7 +176,7 @@ bool cnComm::setupPort() {
     return true;
 }
 
-bool cnComm::setState(const std::string& mode) {
+bool SerialPort::setState(const std::string& mode) {
     const auto settings = parseSerialMode(mode);
     if (!settings) {
         fail("mode \"" + mode + "\" is not baud,data,parity,stop");
@@ -185,11 +185,11 @@ bool cnComm::setState(const std::string& mode) {
     return setState(*settings);
 }
 
-bool cnComm::setState(int baudRate, int dataBits, Parity parity, StopBits stopBits) {
+bool SerialPort::setState(int baudRate, int dataBits, Parity parity, StopBits stopBits) {
     return setState(SerialLineSettings{baudRate, dataBits, parity, stopBits});
 }
 
-bool cnComm::setState(const SerialLineSettings& s) {
+bool SerialPort::setState(const SerialLineSettings& s) {
     const int fd = fd_;
     if (fd < 0)
         return false;
@@ -224,13 +224,13 @@ bool cnComm::setState(const SerialLineSettings& s) {
     return true;
 }
 
-bool cnComm::setBufferSize(int inputQueue, int outputQueue) {
+bool SerialPort::setBufferSize(int inputQueue, int outputQueue) {
     (void)inputQueue;
     (void)outputQueue;
     return isOpen();
 }
 
-bool cnComm::lineErrorCountersChanged() {
+bool SerialPort::lineErrorCountersChanged() {
     const int fd = fd_;
     serial_icounter_struct counts{};
     if (fd < 0 || ::ioctl(fd, TIOCGICOUNT, &counts) != 0)
@@ -243,9 +243,9 @@ bool cnComm::lineErrorCountersChanged() {
     return changed;
 }
 
-bool cnComm::takeLineError() { return lineErrorCountersChanged(); }
+bool SerialPort::takeLineError() { return lineErrorCountersChanged(); }
 
-int cnComm::bytesWaiting() const {
+int SerialPort::bytesWaiting() const {
     int waiting = 0;
     const int fd = fd_;
     if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) != 0)
@@ -253,12 +253,12 @@ int cnComm::bytesWaiting() const {
     return std::max(0, waiting);
 }
 
-void cnComm::hangUp(const std::string& what) {
+void SerialPort::hangUp(const std::string& what) {
     fail(what + "; the port is closed");
     close();
 }
 
-int cnComm::read(char* buffer, int size, int waitMs) {
+int SerialPort::read(char* buffer, int size, int waitMs) {
     (void)waitMs; // bytes that are waiting are read at once; nothing is left pending
     if (fd_ < 0 || buffer == nullptr || size <= 0)
         return 0;
@@ -268,7 +268,7 @@ int cnComm::read(char* buffer, int size, int waitMs) {
     return got;
 }
 
-int cnComm::readSome(char* buffer, int capacity) {
+int SerialPort::readSome(char* buffer, int capacity) {
     const int fd = fd_;
     if (fd < 0 || buffer == nullptr || capacity <= 0)
         return 0;
@@ -297,7 +297,7 @@ int cnComm::readSome(char* buffer, int capacity) {
     return static_cast<int>(got);
 }
 
-int cnComm::write(const char* bytes, int length) {
+int SerialPort::write(const char* bytes, int length) {
     const int fd = fd_;
     if (fd < 0 || bytes == nullptr || length <= 0)
         return 0;
@@ -316,9 +316,9 @@ int cnComm::write(const char* bytes, int length) {
     return written > 0 ? static_cast<int>(written) : 0;
 }
 
-bool cnComm::waitForData(int waitMs) const { return waitReadable(fd_, waitMs); }
+bool SerialPort::waitForData(int waitMs) const { return waitReadable(fd_, waitMs); }
 
-void cnComm::close() {
+void SerialPort::close() {
     stopMonitor(100);
     const int fd = fd_.exchange(-1);
     if (fd < 0)
@@ -329,17 +329,17 @@ void cnComm::close() {
     ::close(fd);
 }
 
-void cnComm::setNotify(std::function<void(int)> notify, int threshold) {
+void SerialPort::setNotify(std::function<void(int)> notify, int threshold) {
     notify_ = std::move(notify);
     notifyThreshold_ = threshold;
 }
 
-void cnComm::onReceive() {
+void SerialPort::onReceive() {
     if (notify_)
         notify_(portNumber_);
 }
 
-void cnComm::startMonitor() {
+void SerialPort::startMonitor() {
     stopMonitor(100);
     if (wakeFd_ < 0)
         return;
@@ -347,7 +347,7 @@ void cnComm::startMonitor() {
     monitor_ = std::thread([this] { monitorLoop(); });
 }
 
-void cnComm::stopMonitor(int waitMs) {
+void SerialPort::stopMonitor(int waitMs) {
     (void)waitMs; // the loop wakes on the event at once; it is always joined
     monitorRunning_ = false;
     if (!monitor_.joinable())
@@ -359,7 +359,7 @@ void cnComm::stopMonitor(int waitMs) {
     [[maybe_unused]] const ssize_t m = ::read(wakeFd_, &drained, sizeof drained);
 }
 
-void cnComm::monitorLoop() {
+void SerialPort::monitorLoop() {
     int lastWaiting = 0;
     while (monitorRunning_ && isOpen()) {
         pollfd wake{wakeFd_, POLLIN, 0};

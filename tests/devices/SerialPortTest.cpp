@@ -1,4 +1,4 @@
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 
 #include "PseudoTerminal.h"
 
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-using devices::link::cnComm;
+using devices::link::SerialPort;
 using devices::link::Parity;
 using devices::link::parseSerialMode;
 using devices::link::SerialLineSettings;
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"96o0,8,n,1", false, {}}, ModeCase{"", false, {}}));
 
 // The port under test opens the slave side of a pseudo-terminal; the test speaks from the master.
-class cnCommOnPty : public ::testing::Test {
+class SerialPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.valid());
@@ -67,7 +67,7 @@ protected:
         };
     }
     // Reads until `count` bytes arrived or nothing came for a while.
-    static std::string readAll(cnComm& port, std::size_t count) {
+    static std::string readAll(SerialPort& port, std::size_t count) {
         std::string bytes;
         char chunk[64];
         while (bytes.size() < count && port.waitForData(5000)) {
@@ -84,16 +84,16 @@ protected:
     std::vector<int> asked;
 };
 
-TEST_F(cnCommOnPty, portNumberOutsideRange_isRefusedWithoutLookingForADevice) {
-    cnComm port(false, resolver());
+TEST_F(SerialPortOnPty, portNumberOutsideRange_isRefusedWithoutLookingForADevice) {
+    SerialPort port(false, resolver());
     EXPECT_FALSE(port.open(0, "9600,8,n,1"));
     EXPECT_FALSE(port.open(1025, 9600));
     EXPECT_TRUE(asked.empty());
     EXPECT_FALSE(port.isOpen());
 }
 
-TEST_F(cnCommOnPty, portAboveNine_opensItsConfiguredDeviceWithTheMode) {
-    cnComm port(false, resolver());
+TEST_F(SerialPortOnPty, portAboveNine_opensItsConfiguredDeviceWithTheMode) {
+    SerialPort port(false, resolver());
     // A pseudo-terminal keeps 8 bits without parity whatever it is told; stop bits and speed
     // it keeps.
     ASSERT_TRUE(port.open(12, "4800,8,n,2"));
@@ -105,17 +105,17 @@ TEST_F(cnCommOnPty, portAboveNine_opensItsConfiguredDeviceWithTheMode) {
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
 }
 
-TEST_F(cnCommOnPty, badModeOrMissingDevice_leavesThePortClosed) {
-    cnComm port(true, resolver());
+TEST_F(SerialPortOnPty, badModeOrMissingDevice_leavesThePortClosed) {
+    SerialPort port(true, resolver());
     EXPECT_FALSE(port.open(3, "9600,8,n"));
     EXPECT_FALSE(port.isOpen());
-    cnComm missing(true, [](int) { return std::string("/dev/no-such-serial-port"); });
+    SerialPort missing(true, [](int) { return std::string("/dev/no-such-serial-port"); });
     EXPECT_FALSE(missing.open(3, 9600));
     EXPECT_FALSE(missing.isOpen());
 }
 
-TEST_F(cnCommOnPty, read_takesAtMostSizeLessOneAndTerminates) {
-    cnComm port(true, resolver());
+TEST_F(SerialPortOnPty, read_takesAtMostSizeLessOneAndTerminates) {
+    SerialPort port(true, resolver());
     ASSERT_TRUE(port.open(7, 9600));
     ASSERT_TRUE(pty.send("ABCDEFGHIJKLMNOPQRST"));
     ASSERT_TRUE(port.waitForData(5000));
@@ -128,8 +128,8 @@ TEST_F(cnCommOnPty, read_takesAtMostSizeLessOneAndTerminates) {
     EXPECT_EQ(readAll(port, 9), "LMNOPQRST");
 }
 
-TEST_F(cnCommOnPty, nothingWaitingOrClosed_readsZero) {
-    cnComm port(true, resolver());
+TEST_F(SerialPortOnPty, nothingWaitingOrClosed_readsZero) {
+    SerialPort port(true, resolver());
     char buffer[4] = {'x', 'x', 'x', 'x'};
     EXPECT_EQ(port.read(buffer, 4, 20), 0);
     EXPECT_EQ(buffer[0], 'x'); // closed: untouched
@@ -143,8 +143,8 @@ TEST_F(cnCommOnPty, nothingWaitingOrClosed_readsZero) {
     EXPECT_EQ(port.write("a", 1), 0);
 }
 
-TEST_F(cnCommOnPty, write_reachesTheDeviceUnchanged) {
-    cnComm port(true, resolver());
+TEST_F(SerialPortOnPty, write_reachesTheDeviceUnchanged) {
+    SerialPort port(true, resolver());
     ASSERT_TRUE(port.open(2, "57600,8,n,1"));
     const std::string frame("\xA5\x00\x5A\x04\r\n\x11", 7);
     EXPECT_EQ(port.write(frame.data(), static_cast<int>(frame.size())), 7);
@@ -152,9 +152,9 @@ TEST_F(cnCommOnPty, write_reachesTheDeviceUnchanged) {
 }
 
 // A port whose driver reports a line error once, as a UART does after a framing error.
-class PortWithLineError : public cnComm {
+class PortWithLineError : public SerialPort {
 public:
-    using cnComm::cnComm;
+    using SerialPort::SerialPort;
     // The monitor thread calls the hook below: it must stop before this part of the object goes.
     ~PortWithLineError() override { close(); }
     std::atomic<bool> errorPending{false};
@@ -163,7 +163,7 @@ protected:
     bool takeLineError() override { return errorPending.exchange(false); }
 };
 
-TEST_F(cnCommOnPty, lineError_discardsWhatWasReceived) {
+TEST_F(SerialPortOnPty, lineError_discardsWhatWasReceived) {
     PortWithLineError port(true, resolver());
     ASSERT_TRUE(port.open(4, 9600));
     ASSERT_TRUE(pty.send("garbled"));
@@ -177,8 +177,8 @@ TEST_F(cnCommOnPty, lineError_discardsWhatWasReceived) {
     EXPECT_EQ(readAll(port, 5), "clean");
 }
 
-TEST_F(cnCommOnPty, deviceVanishing_closesThePortWithoutFailingTheReader) {
-    cnComm port(true, resolver());
+TEST_F(SerialPortOnPty, deviceVanishing_closesThePortWithoutFailingTheReader) {
+    SerialPort port(true, resolver());
     ASSERT_TRUE(port.open(5, 9600));
     ::close(observer);
     observer = -1;
@@ -191,8 +191,8 @@ TEST_F(cnCommOnPty, deviceVanishing_closesThePortWithoutFailingTheReader) {
     EXPECT_EQ(port.write("x", 1), 0);
 }
 
-TEST_F(cnCommOnPty, monitor_tellsOfArrivingBytes) {
-    cnComm port(true, resolver());
+TEST_F(SerialPortOnPty, monitor_tellsOfArrivingBytes) {
+    SerialPort port(true, resolver());
     std::atomic<int> notifiedPort{0};
     port.setNotify([&](int n) { notifiedPort = n; });
     ASSERT_TRUE(port.open(9, 9600));
