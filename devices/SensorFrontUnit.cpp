@@ -98,7 +98,7 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
                              Qt::DirectConnection);
             QObject::connect(rsl_, &RSL430Socket::SettingError, this, &SensorFrontUnit::RSLSettingError,
                              Qt::DirectConnection);
-            bound = rsl_->connectToServer(QString::fromStdString(config.localAddress), port);
+            bound = rsl_->bindLocalPort(QString::fromStdString(config.localAddress), port);
         }
     });
     if (!bound) {

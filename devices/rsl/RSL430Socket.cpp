@@ -23,7 +23,7 @@ bool RSL430Socket::isBound() const { return socket_->state() == QAbstractSocket:
 
 quint16 RSL430Socket::localPort() const { return socket_->localPort(); }
 
-bool RSL430Socket::connectToServer(QString ip, int port) {
+bool RSL430Socket::bindLocalPort(QString ip, int port) {
     qCInfo(lcRsl) << "trying to connect to server";
     port_ = port;
     if (!socket_->bind(QHostAddress(ip), static_cast<quint16>(port))) {

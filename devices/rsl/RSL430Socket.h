@@ -48,7 +48,7 @@ signals:
 
 public slots:
     // Binds the local address and port the scanner sends to; false when it cannot be bound.
-    bool connectToServer(QString ip, int port);
+    bool bindLocalPort(QString ip, int port);
     int socketConnected();
     void socketReadyRead();
     void closeSocket();

@@ -86,7 +86,7 @@ TEST(RslAssembler, valuesOfPart1FollowThoseOfPart0) {
 
 TEST(RslSocket, reportsTheNearestObjectAndTellsASettingErrorDroppingWhatIsQueued) {
     RSL430Socket rsl(0);
-    ASSERT_TRUE(rsl.connectToServer("127.0.0.1", 0));
+    ASSERT_TRUE(rsl.bindLocalPort("127.0.0.1", 0));
     QSignalSpy scanning(&rsl, &RSL430Socket::Scanning);
     QSignalSpy settingError(&rsl, &RSL430Socket::SettingError);
     ASSERT_TRUE(rsl.buildBackground(1000000, 5000)); // floor only within the window

@@ -170,7 +170,7 @@ int scanSick(const Options& o, QCoreApplication& app) {
 int scanRsl(const Options& o, QCoreApplication& app) {
     const int port = o.config.front.port;
     RSL430Socket rsl(port, o.config.rslRangeEnd);
-    if (!rsl.connectToServer(QString::fromStdString(o.config.localAddress), port))
+    if (!rsl.bindLocalPort(QString::fromStdString(o.config.localAddress), port))
         return fail(kExitUsage, "cannot receive the RSL 430's datagrams on " + o.config.localAddress + ":" +
                                     std::to_string(port) + " (V1.0/LocalIP, TCP/FrontPort)");
     int printed = 0, code = kExitNoAnswer;
