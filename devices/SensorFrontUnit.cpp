@@ -90,13 +90,13 @@ bool SensorFrontUnit::connect(const engine::StationConfig& config) {
         if (model_ == FrontModel::SickLms) {
             sick_ = new sick::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
                                             QString::fromStdString(config.sickPassword));
-            QObject::connect(sick_, &sick::SickLMSSensor::Scanning, this, &SensorFrontUnit::SickLMSScanning,
+            QObject::connect(sick_, &sick::SickLMSSensor::Scanning, this, &SensorFrontUnit::sensorScanning,
                              Qt::DirectConnection);
         } else {
             rsl_ = new RSL430Socket(port, config.rslRangeEnd);
-            QObject::connect(rsl_, &RSL430Socket::Scanning, this, &SensorFrontUnit::SickLMSScanning,
+            QObject::connect(rsl_, &RSL430Socket::Scanning, this, &SensorFrontUnit::sensorScanning,
                              Qt::DirectConnection);
-            QObject::connect(rsl_, &RSL430Socket::SettingError, this, &SensorFrontUnit::RSLSettingError,
+            QObject::connect(rsl_, &RSL430Socket::SettingError, this, &SensorFrontUnit::sensorSettingError,
                              Qt::DirectConnection);
             bound = rsl_->bindLocalPort(QString::fromStdString(config.localAddress), port);
         }
@@ -225,7 +225,7 @@ int SensorFrontUnit::distanceAt(double time) const {
     return history_.at(time).value_or(distance_);
 }
 
-void SensorFrontUnit::SickLMSScanning(int dist) {
+void SensorFrontUnit::sensorScanning(int dist) {
     // The sensor reports every scan it could read, with or without a vehicle.
     watch_.readable(platform::processSeconds());
     if (retrying_)
@@ -258,6 +258,6 @@ void SensorFrontUnit::SickLMSScanning(int dist) {
     }
 }
 
-void SensorFrontUnit::RSLSettingError(int code) { emit SettingError(code); }
+void SensorFrontUnit::sensorSettingError(int code) { emit SettingError(code); }
 
 } // namespace devices

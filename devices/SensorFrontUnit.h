@@ -53,8 +53,8 @@ public:
 
 public slots:
     // The sensor's report: the nearest object point along the lane (mm), 0 for none.
-    void SickLMSScanning(int dist);
-    void RSLSettingError(int code);
+    void sensorScanning(int dist);
+    void sensorSettingError(int code);
 
 private:
     // Runs f on the sensor's thread and waits for it.

@@ -80,7 +80,7 @@ bool RSL430Socket::processDatagram(std::span<const std::uint8_t> datagram) {
     }
     if (observer_)
         observer_(assembler_.lastScanNumber(), assembler_.values().first(devices::rsl::kScanValues));
-    if (IsObjectIn(kMinimumObjectPoints)) {
+    if (isObjectIn(kMinimumObjectPoints)) {
         qCDebug(lcRsl) << "object in" << objectDistance_;
         if (objectDistance_ > 0)
             emit Scanning(objectDistance_);
@@ -117,7 +117,7 @@ void RSL430Socket::setRangeStart(int i) { window_.rangeStart = i; }
 void RSL430Socket::setRangeEnd(int i) { window_.rangeEnd = i; }
 void RSL430Socket::setScannerRotate(int i) { window_.rotation = i; }
 
-bool RSL430Socket::IsObjectIn(int count) {
+bool RSL430Socket::isObjectIn(int count) {
     if (background_.empty())
         return false;
     const devices::scanner::BeamDetection test = devices::scanner::detectObject(

@@ -58,7 +58,7 @@ public slots:
     void setRangeEnd(int i);
     void setScannerRotate(int i);
     void setHighestValue(int i) { highestValue_ = i; }
-    bool IsObjectIn(int count);
+    bool isObjectIn(int count);
     void socketConnectionClosed();
     void socketError(QAbstractSocket::SocketError e);
 

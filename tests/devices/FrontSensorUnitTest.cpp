@@ -33,20 +33,20 @@ TEST(SensorFrontUnit, measuringKeepsTheLastSeenPositionAndWaitingStartsAfresh) {
     QSignalSpy scanning(&unit, &engine::FrontScannerUnit::Scanning);
     QSignalSpy waiting(&unit, &engine::FrontScannerUnit::Waiting);
 
-    unit.SickLMSScanning(7000); // neither waiting nor measuring: nothing
+    unit.sensorScanning(7000); // neither waiting nor measuring: nothing
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(scanning.count(), 0);
 
     unit.measure();
-    unit.SickLMSScanning(7000);
-    unit.SickLMSScanning(6960);
-    unit.SickLMSScanning(0); // a scan that lost the vehicle
+    unit.sensorScanning(7000);
+    unit.sensorScanning(6960);
+    unit.sensorScanning(0); // a scan that lost the vehicle
     EXPECT_EQ(unit.distance(), 6960);
     ASSERT_EQ(scanning.count(), 3);
     EXPECT_EQ(scanning[2][0].toInt(), 0);
 
     unit.wait();
-    unit.SickLMSScanning(0);
+    unit.sensorScanning(0);
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(waiting.count(), 1);
 }
