@@ -147,8 +147,9 @@ bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
         area = scanner::buildBackground(scanner::sickAngleTables(), {0, sick::SickLMSSensor::kRangeEnd, 0},
                                         sick::SickLMSSensor::kRangeEnd, depthX, depthY);
     else
-        area = scanner::buildBackground(scanner::rslAngleTables(), {0, RSL430Socket::kDefaultRangeEnd, 0}, 900,
-                                        depthX, depthY);
+        area = scanner::buildBackground(scanner::rslAngleTables(), {0, RSL430Socket::kDefaultRangeEnd, 0},
+                                        scanner::frontModelParameters(FrontModel::Rsl430).backgroundPoints, depthX,
+                                        depthY);
     {
         std::lock_guard lock(setupMutex_);
         calibration_.depthX = depthX;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = 1 + data[0] % 128;
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string pending;
-    static const std::vector<int> background(510, 5000);
+    constexpr int kRangeEnd = devices::scanner::frontModelParameters(engine::FrontModel::SickLms).defaultRangeEnd;
+    static const std::vector<int> background(kRangeEnd, 5000);
     while (!bytes.empty()) {
         const auto part = bytes.substr(0, chunk);
         bytes.remove_prefix(part.size());
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     __builtin_trap();
             devices::sick::sickRecordBytes(*r.scan);
             if (const auto* d = r.scan->channel("DIST1"))
-                devices::scanner::detectObject(devices::scanner::sickAngleTables(), {0, 510, 0}, d->values,
+                devices::scanner::detectObject(devices::scanner::sickAngleTables(), {0, kRangeEnd, 0}, d->values,
                                                background, 2);
         }
     }

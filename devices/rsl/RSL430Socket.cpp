@@ -9,6 +9,12 @@
 
 using devices::rsl::RslScanAssembler;
 
+namespace {
+const devices::scanner::FrontModelParameters& kModel =
+    devices::scanner::frontModelParameters(engine::FrontModel::Rsl430);
+static_assert(devices::scanner::frontModelParameters(engine::FrontModel::Rsl430).points == devices::rsl::kScanValues);
+} // namespace
+
 RSL430Socket::RSL430Socket(int port, int rangeEnd, QObject* parent)
     : QObject(parent), socket_(new QUdpSocket(this)), port_(port), window_{0, rangeEnd, 0} {
     connect(socket_, &QUdpSocket::connected, this, &RSL430Socket::socketConnected);
@@ -105,7 +111,8 @@ void RSL430Socket::sendToServer(QString data) {
 bool RSL430Socket::buildBackground(int x, int y) {
     background_.clear();
     window_.rangeStart = 0;
-    background_ = devices::scanner::buildBackground(devices::scanner::rslAngleTables(), window_, 900, x, y);
+    background_ = devices::scanner::buildBackground(devices::scanner::rslAngleTables(), window_,
+                                                    kModel.backgroundPoints, x, y);
     for (std::size_t j = 0; j < background_.size(); ++j)
         qCDebug(lcRsl).noquote() << QString::asprintf("BackgroundDatas[%d]:%d", static_cast<int>(j), background_[j]);
     if (background_.empty())

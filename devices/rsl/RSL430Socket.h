@@ -21,10 +21,11 @@ class QUdpSocket;
 class RSL430Socket : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultRangeEnd = 885; // points 0..884: the vertical up to 88.4 degrees
+    static constexpr int kDefaultRangeEnd =
+        devices::scanner::frontModelParameters(engine::FrontModel::Rsl430).defaultRangeEnd;
     static constexpr int kMinimumObjectPoints = 2;
 
-    // rangeEnd: the ini value Calibration/FrontEnd (default 885), as the front unit reads it.
+    // rangeEnd: the ini value Calibration/FrontEnd, as the front unit reads it.
     explicit RSL430Socket(int port, int rangeEnd = kDefaultRangeEnd, QObject* parent = nullptr);
     ~RSL430Socket() override;
 
@@ -36,7 +37,7 @@ public:
     int objectDistance() const { return objectDistance_; }
     bool isBound() const;
     quint16 localPort() const;
-    // Every completed scan's 901 values, before the object test (the commissioning check).
+    // Every completed scan's values, before the object test (the commissioning check).
     void setScanObserver(std::function<void(std::uint32_t scanNumber, std::span<const std::uint16_t>)> observer) {
         observer_ = std::move(observer);
     }

@@ -34,12 +34,12 @@ std::optional<double> AngleTables::cosine(int i) const {
 }
 
 const AngleTables& sickAngleTables() {
-    static const AngleTables tables(1.0 / 6.0, 600, 570);
+    static const AngleTables tables(frontModelParameters(engine::FrontModel::SickLms));
     return tables;
 }
 
 const AngleTables& rslAngleTables() {
-    static const AngleTables tables(0.1, 1800, 900);
+    static const AngleTables tables(frontModelParameters(engine::FrontModel::Rsl430));
     return tables;
 }
 

@@ -6,6 +6,8 @@
 // The background is the lane's floor y mm below the scanner up to the corner where it meets a
 // wall x mm along the lane, and that wall beyond.
 
+#include "devices/scanner/FrontModels.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +19,8 @@ namespace devices::scanner {
 class AngleTables {
 public:
     AngleTables(double stepDegrees, int sineEntries, int cosineEntries);
+    explicit AngleTables(const FrontModelParameters& model)
+        : AngleTables(model.angleStepDegrees, model.sineEntries, model.cosineEntries) {}
     double stepsPerRadian() const { return stepsPerRadian_; }
     // Out-of-table entries read as nullopt (a window that does not fit the scanner).
     std::optional<double> sine(int i) const;

@@ -26,7 +26,7 @@ inline constexpr const char* kDefaultSickPassword = "9C1B03DE";
 class SickLMSSensor : public AbstractSickSensor {
     Q_OBJECT
 public:
-    static constexpr int kRangeEnd = 510; // points 0..509: the vertical up to 84.83 degrees
+    static constexpr int kRangeEnd = scanner::frontModelParameters(engine::FrontModel::SickLms).defaultRangeEnd;
     static constexpr int kMinimumObjectPoints = 2;
 
     SickLMSSensor();

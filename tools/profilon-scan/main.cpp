@@ -90,7 +90,8 @@ int scanRod4(const Options& o, const engine::ScannerLinkConfig& link, const engi
         }
         garbage = 0;
         lastProgress = std::chrono::steady_clock::now();
-        print({o.scanner, "ROD4", scratch.scanNumber, window.start, window.end, ranges, {}, {}, false});
+        print({o.scanner, devices::scanner::frontModelParameters(engine::FrontModel::Rod4).name, scratch.scanNumber,
+               window.start, window.end, ranges, {}, {}, false});
         if (++printed >= o.count)
             running = false;
     });
@@ -126,7 +127,7 @@ int scanSick(const Options& o, QCoreApplication& app) {
     sick.setScanObserver([&](const devices::sick::ScanData& scan) {
         scancheck::ScanLine line;
         line.scanner = "front";
-        line.model = "SICK LMS";
+        line.model = devices::scanner::frontModelParameters(engine::FrontModel::SickLms).name;
         line.scanNumber = static_cast<long>(scan.scanCounter);
         line.windowEnd = devices::sick::SickLMSSensor::kRangeEnd;
         line.hasEncodersAndRssi = true;
@@ -177,7 +178,8 @@ int scanRsl(const Options& o, QCoreApplication& app) {
     std::string text = "no RSL 430 datagram arrived on " + o.config.localAddress + ":" + std::to_string(port) +
                        " within " + std::to_string(o.timeoutMs / 1000) + " s";
     rsl.setScanObserver([&](std::uint32_t scan, std::span<const std::uint16_t> values) {
-        print({"front", "RSL 430", static_cast<long>(scan), 0, o.config.rslRangeEnd,
+        print({"front", devices::scanner::frontModelParameters(engine::FrontModel::Rsl430).name,
+               static_cast<long>(scan), 0, o.config.rslRangeEnd,
                std::vector<std::uint16_t>(values.begin(), values.end()), {}, {}, false});
         if (++printed >= o.count)
             app.quit();
