@@ -1,14 +1,9 @@
 #include "devices/SensorFrontUnit.h"
 
-#include "devices/ThreadCallAnchor.h"
 #include "devices/rsl/RSL430Socket.h"
-#include "devices/scanner/BeamWatch.h"
 #include "devices/sick/SickLMSSensor.h"
 #include "platform/Logging.h"
 #include "platform/ProcessClock.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <chrono>
 #include <thread>
@@ -17,10 +12,21 @@ namespace devices {
 
 using engine::FrontModel;
 using engine::UnitState;
+using scanner::SensorReport;
+using scanner::TelegramUse;
 
 namespace {
+
 // The name the station gives its SICK front scanner; its scan record is this name + "_data.utc".
 constexpr const char* kSickFrontName = "FrontLMS511";
+
+// The one place a sensor model's scanner is made.
+std::unique_ptr<scanner::FrontSensor> makeSensor(FrontModel model, const engine::StationConfig& config) {
+    if (model == FrontModel::SickLms)
+        return std::make_unique<sick::SickLMSSensor>(kSickFrontName, true, config.sickPassword);
+    return std::make_unique<RSL430Socket>(config.rslRangeEnd);
+}
+
 } // namespace
 
 SensorFrontUnit::SensorFrontUnit(FrontModel model, QObject* parent) : engine::FrontScannerUnit(parent), model_(model) {
@@ -32,96 +38,61 @@ SensorFrontUnit::SensorFrontUnit(FrontModel model, QObject* parent) : engine::Fr
 
 SensorFrontUnit::~SensorFrontUnit() {
     stop();
-    destroySensor();
+    disconnect();
     log_.close();
 }
 
-void SensorFrontUnit::onSensorThread(const std::function<void()>& f) {
-    if (anchor_)
-        anchor_->call(f);
-}
-
-void SensorFrontUnit::destroySensor() {
-    if (!anchor_)
-        return;
-    onSensorThread([this] {
-        delete linkTimer_;
-        delete sick_;
-        delete rsl_;
-    });
-    linkTimer_ = nullptr;
-    sick_ = nullptr;
-    rsl_ = nullptr;
-    // Deleted here once its thread has ended: nothing of it runs any more, and the join
-    // orders its last use before the deletion.
-    thread_.quit();
-    thread_.wait();
-    delete anchor_;
-    anchor_ = nullptr;
-}
-
 bool SensorFrontUnit::connect(const engine::StationConfig& config) {
-    destroySensor();
-    if (!QCoreApplication::instance()) {
-        // The sensor's thread runs a Qt event loop, which needs the application object.
-        qCWarning(lcUnits) << "front scanner: the SICK and RSL 430 links need a Qt application object";
-        return false;
-    }
+    thread_.stop();
+    if (link_)
+        link_->disconnect();
     {
         std::lock_guard lock(setupMutex_);
         calibration_.height = config.lane.front.height;
         calibration_.front2Start = config.lane.front.front2Start;
         calibration_.filterNum = config.lane.front.filterNum;
     }
-    thread_.setObjectName(model_ == FrontModel::SickLms ? "sick-front" : "rsl-front");
-    // Made before the thread starts, so the start orders its construction before any use there.
-    anchor_ = new ThreadCallAnchor;
-    anchor_->moveToThread(&thread_);
-    thread_.start();
-
-    bool bound = true;
-    const QString address = QString::fromStdString(config.front.address);
-    address_ = config.front.address + ":" + std::to_string(config.front.port);
-    const int port = config.front.port;
-    onSensorThread([&] {
-        linkTimer_ = new QTimer;
-        linkTimer_->setInterval(250);
-        QObject::connect(linkTimer_, &QTimer::timeout, linkTimer_, [this] { watchLink(); });
-        if (model_ == FrontModel::SickLms) {
-            sick_ = new sick::SickLMSSensor(nullptr, kSickFrontName, address, port, true,
-                                            QString::fromStdString(config.sickPassword));
-            QObject::connect(sick_, &sick::SickLMSSensor::Scanning, this, &SensorFrontUnit::sensorScanning,
-                             Qt::DirectConnection);
-        } else {
-            rsl_ = new RSL430Socket(port, config.rslRangeEnd);
-            QObject::connect(rsl_, &RSL430Socket::Scanning, this, &SensorFrontUnit::sensorScanning,
-                             Qt::DirectConnection);
-            QObject::connect(rsl_, &RSL430Socket::SettingError, this, &SensorFrontUnit::sensorSettingError,
-                             Qt::DirectConnection);
-            bound = rsl_->bindLocalPort(QString::fromStdString(config.localAddress), port);
-        }
-    });
-    if (!bound) {
-        // Nothing would ever arrive; the engine falls back to the pin sensor.
-        destroySensor();
-        return false;
+    {
+        std::lock_guard lock(sensorMutex_);
+        sensor_ = makeSensor(model_, config);
     }
+    const scanner::FrontModelParameters& m = sensor_->model();
+    engine::ScannerLinkConfig target = config.front;
+    target.serial = false;
+    link::ConnectionFactory factory = link::makeConnection;
+    if (m.transport == scanner::Transport::Udp) {
+        // The scanner sends to the station's own address and the front port.
+        target.address = config.localAddress;
+        factory = link::makeDatagramConnection;
+    }
+    link_ = std::make_unique<scanner::ScanLink>(factory, sensor_->makeProtocol(),
+                                                m.transport == scanner::Transport::Udp ? lcRsl : lcSick);
+    const bool open = link_->connect(target, "front scanner");
+    // A port that cannot be bound (another program holds it) would never hear a datagram: the
+    // engine falls back to the pin sensor. A scanner that does not answer yet is tried again by
+    // the receive loop, as one that goes away later.
+    linked_ = open || m.transport != scanner::Transport::Udp;
+    if (!linked_)
+        return false;
     state_ = UnitState::Connected;
     return true;
 }
 
 void SensorFrontUnit::disconnect() {
-    if (sick_)
-        onSensorThread([this] { sick_->stopAcquisition(); });
+    thread_.stop();
+    if (link_)
+        link_->disconnect();
+    {
+        std::lock_guard lock(sensorMutex_);
+        if (sensor_)
+            sensor_->stopped();
+    }
     log_.write("关闭连接");
 }
 
 void SensorFrontUnit::stop() {
     state_ = UnitState::Stopped;
-    onSensorThread([this] {
-        if (linkTimer_)
-            linkTimer_->stop();
-    });
+    thread_.stop();
     setLinkState(engine::LinkState::Down);
     closeRecord();
 }
@@ -135,21 +106,14 @@ void SensorFrontUnit::setWindow(int start, int end, int rotate) {
 
 bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
     bool built = false;
-    onSensorThread([&] {
-        if (sick_)
-            built = sick_->buildBackground(depthX, depthY);
-        if (rsl_)
-            built = rsl_->buildBackground(depthX, depthY);
-    });
-    // The same background, kept for the front record's second line.
     std::vector<int> area;
-    if (model_ == FrontModel::SickLms)
-        area = scanner::buildBackground(scanner::sickAngleTables(), {0, sick::SickLMSSensor::kRangeEnd, 0},
-                                        sick::SickLMSSensor::kRangeEnd, depthX, depthY);
-    else
-        area = scanner::buildBackground(scanner::rslAngleTables(), {0, RSL430Socket::kDefaultRangeEnd, 0},
-                                        scanner::frontModelParameters(FrontModel::Rsl430).backgroundPoints, depthX,
-                                        depthY);
+    {
+        std::lock_guard lock(sensorMutex_);
+        if (sensor_ && sensor_->buildBackground(depthX, depthY)) {
+            built = true;
+            area = sensor_->background(); // kept for the front record's second line
+        }
+    }
     {
         std::lock_guard lock(setupMutex_);
         calibration_.depthX = depthX;
@@ -160,50 +124,17 @@ bool SensorFrontUnit::computeWatchArea(int depthX, int depthY) {
     return built;
 }
 
-void SensorFrontUnit::watchLink() {
-    if (state_ == UnitState::Stopped)
-        return;
-    const double now = platform::processSeconds();
-    const engine::LinkState seen = watch_.state(now);
-    // A SICK whose connection ended (not one still connecting at its start) is connected again.
-    if (sick_ && !sick_->isConnected() && seen != engine::LinkState::Connected) {
-        if (!retrying_) {
-            retrying_ = true;
-            attempt_ = 0;
-            retryAt_ = now + engine::reconnectPauseMs(attempt_) / 1000.0;
-            const QString text = QStringLiteral("front scanner connection lost: %1").arg(QString::fromStdString(address_));
-            qCWarning(lcUnits).noquote() << text << "; trying again";
-            setLinkState(engine::LinkState::Retrying);
-            emit LinkLost(text);
-            return;
-        }
-        setLinkState(engine::LinkState::Retrying);
-        if (now < retryAt_)
-            return;
-        retryAt_ = now + engine::reconnectPauseMs(++attempt_) / 1000.0;
-        sick_->stopAcquisition();
-        sick_->startAcquisition();
-        watch_.connected(now);
-        watch_.started(now);
-        return;
-    }
-    setLinkState(seen);
-}
-
 bool SensorFrontUnit::startAcquisition() {
-    if (model_ == FrontModel::SickLms ? !sick_ : !rsl_)
+    if (!link_ || !linked_)
         return false;
-    setLinkState(engine::LinkState::Connected);
-    onSensorThread([this] {
-        const double now = platform::processSeconds();
-        watch_.connected(now);
-        watch_.started(now); // the sensor sends as soon as it is connected and started
-        retrying_ = false;
-        if (sick_)
-            sick_->startAcquisition();
-        linkTimer_->start();
-    });
+    {
+        std::lock_guard lock(sensorMutex_);
+        sensor_->started();
+    }
+    if (link_->isConnected())
+        setLinkState(engine::LinkState::Connected);
     state_ = UnitState::Acquiring;
+    thread_.start([this] { acquisition(); });
     return true;
 }
 
@@ -226,14 +157,26 @@ int SensorFrontUnit::distanceAt(double time) const {
     return history_.at(time).value_or(distance_);
 }
 
-void SensorFrontUnit::sensorScanning(int dist) {
-    // The sensor reports every scan it could read, with or without a vehicle.
-    watch_.readable(platform::processSeconds());
-    if (retrying_)
-        qCInfo(lcUnits) << "front scanner connected again after" << attempt_ << "attempts";
-    retrying_ = false;
-    if (state_ != UnitState::Stopped)
-        setLinkState(engine::LinkState::Up);
+TelegramUse SensorFrontUnit::handleTelegram(const std::string& telegram) {
+    const double arrival = platform::processSeconds();
+    SensorReport report;
+    {
+        std::lock_guard lock(sensorMutex_);
+        report = sensor_->take(telegram);
+    }
+    return takeReport(report, arrival);
+}
+
+TelegramUse SensorFrontUnit::takeReport(const SensorReport& report, double arrival) {
+    switch (report.kind) {
+    case SensorReport::Kind::NotAScan:
+        return TelegramUse::NotAScan;
+    case SensorReport::Kind::SettingError:
+        emit SettingError(report.settingError);
+        return TelegramUse::Refused;
+    case SensorReport::Kind::Scan:
+        break;
+    }
     switch (state_.load()) {
     case UnitState::Waiting:
         distance_ = 0;
@@ -245,20 +188,36 @@ void SensorFrontUnit::sensorScanning(int dist) {
         emit Waiting();
         break;
     case UnitState::Measuring:
+        if (!report.position)
+            break; // found at the scanner's foot: nothing to report
         // A scan that finds nothing leaves the position where the vehicle was last seen: a side
         // scan taken meanwhile must not record the vehicle at the scanner's foot.
-        if (dist > 0) {
-            distance_ = dist;
+        if (*report.position > 0) {
+            distance_ = *report.position;
             std::lock_guard lock(historyMutex_);
-            history_.add(platform::processSeconds(), dist);
+            history_.add(arrival, *report.position);
         }
-        emit Scanning(dist);
+        emit Scanning(*report.position);
         break;
     default:
         break;
     }
+    return TelegramUse::Scan;
 }
 
-void SensorFrontUnit::sensorSettingError(int code) { emit SettingError(code); }
+void SensorFrontUnit::acquisition() {
+    scanner::ScanLink::RunHooks hooks;
+    hooks.telegram = [this](const std::string& telegram) { return handleTelegram(telegram); };
+    hooks.state = [this](engine::LinkState state) { setLinkState(state); };
+    hooks.lost = [this](const std::string& why) {
+        // Without the front scanner the lane position stands still; the engine refuses a passage
+        // that needed it. The link is tried again.
+        const QString text = QString::fromStdString(why);
+        qCWarning(lcUnits).noquote() << text << "; trying again";
+        closeRecord();
+        emit LinkLost(text);
+    };
+    link_->run(thread_.flag(), hooks);
+}
 
 } // namespace devices

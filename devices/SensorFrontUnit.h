@@ -1,33 +1,26 @@
 #pragma once
 
+#include "devices/FrontRecord.h"
+#include "devices/UnitThread.h"
+#include "devices/scanner/FrontSensor.h"
+#include "devices/scanner/ScanLink.h"
 #include "engine/Devices.h"
 #include "engine/PositionHistory.h"
-#include "devices/FrontRecord.h"
 #include "engine/RecordFiles.h"
 #include "engine/StationConfig.h"
 
-#include <QThread>
-#include <QTimer>
-
 #include <atomic>
-#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-namespace devices::sick {
-class SickLMSSensor;
-}
-class RSL430Socket;
-
 namespace devices {
-
-class ThreadCallAnchor;
 
 // The front unit for the scanners that find the vehicle themselves: a SICK LMS (model 2) or an
 // RSL 430 (model 3) reports every scan's nearest object point along the lane, and this unit
-// turns those reports into the engine's lane position. The sensor runs on an event-loop thread
-// the unit owns, so it works under the window, the headless station and the tests alike.
+// turns those reports into the engine's lane position. The scanner's link runs the receive loop
+// every scanner link runs, on the unit's own thread.
 class SensorFrontUnit : public engine::FrontScannerUnit {
     Q_OBJECT
 public:
@@ -51,36 +44,25 @@ public:
 
     engine::FrontModel model() const { return model_; }
 
-public slots:
-    // The sensor's report: the nearest object point along the lane (mm), 0 for none.
-    void sensorScanning(int dist);
-    void sensorSettingError(int code);
+    // What one telegram of the scanner told, read at `arrival` (process clock, s): the lane
+    // position while measuring, a fresh start while waiting, a setting error passed on.
+    scanner::TelegramUse takeReport(const scanner::SensorReport& report, double arrival);
 
 private:
-    // Runs f on the sensor's thread and waits for it.
-    void onSensorThread(const std::function<void()>& f);
-    // On the sensor's thread: the link's state from when the sensor last reported.
-    void watchLink();
-    void destroySensor();
+    void acquisition();
+    scanner::TelegramUse handleTelegram(const std::string& telegram);
 
     engine::FrontModel model_;
     std::atomic<engine::UnitState> state_{engine::UnitState::Stopped};
     std::atomic<int> distance_{0}; // mm; read by the side units' threads
+    UnitThread thread_;
 
-    QThread thread_;
-    ThreadCallAnchor* anchor_ = nullptr; // lives on thread_: the context of every call made there
-    sick::SickLMSSensor* sick_ = nullptr; // lives on thread_
-    RSL430Socket* rsl_ = nullptr;           // lives on thread_
-    // The link as the sensor's reports show it; used on thread_ only. A sensor reports every
-    // scan it could read, so reports that stop mean a lost or garbled link.
-    QTimer* linkTimer_ = nullptr; // lives on thread_
-    engine::TelegramWatch watch_;
-    // A SICK whose connection ended is connected again (start telegrams and all) after
-    // engine::reconnectPauseMs; thread_ only.
-    std::string address_; // "address:port", for the log
-    bool retrying_ = false;
-    int attempt_ = 0;
-    double retryAt_ = 0;
+    // The scanner and its link, made by connect for the model and the configuration. The
+    // sensor is used by the receive loop and by computeWatchArea, under its lock.
+    std::mutex sensorMutex_;
+    std::unique_ptr<scanner::FrontSensor> sensor_;
+    std::unique_ptr<scanner::ScanLink> link_;
+    bool linked_ = false; // connect succeeded: the receive loop may run
 
     mutable std::mutex setupMutex_;
     engine::FrontCalibration calibration_;

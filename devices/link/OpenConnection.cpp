@@ -2,6 +2,7 @@
 
 #include "devices/link/SerialConnection.h"
 #include "devices/link/TcpConnection.h"
+#include "devices/link/UdpConnection.h"
 
 namespace devices::link {
 
@@ -16,6 +17,13 @@ std::unique_ptr<Connection> makeConnection(const engine::ScannerLinkConfig& conf
     tcp->setAddress(config.address);
     tcp->setPort(config.port);
     return tcp;
+}
+
+std::unique_ptr<Connection> makeDatagramConnection(const engine::ScannerLinkConfig& config) {
+    auto udp = std::make_unique<UdpConnection>();
+    udp->setLocalAddress(config.address);
+    udp->setPort(config.port);
+    return udp;
 }
 
 } // namespace devices::link

@@ -63,4 +63,25 @@ bool AsciiRemoteProtocol::readTelegram(std::string& telegram) {
     }
 }
 
+void AsciiRemoteProtocol::setSegment(int first, int last, int firstPauseMs) {
+    first_ = first;
+    last_ = last;
+    firstPauseMs_ = firstPauseMs;
+}
+
+void AsciiRemoteProtocol::attach(link::Connection* connection) {
+    connection_ = connection;
+    buffer_ = TelegramBuffer();
+}
+
+bool AsciiRemoteProtocol::start(const std::atomic<bool>& running) {
+    using scanner::pauseWhileRunning;
+    if (!sendMeasurement(false) || !pauseWhileRunning(firstPauseMs_, running))
+        return false;
+    for (int segment = 1; segment <= 12; ++segment)
+        if (!clearSegment(segment) || !pauseWhileRunning(200, running))
+            return false;
+    return defineSegment(1, first_, last_, 0, 0) && pauseWhileRunning(200, running) && sendMeasurement(true);
+}
+
 } // namespace devices::rod4

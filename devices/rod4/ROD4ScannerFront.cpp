@@ -179,7 +179,9 @@ bool ROD4ScannerFront::handleTelegram(const std::string& telegram) {
 void ROD4ScannerFront::acquisition() {
     const engine::FrontCalibration cal = calibration();
     Rod4Link::RunHooks hooks;
-    hooks.telegram = [this](const std::string& telegram) { return handleTelegram(telegram); };
+    hooks.telegram = [this](const std::string& telegram) {
+        return handleTelegram(telegram) ? scanner::TelegramUse::Scan : scanner::TelegramUse::NotAScan;
+    };
     hooks.state = [this](engine::LinkState state) { setLinkState(state); };
     hooks.lost = [this](const std::string& why) {
         // Without the front scanner the lane position stands still; the side units go on, and
@@ -190,7 +192,8 @@ void ROD4ScannerFront::acquisition() {
         closeRecord();
         emit LinkLost(text);
     };
-    link_.run(cal.start, cal.end, 200, thread_.flag(), hooks);
+    link_.setSegment(cal.start, cal.end, 200);
+    link_.run(thread_.flag(), hooks);
 }
 
 } // namespace devices

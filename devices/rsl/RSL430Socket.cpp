@@ -1,13 +1,12 @@
 #include "devices/rsl/RSL430Socket.h"
 
+#include "devices/rsl/RslProtocol.h"
 #include "platform/Logging.h"
 
-#include <QHostAddress>
-#include <QNetworkDatagram>
-#include <QTextStream>
-#include <QUdpSocket>
+#include <QString>
 
 using devices::rsl::RslScanAssembler;
+using devices::scanner::SensorReport;
 
 namespace {
 const devices::scanner::FrontModelParameters& kModel =
@@ -15,101 +14,43 @@ const devices::scanner::FrontModelParameters& kModel =
 static_assert(devices::scanner::frontModelParameters(engine::FrontModel::Rsl430).points == devices::rsl::kScanValues);
 } // namespace
 
-RSL430Socket::RSL430Socket(int port, int rangeEnd, QObject* parent)
-    : QObject(parent), socket_(new QUdpSocket(this)), port_(port), window_{0, rangeEnd, 0} {
-    connect(socket_, &QUdpSocket::connected, this, &RSL430Socket::socketConnected);
-    connect(socket_, &QUdpSocket::disconnected, this, &RSL430Socket::socketConnectionClosed);
-    connect(socket_, &QUdpSocket::readyRead, this, &RSL430Socket::socketReadyRead);
-    connect(socket_, &QUdpSocket::errorOccurred, this, &RSL430Socket::socketError);
+RSL430Socket::RSL430Socket(int rangeEnd) : window_{0, rangeEnd, 0} {}
+
+const devices::scanner::FrontModelParameters& RSL430Socket::model() const { return kModel; }
+
+std::unique_ptr<devices::scanner::ScanProtocol> RSL430Socket::makeProtocol() const {
+    return std::make_unique<devices::rsl::RslProtocol>();
 }
 
-RSL430Socket::~RSL430Socket() { socket_->close(); }
-
-bool RSL430Socket::isBound() const { return socket_->state() == QAbstractSocket::BoundState; }
-
-quint16 RSL430Socket::localPort() const { return socket_->localPort(); }
-
-bool RSL430Socket::bindLocalPort(QString ip, int port) {
-    qCInfo(lcRsl) << "trying to connect to server";
-    port_ = port;
-    if (!socket_->bind(QHostAddress(ip), static_cast<quint16>(port))) {
-        qCWarning(lcRsl).noquote() << QString("cannot bind %1:%2 for the RSL 430's datagrams: %3")
-                                          .arg(ip)
-                                          .arg(port)
-                                          .arg(socket_->errorString());
-        return false;
-    }
-    return true;
-}
-
-int RSL430Socket::socketConnected() {
-    qCInfo(lcRsl).nospace() << "we are connected to the server " << socket_->peerName() << " at the port "
-                            << socket_->peerPort() << " via the socket " << socket_->socketDescriptor();
-    return 1;
-}
-
-void RSL430Socket::socketReadyRead() {
-    while (socket_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = socket_->receiveDatagram();
-        const QByteArray bytes = datagram.data();
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-        if (!processDatagram({data, static_cast<std::size_t>(bytes.size())})) {
-            // What is still queued belongs to the same badly set-up stream; it goes too, so the
-            // next notification starts with fresh datagrams.
-            int dropped = 0;
-            while (socket_->hasPendingDatagrams()) {
-                socket_->receiveDatagram();
-                ++dropped;
-            }
-            if (dropped > 0)
-                qCDebug(lcRsl) << dropped << "datagrams dropped after a setting error";
-            return;
-        }
-    }
-}
-
-bool RSL430Socket::processDatagram(std::span<const std::uint8_t> datagram) {
-    switch (assembler_.add(datagram)) {
+SensorReport RSL430Socket::take(std::string_view datagram) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(datagram.data());
+    switch (assembler_.add({data, datagram.size()})) {
     case RslScanAssembler::Outcome::Malformed:
         qCDebug(lcRsl).noquote() << QString::fromStdString(assembler_.lastError());
-        return true;
+        return SensorReport::notAScan();
     case RslScanAssembler::Outcome::SettingError:
         qCWarning(lcRsl).noquote() << QString::fromStdString(assembler_.lastError());
-        emit SettingError(assembler_.settingErrorCode());
-        return false;
+        return SensorReport::settingErrorOf(assembler_.settingErrorCode());
     case RslScanAssembler::Outcome::Ignored:
     case RslScanAssembler::Outcome::Stale:
     case RslScanAssembler::Outcome::Started:
-        return true;
+        return SensorReport::notAScan();
     case RslScanAssembler::Outcome::Completed:
         break;
     }
     if (observer_)
         observer_(assembler_.lastScanNumber(), assembler_.values().first(devices::rsl::kScanValues));
-    if (isObjectIn(kMinimumObjectPoints)) {
-        qCDebug(lcRsl) << "object in" << objectDistance_;
-        if (objectDistance_ > 0)
-            emit Scanning(objectDistance_);
-    } else {
-        emit Scanning(0);
-    }
-    return true;
-}
-
-void RSL430Socket::closeSocket() { socket_->close(); }
-
-void RSL430Socket::sendToServer(QString data) {
-    {
-        std::lock_guard lock(sendMutex_);
-        QTextStream out(socket_);
-        out << data << '\n';
-        out.flush();
-    }
-    qCDebug(lcRsl).noquote() << "data sent to server: " + data;
+    // The datagrams carry the scan's number (both parts the same) but not the scanner's pace.
+    const auto report = [&](std::optional<int> position) {
+        return SensorReport::scan(position, static_cast<std::int64_t>(assembler_.lastScanNumber()), kModel.scanPeriod);
+    };
+    if (!isObjectIn(kMinimumObjectPoints))
+        return report(0);
+    qCDebug(lcRsl) << "object in" << objectDistance_;
+    return objectDistance_ > 0 ? report(objectDistance_) : report(std::nullopt);
 }
 
 bool RSL430Socket::buildBackground(int x, int y) {
-    background_.clear();
     window_.rangeStart = 0;
     background_ = devices::scanner::buildBackground(devices::scanner::rslAngleTables(), window_,
                                                     kModel.backgroundPoints, x, y);
@@ -120,10 +61,6 @@ bool RSL430Socket::buildBackground(int x, int y) {
     return !background_.empty();
 }
 
-void RSL430Socket::setRangeStart(int i) { window_.rangeStart = i; }
-void RSL430Socket::setRangeEnd(int i) { window_.rangeEnd = i; }
-void RSL430Socket::setScannerRotate(int i) { window_.rotation = i; }
-
 bool RSL430Socket::isObjectIn(int count) {
     if (background_.empty())
         return false;
@@ -133,10 +70,4 @@ bool RSL430Socket::isObjectIn(int count) {
         return false;
     objectDistance_ = test.nearest;
     return true;
-}
-
-void RSL430Socket::socketConnectionClosed() { qCInfo(lcRsl) << "the connection was closed"; }
-
-void RSL430Socket::socketError(QAbstractSocket::SocketError e) {
-    qCWarning(lcRsl).noquote() << QString::asprintf("socket error number %d", static_cast<int>(e));
 }

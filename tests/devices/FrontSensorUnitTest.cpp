@@ -26,6 +26,11 @@ namespace {
 using devices::SensorFrontUnit;
 using engine::FrontModel;
 
+// A scan as the sensor tells it: the nearest object point along the lane (0: none).
+void tell(SensorFrontUnit& unit, int position) {
+    unit.takeReport(devices::scanner::SensorReport::scan(position, std::nullopt, 0), 1.0);
+}
+
 TEST(SensorFrontUnit, measuringKeepsTheLastSeenPositionAndWaitingStartsAfresh) {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path()); // its debug log goes to the working directory
@@ -33,20 +38,20 @@ TEST(SensorFrontUnit, measuringKeepsTheLastSeenPositionAndWaitingStartsAfresh) {
     QSignalSpy scanning(&unit, &engine::FrontScannerUnit::Scanning);
     QSignalSpy waiting(&unit, &engine::FrontScannerUnit::Waiting);
 
-    unit.sensorScanning(7000); // neither waiting nor measuring: nothing
+    tell(unit, 7000); // neither waiting nor measuring: nothing
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(scanning.count(), 0);
 
     unit.measure();
-    unit.sensorScanning(7000);
-    unit.sensorScanning(6960);
-    unit.sensorScanning(0); // a scan that lost the vehicle
+    tell(unit, 7000);
+    tell(unit, 6960);
+    tell(unit, 0); // a scan that lost the vehicle
     EXPECT_EQ(unit.distance(), 6960);
     ASSERT_EQ(scanning.count(), 3);
     EXPECT_EQ(scanning[2][0].toInt(), 0);
 
     unit.wait();
-    unit.sensorScanning(0);
+    tell(unit, 0);
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(waiting.count(), 1);
 }
