@@ -89,6 +89,10 @@ TelegramUse SensorFrontUnit::takeReport(const SensorReport& report, double arriv
     case SensorReport::Kind::Scan:
         break;
     }
+    // The scanner numbers its scans: a position belongs to the moment its scan was taken, not to
+    // whenever its telegram was read (every scan keeps the clock up to date).
+    const double taken =
+        report.scanNumber ? scanTaken(*report.scanNumber, arrival, report.scanPeriod) : arrival;
     switch (state()) {
     case UnitState::Waiting:
         betweenPassages();
@@ -99,7 +103,7 @@ TelegramUse SensorFrontUnit::takeReport(const SensorReport& report, double arriv
         // A scan that finds nothing leaves the position where the vehicle was last seen: a side
         // scan taken meanwhile must not record the vehicle at the scanner's foot.
         if (*report.position > 0)
-            placeVehicle(arrival, *report.position);
+            placeVehicle(taken, *report.position);
         emit Scanning(*report.position);
         break;
     default:

@@ -23,7 +23,8 @@ public:
     engine::FrontModel model() const { return model_; }
 
     // What one telegram of the scanner told, read at `arrival` (process clock, s): the lane
-    // position while measuring, a fresh start while waiting, a setting error passed on.
+    // position while measuring, kept at the moment the scanner took the scan, a fresh start
+    // while waiting, a setting error passed on.
     scanner::TelegramUse takeReport(const scanner::SensorReport& report, double arrival);
 
 protected:

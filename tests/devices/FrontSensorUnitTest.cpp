@@ -3,6 +3,7 @@
 
 #include "devices/LaneUnits.h"
 #include "devices/SensorFrontUnit.h"
+#include "engine/ScanClock.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,38 @@ TEST(SensorFrontUnit, measuringKeepsTheLastSeenPositionAndWaitingStartsAfresh) {
     tell(unit, 0);
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(waiting.count(), 1);
+}
+
+// The sensors number their scans (the SICK's scan counter, the RSL's datagram scan number): a
+// scan read late, or two read together, keep the positions at the moments the scanner took
+// them, for the side scans taken in between.
+TEST(SensorFrontUnit, positionsAreKeptAtTheMomentsTheScannerTookItsScans) {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    SensorFrontUnit unit(FrontModel::Rsl430);
+    unit.measure();
+    constexpr double period = 0.04;
+    struct Scan {
+        std::int64_t number;
+        double arrival; // s
+        int position;   // mm, 40 mm a scan at 1 m/s
+    };
+    // Scan 3 waited 40 ms for the receiving thread and came with scan 4; scan 5 is on time.
+    for (const Scan& s : {Scan{1, 10.000, 8000}, Scan{2, 10.040, 7960}, Scan{3, 10.120, 7920}, Scan{4, 10.120, 7880},
+                          Scan{5, 10.160, 7840}})
+        unit.takeReport(devices::scanner::SensorReport::scan(s.position, s.number, period), s.arrival);
+    EXPECT_EQ(unit.distance(), 7840);
+    // Scan 3 was taken a period (and at most the clock's catching up) after scan 2.
+    const double scan3 = 10.040 + period * (1 + engine::ScanClock::kCatchUp);
+    EXPECT_NEAR(unit.distanceAt(scan3), 7920, 1) << "scan 3 where the scanner took it, not where it was read";
+    EXPECT_NEAR(unit.distanceAt(10.060), 7940, 2) << "between scans 2 and 3, half way";
+
+    // Without the scanner's numbers a position is where it was read.
+    SensorFrontUnit arrival(FrontModel::Rsl430);
+    arrival.measure();
+    for (const Scan& s : {Scan{0, 10.040, 7960}, Scan{0, 10.120, 7920}})
+        arrival.takeReport(devices::scanner::SensorReport::scan(s.position, std::nullopt, period), s.arrival);
+    EXPECT_NEAR(arrival.distanceAt(10.080), 7940, 1);
 }
 
 TEST(SensorFrontUnit, anRsl430ThatCannotBindItsPortDoesNotConnect) {

@@ -43,6 +43,8 @@ std::vector<std::uint8_t> datagram(std::uint32_t scan, std::uint16_t part, int v
     return d;
 }
 
+std::string text(const std::vector<std::uint8_t>& d) { return std::string(d.begin(), d.end()); }
+
 TEST(RslAssembler, pairsTheTwoPartsOfAScanWhicheverComesFirst) {
     using O = RslScanAssembler::Outcome;
     struct Step {
@@ -82,6 +84,16 @@ TEST(RslAssembler, aDatagramShorterThanItsHeaderOrItsLengthIsNeverRead) {
         EXPECT_EQ(a.add(std::span(d).first(cut)), RslScanAssembler::Outcome::Malformed) << cut;
     d[0] = 0xFF; // announces more than it holds
     EXPECT_EQ(a.add(d), RslScanAssembler::Outcome::Malformed);
+}
+
+TEST(RslSensor, aCompletedScanTellsItsNumberAtTheScannersPace) {
+    RSL430Socket rsl;
+    EXPECT_EQ(rsl.take(text(datagram(77, 1, 411))).kind, SensorReport::Kind::NotAScan) << "half a scan";
+    const SensorReport r = rsl.take(text(datagram(77, 0, 490)));
+    ASSERT_EQ(r.kind, SensorReport::Kind::Scan);
+    EXPECT_EQ(r.position, std::optional<int>(0)) << "no background yet";
+    EXPECT_EQ(r.scanNumber, std::optional<std::int64_t>(77));
+    EXPECT_DOUBLE_EQ(r.scanPeriod, 0.04);
 }
 
 TEST(RslAssembler, valuesOfPart1FollowThoseOfPart0) {

@@ -26,10 +26,11 @@ std::string hex(unsigned v) {
     return b;
 }
 
-// A scan telegram whose DIST1 holds the given ranges (mm) at scale 1, with an RSSI1 channel.
-std::string scanWith(const std::vector<unsigned>& dist) {
-    std::string t = "\x02sSN LMDscandata 1 1 1 0 0 1 1 1 1 0 0 0 0 0 9C4 11D 0 2 DIST1 3F800000 00000000 DBBA0 683 " +
-                    hex(static_cast<unsigned>(dist.size()));
+// A scan telegram whose DIST1 holds the given ranges (mm) at scale 1, with an RSSI1 channel; the
+// scanner's scan counter and scanning frequency (1/100 Hz) as given.
+std::string scanWith(const std::vector<unsigned>& dist, unsigned scanCounter = 1, unsigned frequency = 2500) {
+    std::string t = "\x02sSN LMDscandata 1 1 1 0 0 1 " + hex(scanCounter) + " 1 1 0 0 0 0 0 " + hex(frequency) +
+                    " 11D 0 2 DIST1 3F800000 00000000 DBBA0 683 " + hex(static_cast<unsigned>(dist.size()));
     for (unsigned d : dist)
         t += " " + hex(d);
     t += " RSSI1 3F800000 00000000 DBBA0 683 1 64 0 0 0 0 0 0\x03";
@@ -101,6 +102,23 @@ TEST_F(SickSensor, objectPointsCountOnlyWhenSmoothAndTheNearestIsReported) {
         receive(scanWith(dist));
         ASSERT_EQ(told.size(), 1u) << c.what;
         EXPECT_EQ(told[0], c.expected) << c.what;
+    }
+}
+
+// The scan counter and the scanning frequency let the front unit place each scan at the moment
+// the scanner took it.
+TEST_F(SickSensor, aScanTellsItsNumberAndTheScannersPace) {
+    struct Case {
+        unsigned counter;
+        unsigned frequency; // 1/100 Hz
+        double period;      // s
+    };
+    for (const Case& c : {Case{41, 2500, 0.04}, Case{0xFFFF, 5000, 0.02}, Case{7, 0, 0.04}}) {
+        const std::string t = scanWith(far(), c.counter, c.frequency);
+        const SensorReport r = sensor.take(t);
+        ASSERT_EQ(r.kind, SensorReport::Kind::Scan) << c.counter;
+        EXPECT_EQ(r.scanNumber, std::optional<std::int64_t>(c.counter));
+        EXPECT_DOUBLE_EQ(r.scanPeriod, c.period) << "frequency " << c.frequency << " (0: the model's pace)";
     }
 }
 
