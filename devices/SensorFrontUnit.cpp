@@ -1,6 +1,6 @@
 #include "devices/SensorFrontUnit.h"
 
-#include "devices/rsl/RSL430Socket.h"
+#include "devices/rsl/RSL430Sensor.h"
 #include "devices/sick/SickLMSSensor.h"
 #include "platform/Logging.h"
 
@@ -20,7 +20,7 @@ constexpr const char* kSickFrontName = "FrontLMS511";
 std::unique_ptr<scanner::FrontSensor> makeSensor(FrontModel model, const engine::StationConfig& config) {
     if (model == FrontModel::SickLms)
         return std::make_unique<sick::SickLMSSensor>(kSickFrontName, true, config.sickPassword);
-    return std::make_unique<RSL430Socket>(config.rslRangeEnd);
+    return std::make_unique<rsl::RSL430Sensor>(config.rslRangeEnd);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "FakeConnection.h"
 
 #include "devices/link/UdpConnection.h"
-#include "devices/rsl/RSL430Socket.h"
+#include "devices/rsl/RSL430Sensor.h"
 #include "devices/rsl/RslDatagram.h"
 #include "platform/Logging.h"
 
@@ -87,7 +87,7 @@ TEST(RslAssembler, aDatagramShorterThanItsHeaderOrItsLengthIsNeverRead) {
 }
 
 TEST(RslSensor, aCompletedScanTellsItsNumberAtTheScannersPace) {
-    RSL430Socket rsl;
+    RSL430Sensor rsl;
     EXPECT_EQ(rsl.take(text(datagram(77, 1, 411))).kind, SensorReport::Kind::NotAScan) << "half a scan";
     const SensorReport r = rsl.take(text(datagram(77, 0, 490)));
     ASSERT_EQ(r.kind, SensorReport::Kind::Scan);
@@ -113,7 +113,7 @@ struct Told {
     std::vector<int> scanning;
     std::vector<int> settingErrors;
 
-    ScanLink::AcquireHooks hooks(RSL430Socket& rsl) {
+    ScanLink::AcquireHooks hooks(RSL430Sensor& rsl) {
         ScanLink::AcquireHooks h;
         h.telegram = [this, &rsl](const std::string& datagram) {
             const SensorReport r = rsl.take(datagram);
@@ -154,7 +154,7 @@ std::vector<std::uint8_t> part0WithObject(std::uint32_t scan) {
 }
 
 TEST(RslLink, reportsTheNearestObjectAndTellsASettingErrorDroppingWhatIsQueued) {
-    RSL430Socket rsl;
+    RSL430Sensor rsl;
     ASSERT_TRUE(rsl.buildBackground(1000000, 5000)); // floor only within the window
     devices::link::UdpConnection* udp = nullptr;
     ScanLink link(
@@ -195,7 +195,7 @@ TEST(RslLink, reportsTheNearestObjectAndTellsASettingErrorDroppingWhatIsQueued) 
 // front the same scan is told.
 TEST(RslLink, aSettingErrorDropsTheDatagramsQueuedBehindIt) {
     auto run = [](const std::vector<std::vector<std::uint8_t>>& datagrams) {
-        RSL430Socket rsl;
+        RSL430Sensor rsl;
         EXPECT_TRUE(rsl.buildBackground(1000000, 5000));
         auto* connection = new fixture::FakeConnection; // the link's once it connects
         for (const auto& d : datagrams)

@@ -10,7 +10,7 @@
 
 #include "devices/rod4/Rod4Link.h"
 #include "devices/rod4/ScanRanges.h"
-#include "devices/rsl/RSL430Socket.h"
+#include "devices/rsl/RSL430Sensor.h"
 #include "devices/sick/SickLMSSensor.h"
 #include "engine/StationConfig.h"
 #include "platform/Logging.h"
@@ -205,7 +205,7 @@ int scanSick(const Options& o) {
 // An RSL 430, heard on the station's own address.
 int scanRsl(const Options& o) {
     const engine::ScannerLinkConfig link{false, o.config.localAddress, o.config.front.port, {}, 0};
-    RSL430Socket rsl(o.config.rslRangeEnd);
+    devices::rsl::RSL430Sensor rsl(o.config.rslRangeEnd);
     ScanLink rslLink(devices::link::makeDatagramConnection, rsl.makeProtocol(), lcRsl);
     if (!rslLink.connect(link, "front scanner"))
         return fail(kExitUsage, "cannot receive the RSL 430's datagrams on " + where(link) +

@@ -7,26 +7,28 @@
 #include <functional>
 #include <vector>
 
+namespace devices::rsl {
+
 // An RSL 430 as the station's front scanner: its link is a UDP port the station binds
 // (RslProtocol.h); it pairs the two datagrams of each scan and tells how far along the lane the
 // nearest object point is. A part of the wrong length is a setting error: the scanner's output
 // is not set up as the station expects.
-class RSL430Socket : public devices::scanner::FrontSensor {
+class RSL430Sensor : public scanner::FrontSensor {
 public:
     static constexpr int kDefaultRangeEnd =
-        devices::scanner::frontModelParameters(engine::FrontModel::Rsl430).defaultRangeEnd;
+        scanner::frontModelParameters(engine::FrontModel::Rsl430).defaultRangeEnd;
     static constexpr int kMinimumObjectPoints = 2;
 
     // rangeEnd: the ini value Calibration/FrontEnd, as the front unit reads it.
-    explicit RSL430Socket(int rangeEnd = kDefaultRangeEnd);
+    explicit RSL430Sensor(int rangeEnd = kDefaultRangeEnd);
 
-    const devices::scanner::FrontModelParameters& model() const override;
-    std::unique_ptr<devices::scanner::ScanProtocol> makeProtocol() const override;
+    const scanner::FrontModelParameters& model() const override;
+    std::unique_ptr<scanner::ScanProtocol> makeProtocol() const override;
     bool buildBackground(int x, int y) override;
     const std::vector<int>& background() const override { return background_; }
     bool hasBackground() const { return !background_.empty(); }
     // One datagram as received: pairing and, for a completed scan, the object test.
-    devices::scanner::SensorReport take(std::string_view datagram) override;
+    scanner::SensorReport take(std::string_view datagram) override;
     // The object test over the current scan with the given least number of object points.
     bool isObjectIn(int count);
 
@@ -38,8 +40,10 @@ public:
 
 private:
     std::vector<int> background_;
-    devices::scanner::BeamWindow window_;
+    scanner::BeamWindow window_;
     int objectDistance_ = 0;
-    devices::rsl::RslScanAssembler assembler_;
+    RslScanAssembler assembler_;
     std::function<void(std::uint32_t, std::span<const std::uint16_t>)> observer_;
 };
+
+} // namespace devices::rsl

@@ -1,28 +1,29 @@
-#include "devices/rsl/RSL430Socket.h"
+#include "devices/rsl/RSL430Sensor.h"
 
 #include "devices/rsl/RslProtocol.h"
 #include "platform/Logging.h"
 
 #include <QString>
 
-using devices::rsl::RslScanAssembler;
-using devices::scanner::SensorReport;
+namespace devices::rsl {
+
+using scanner::SensorReport;
 
 namespace {
-const devices::scanner::FrontModelParameters& kModel =
-    devices::scanner::frontModelParameters(engine::FrontModel::Rsl430);
-static_assert(devices::scanner::frontModelParameters(engine::FrontModel::Rsl430).points == devices::rsl::kScanValues);
+const scanner::FrontModelParameters& kModel =
+    scanner::frontModelParameters(engine::FrontModel::Rsl430);
+static_assert(scanner::frontModelParameters(engine::FrontModel::Rsl430).points == kScanValues);
 } // namespace
 
-RSL430Socket::RSL430Socket(int rangeEnd) : window_{0, rangeEnd, 0} {}
+RSL430Sensor::RSL430Sensor(int rangeEnd) : window_{0, rangeEnd, 0} {}
 
-const devices::scanner::FrontModelParameters& RSL430Socket::model() const { return kModel; }
+const scanner::FrontModelParameters& RSL430Sensor::model() const { return kModel; }
 
-std::unique_ptr<devices::scanner::ScanProtocol> RSL430Socket::makeProtocol() const {
-    return std::make_unique<devices::rsl::RslProtocol>();
+std::unique_ptr<scanner::ScanProtocol> RSL430Sensor::makeProtocol() const {
+    return std::make_unique<RslProtocol>();
 }
 
-SensorReport RSL430Socket::take(std::string_view datagram) {
+SensorReport RSL430Sensor::take(std::string_view datagram) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(datagram.data());
     switch (assembler_.add({data, datagram.size()})) {
     case RslScanAssembler::Outcome::Malformed:
@@ -39,7 +40,7 @@ SensorReport RSL430Socket::take(std::string_view datagram) {
         break;
     }
     if (observer_)
-        observer_(assembler_.lastScanNumber(), assembler_.values().first(devices::rsl::kScanValues));
+        observer_(assembler_.lastScanNumber(), assembler_.values().first(kScanValues));
     // The datagrams carry the scan's number (both parts the same) but not the scanner's pace.
     const auto report = [&](std::optional<int> position) {
         return SensorReport::scan(position, static_cast<std::int64_t>(assembler_.lastScanNumber()), kModel.scanPeriod);
@@ -50,9 +51,9 @@ SensorReport RSL430Socket::take(std::string_view datagram) {
     return objectDistance_ > 0 ? report(objectDistance_) : report(std::nullopt);
 }
 
-bool RSL430Socket::buildBackground(int x, int y) {
+bool RSL430Sensor::buildBackground(int x, int y) {
     window_.rangeStart = 0;
-    background_ = devices::scanner::buildBackground(devices::scanner::rslAngleTables(), window_,
+    background_ = scanner::buildBackground(scanner::rslAngleTables(), window_,
                                                     kModel.backgroundPoints, x, y);
     for (std::size_t j = 0; j < background_.size(); ++j)
         qCDebug(lcRsl).noquote() << QString::asprintf("BackgroundDatas[%d]:%d", static_cast<int>(j), background_[j]);
@@ -61,13 +62,15 @@ bool RSL430Socket::buildBackground(int x, int y) {
     return !background_.empty();
 }
 
-bool RSL430Socket::isObjectIn(int count) {
+bool RSL430Sensor::isObjectIn(int count) {
     if (background_.empty())
         return false;
-    const devices::scanner::BeamDetection test = devices::scanner::detectObject(
-        devices::scanner::rslAngleTables(), window_, assembler_.values(), background_, count);
+    const scanner::BeamDetection test = scanner::detectObject(
+        scanner::rslAngleTables(), window_, assembler_.values(), background_, count);
     if (!test.found)
         return false;
     objectDistance_ = test.nearest;
     return true;
 }
+
+} // namespace devices::rsl
