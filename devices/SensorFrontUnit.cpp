@@ -18,9 +18,15 @@ constexpr const char* kSickFrontName = "FrontLMS511";
 
 // The one place a sensor model's scanner is made.
 std::unique_ptr<scanner::FrontSensor> makeSensor(FrontModel model, const engine::StationConfig& config) {
-    if (model == FrontModel::SickLms)
+    switch (model) {
+    case FrontModel::SickLms:
         return std::make_unique<sick::SickLMSSensor>(kSickFrontName, true, config.sickPassword);
-    return std::make_unique<rsl::RSL430Sensor>(config.rslRangeEnd);
+    case FrontModel::Rsl430:
+        return std::make_unique<rsl::RSL430Sensor>(config.rslRangeEnd);
+    case FrontModel::Rod4:
+        break; // not a sensor: ROD4ScannerFront
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -36,6 +42,8 @@ bool SensorFrontUnit::connectLink(const engine::StationConfig& config) {
     {
         std::lock_guard lock(sensorMutex_);
         sensor_ = makeSensor(model_, config);
+        if (!sensor_)
+            return false;
         protocol = sensor_->makeProtocol();
     }
     const bool datagrams = scanner::frontModelParameters(model_).transport == scanner::Transport::Udp;
