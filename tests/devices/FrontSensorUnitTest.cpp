@@ -228,7 +228,10 @@ TEST(SensorFrontUnit, aSickWhoseConnectionEnds_isConnectedAgainByItself) {
     config.front.address = "127.0.0.1";
     config.front.port = static_cast<std::uint16_t>(sick.port());
     auto units = devices::makeLaneUnits(config);
-    QSignalSpy lost(units.front.get(), &engine::FrontScannerUnit::LinkLost);
+    // Told on the unit's thread.
+    std::atomic<int> lost{0};
+    QObject::connect(units.front.get(), &engine::FrontScannerUnit::LinkLost, units.front.get(), [&] { ++lost; },
+                     Qt::DirectConnection);
     ASSERT_TRUE(units.front->connect(config));
     units.front->computeWatchArea(26000, 3300);
     ASSERT_TRUE(units.front->startAcquisition());
@@ -236,7 +239,7 @@ TEST(SensorFrontUnit, aSickWhoseConnectionEnds_isConnectedAgainByItself) {
 
     sick.cut();
     ASSERT_TRUE(reaches(*units.front, engine::LinkState::Retrying, std::chrono::seconds(5)));
-    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lost, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     sick.restore();
     ASSERT_TRUE(reaches(*units.front, engine::LinkState::Up, std::chrono::seconds(10)));
