@@ -4,6 +4,7 @@
 #include "devices/instruments/PinSensorReader.h"
 #include "devices/rod4/ROD4Scanner.h"
 #include "devices/rod4/ROD4ScannerFront.h"
+#include "devices/scanner/FrontModels.h"
 #include "engine/DisconnectedDevices.h"
 
 namespace devices {
@@ -12,16 +13,14 @@ namespace {
 
 std::unique_ptr<engine::FrontScannerUnit> makeFrontUnit(const engine::StationConfig& config,
                                                        const link::ConnectionFactory& factory) {
-    using engine::FrontModel;
-    switch (static_cast<FrontModel>(config.frontModel)) {
-    case FrontModel::Rod4:
+    const scanner::FrontModelParameters* model = scanner::frontModelParameters(config.frontModel);
+    if (model == nullptr)
+        return std::make_unique<engine::DisconnectedFrontUnit>(
+            "section LidarType, Front = " + std::to_string(config.frontModel) + " selects no scanner");
+    // The ROD4 is read beam by beam; the other models find the vehicle themselves.
+    if (model->model == engine::FrontModel::Rod4)
         return std::make_unique<ROD4ScannerFront>(factory);
-    case FrontModel::SickLms:
-    case FrontModel::Rsl430:
-        return std::make_unique<SensorFrontUnit>(static_cast<FrontModel>(config.frontModel));
-    }
-    return std::make_unique<engine::DisconnectedFrontUnit>(
-        "section LidarType, Front = " + std::to_string(config.frontModel) + " selects no scanner");
+    return std::make_unique<SensorFrontUnit>(model->model);
 }
 
 } // namespace

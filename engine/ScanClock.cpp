@@ -4,14 +4,14 @@
 
 namespace engine {
 
-double ScanClock::taken(std::int64_t scanNumber, double arrival) {
+double ScanClock::taken(std::int64_t scanNumber, double arrival, double period) {
     if (started_ && scanNumber <= last_)
         reset();
     double moment = arrival;
     if (started_) {
         // Scans that are not sent still count: the number tells how many periods have passed.
         const double scans = static_cast<double>(scanNumber - last_);
-        moment = std::min(arrival, lastTaken_ + scans * kScanPeriod * (1 + kCatchUp));
+        moment = std::min(arrival, lastTaken_ + scans * period * (1 + kCatchUp));
     }
     started_ = true;
     last_ = scanNumber;

@@ -27,10 +27,11 @@ public:
     // 2 ms a scan, far above a quartz's error, well below a scan period.
     static constexpr double kCatchUp = 0.05;
 
-    // The moment scan `scanNumber`, read at `arrival`, was taken: never after its arrival. A
-    // number that does not increase (the scanner started again, or it does not count its scans)
-    // starts the clock afresh from that scan's arrival.
-    double taken(std::int64_t scanNumber, double arrival);
+    // The moment scan `scanNumber`, read at `arrival`, was taken by a scanner that takes a scan
+    // every `period` seconds: never after its arrival. A number that does not increase (the
+    // scanner started again, or it does not count its scans) starts the clock afresh from that
+    // scan's arrival.
+    double taken(std::int64_t scanNumber, double arrival, double period = kScanPeriod);
     void reset();
 
 private:

@@ -1,7 +1,7 @@
 #include "engine/ScanSteps.h"
 
 #include "engine/Geometry.h"
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "engine/ProfileMeasures.h"
 
 namespace engine {
@@ -11,8 +11,8 @@ bool takeSideScan(std::span<const std::uint16_t> ranges, const SideScanSetup& se
     points.assign(ranges.size(), ScanPoint{});
     for (std::size_t i = 0; i < ranges.size(); ++i)
         points[i].range = ranges[i];
-    const bool seen = sideObjectTest(points, ObjectTestVariant::Live, setup.minimumObjectBeams, setup.isLeft,
-                                     setup.calibration, setup.background, setup.backgroundReady);
+    const bool seen = detectSideObject(points, ObjectDetectionVariant::Live, setup.minimumObjectBeams, setup.isLeft,
+                                       setup.calibration, setup.background, setup.backgroundReady);
     if (!seen)
         return false;
     // The live transform, with the rotation correction, of every object beam.
@@ -33,7 +33,7 @@ bool takeFrontScan(std::span<const std::uint16_t> ranges, const FrontCalibration
                    std::span<const int> watchArea, FrontPosition& position) {
     position.previousDistance = position.distance;
     position.measured = false;
-    const FrontDetection detection = frontObjectTest(ranges, calibration, watchArea);
+    const FrontDetection detection = detectFrontObject(ranges, calibration, watchArea);
     if (!detection.found)
         return false;
     // A nearest point this close is a false detection: the last distance stands.

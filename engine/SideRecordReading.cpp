@@ -1,6 +1,6 @@
 #include "engine/SideRecordReading.h"
 
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "engine/PassageSpeed.h"
 #include "engine/RecordFiles.h"
 #include "platform/Logging.h"

@@ -2,14 +2,15 @@
 // reading past a datagram, and a completed scan is tested for an object.
 
 #include "devices/rsl/RslDatagram.h"
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 
 #include <cstdint>
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Datagrams separated by their first byte: the length of the next datagram (times 8).
-    static const std::vector<int> background(900, 26000);
+    const auto& model = devices::scanner::frontModelParameters(engine::FrontModel::Rsl430);
+    static const std::vector<int> background(static_cast<std::size_t>(model.backgroundPoints), 26000);
     devices::rsl::RslScanAssembler assembler;
     std::span<const std::uint8_t> rest(data, size);
     while (!rest.empty()) {
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (d->payload.data() + d->payload.size() > datagram.data() + datagram.size())
                 __builtin_trap();
         if (assembler.add(datagram) == devices::rsl::RslScanAssembler::Outcome::Completed)
-            pacpus::testForObject(pacpus::rslAngleTables(), {0, 885, 0}, assembler.values(), background, 2);
+            devices::scanner::detectObject(devices::scanner::rslAngleTables(), {0, model.defaultRangeEnd, 0},
+                                           assembler.values(), background, 2);
     }
     return 0;
 }

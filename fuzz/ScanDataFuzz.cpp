@@ -3,7 +3,7 @@
 // telegram it came from could hold.
 
 #include "devices/sick/CoLaTelegrams.h"
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 #include "devices/sick/ScanData.h"
 #include "devices/sick/SickRecord.h"
 
@@ -18,27 +18,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = 1 + data[0] % 128;
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::string pending;
-    static const std::vector<int> background(510, 5000);
+    constexpr int kRangeEnd = devices::scanner::frontModelParameters(engine::FrontModel::SickLms).defaultRangeEnd;
+    static const std::vector<int> background(kRangeEnd, 5000);
     while (!bytes.empty()) {
         const auto part = bytes.substr(0, chunk);
         bytes.remove_prefix(part.size());
-        const auto cut = pacpus::cola::cutTelegrams(pending, part, 4096);
+        const auto cut = devices::sick::cola::cutTelegrams(pending, part, 4096);
         if (pending.size() > 4096)
             __builtin_trap();
         for (const std::string& telegram : cut.telegrams) {
-            if (telegram.front() != pacpus::cola::kStx || telegram.back() != pacpus::cola::kEtx)
+            if (telegram.front() != devices::sick::cola::kStx || telegram.back() != devices::sick::cola::kEtx)
                 __builtin_trap();
-            pacpus::telegramKind(telegram);
-            pacpus::parseScanConfiguration(telegram);
-            const auto r = pacpus::parseScanData(telegram);
+            devices::sick::telegramKind(telegram);
+            devices::sick::parseScanConfiguration(telegram);
+            const auto r = devices::sick::parseScanData(telegram);
             if (!r.scan)
                 continue;
             for (const auto& c : r.scan->channels)
                 if (c.values.size() > telegram.size())
                     __builtin_trap();
-            pacpus::sickRecordBytes(*r.scan);
+            devices::sick::sickRecordBytes(*r.scan);
             if (const auto* d = r.scan->channel("DIST1"))
-                pacpus::testForObject(pacpus::sickAngleTables(), {0, 510, 0}, d->values, background, 2);
+                devices::scanner::detectObject(devices::scanner::sickAngleTables(), {0, kRangeEnd, 0}, d->values,
+                                               background, 2);
         }
     }
     return 0;

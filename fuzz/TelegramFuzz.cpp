@@ -15,19 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = 1 + data[1] % 64;
     std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    Leuze::ROD4::TelegramBuffer buffer;
-    Leuze::ROD4::ROD4Scan scan;
+    devices::rod4::TelegramBuffer buffer;
+    devices::rod4::ROD4Scan scan;
     std::string telegram;
     while (!bytes.empty()) {
         const auto part = bytes.substr(0, chunk);
         bytes.remove_prefix(part.size());
         buffer.append(part);
-        while (buffer.extract(telegram) == Leuze::ROD4::TelegramBuffer::Result::Telegram) {
-            Leuze::ROD4::parseMeasurement(telegram, count, false, scan);
-            Leuze::ROD4::parseMeasurement(telegram, count, true, scan);
-            Leuze::ROD4::parseCommand(telegram);
+        while (buffer.extract(telegram) == devices::rod4::TelegramBuffer::Result::Telegram) {
+            devices::rod4::parseMeasurement(telegram, count, false, scan);
+            devices::rod4::parseMeasurement(telegram, count, true, scan);
+            devices::rod4::parseCommand(telegram);
         }
-        if (buffer.size() > Leuze::ROD4::kReceiveBufferBytes)
+        if (buffer.size() > devices::rod4::kReceiveBufferBytes)
             __builtin_trap();
     }
     return 0;

@@ -47,7 +47,7 @@ const Telegrams& truckTelegrams() {
         t.background = file->background;
         int number = 0;
         for (const auto& scan : file->scans)
-            t.texts.push_back(Leuze::ROD4::formatPolarMeasurement(++number, 1, scan.ranges));
+            t.texts.push_back(devices::rod4::formatPolarMeasurement(++number, 1, scan.ranges));
         return t;
     }();
     return telegrams;
@@ -55,7 +55,7 @@ const Telegrams& truckTelegrams() {
 
 void BM_SideScanMeasuring(benchmark::State& state) {
     const Telegrams& t = truckTelegrams();
-    Leuze::ROD4::ROD4Scan scratch;
+    devices::rod4::ROD4Scan scratch;
     std::vector<std::uint16_t> ranges;
     std::vector<engine::ScanPoint> points;
     engine::SideProfile live;

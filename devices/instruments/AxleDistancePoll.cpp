@@ -28,7 +28,7 @@ AxleDistancePoll::AxleDistancePoll(link::PortPathResolver paths, LanePosition po
 AxleDistancePoll::~AxleDistancePoll() = default;
 
 bool AxleDistancePoll::open(int portNumber, int baudRate) {
-    port_ = std::make_unique<link::cnComm>(true, paths_);
+    port_ = std::make_unique<link::SerialPort>(true, paths_);
     portNumber_ = portNumber;
     baudRate_ = baudRate;
     if (port_->open(portNumber, baudRate)) {

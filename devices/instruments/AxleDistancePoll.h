@@ -5,7 +5,7 @@
 // Runs on the thread that owns it (the window's); the lane position comes from a function.
 
 #include "devices/link/LineKeeper.h"
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 #include "engine/AxleDistances.h"
 
 #include <QObject>
@@ -54,7 +54,7 @@ signals:
 private:
     link::PortPathResolver paths_;
     LanePosition position_;
-    std::unique_ptr<link::cnComm> port_;
+    std::unique_ptr<link::SerialPort> port_;
     QTimer timer_;
     std::vector<engine::AxleEvent> events_;
     link::LineKeeper keeper_;

@@ -37,7 +37,7 @@ engine::LightCurtainStart LightCurtainReader::start(engine::PositionSource* sour
 bool LightCurtainReader::openPort() {
     {
         std::lock_guard life(portLife_);
-        port_ = std::make_unique<link::cnComm>(true, paths_);
+        port_ = std::make_unique<link::SerialPort>(true, paths_);
     }
     if (!port_->open(config_.port, "9600,8,n,1")) {
         qCWarning(lcLink, "light curtain: port %d (%s) could not be opened", config_.port,

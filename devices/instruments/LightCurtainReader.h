@@ -9,7 +9,7 @@
 #include "devices/UnitThread.h"
 #include "devices/instruments/CurtainProtocol.h"
 #include "devices/link/LineKeeper.h"
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 #include "engine/Devices.h"
 #include "engine/RecordFiles.h"
 #include "engine/StationConfig.h"
@@ -69,7 +69,7 @@ private:
     link::PortPathResolver paths_;
     Pause pause_;
     engine::PositionSource* source_ = nullptr;
-    std::unique_ptr<link::cnComm> port_;
+    std::unique_ptr<link::SerialPort> port_;
     UnitThread thread_;
 
     // Sampled by the reader thread only.

@@ -19,7 +19,7 @@ PinSensorReader::~PinSensorReader() { stop(); }
 
 bool PinSensorReader::start() {
     stop();
-    port_ = std::make_unique<link::cnComm>(true, paths_);
+    port_ = std::make_unique<link::SerialPort>(true, paths_);
     if (!port_->open(config_.port, "115200,8,n,1") || !port_->setBufferSize(1200, 4800) ||
         !port_->setState(config_.baudRate, 8, link::Parity::None, link::StopBits::One)) {
         qCWarning(lcLink, "pin sensor: port %d (%s) could not be opened at %d baud", config_.port,

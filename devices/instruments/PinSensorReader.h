@@ -5,7 +5,7 @@
 
 #include "devices/UnitThread.h"
 #include "devices/instruments/PinSensorText.h"
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 #include "engine/Devices.h"
 #include "engine/StationConfig.h"
 
@@ -33,7 +33,7 @@ private:
 
     engine::InstrumentPortConfig config_;
     link::PortPathResolver paths_;
-    std::unique_ptr<link::cnComm> port_;
+    std::unique_ptr<link::SerialPort> port_;
     std::atomic<int> position_{0};
     PinPositions history_;
     UnitThread thread_;

@@ -25,7 +25,7 @@ WeightPoll::~WeightPoll() = default;
 
 bool WeightPoll::open(int portNumber, int baudRate) {
     if (!port_)
-        port_ = std::make_unique<link::cnComm>(true, paths_);
+        port_ = std::make_unique<link::SerialPort>(true, paths_);
     portNumber_ = portNumber;
     baudRate_ = baudRate;
     if (port_->open(portNumber, baudRate)) {

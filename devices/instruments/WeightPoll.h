@@ -6,7 +6,7 @@
 // kSilenceSeconds has vanished; the weight is then forgotten and the port reopened as it returns.
 
 #include "devices/link/LineKeeper.h"
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 
 #include <QObject>
 #include <QTimer>
@@ -47,7 +47,7 @@ signals:
 
 private:
     link::PortPathResolver paths_;
-    std::unique_ptr<link::cnComm> port_;
+    std::unique_ptr<link::SerialPort> port_;
     QTimer timer_;
     std::optional<int> weight_;
     link::LineKeeper keeper_{kSilenceSeconds};

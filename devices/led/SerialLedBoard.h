@@ -8,7 +8,7 @@
 #include "devices/led/LedBoard.h"
 #include "devices/led/SerialLedFrames.h"
 #include "devices/link/LineKeeper.h"
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +42,7 @@ private:
     // Whether the port may be written now; reports a vanished or returned line.
     bool keepLine();
 
-    link::cnComm port_;
+    link::SerialPort port_;
     link::LineKeeper keeper_;
     int portNumber_ = 0;
     int baudRate_ = 0;

@@ -1,6 +1,6 @@
 #include "devices/link/LineKeeper.h"
 
-#include "devices/link/cnComm.h"
+#include "devices/link/SerialPort.h"
 #include "engine/LinkState.h"
 
 namespace devices::link {
@@ -35,7 +35,7 @@ void LineKeeper::reopenFailed(double now) {
     scheduleReopen(now);
 }
 
-LineTurn keepLine(LineKeeper& keeper, cnComm& port, int portNumber, int baudRate, double now) {
+LineTurn keepLine(LineKeeper& keeper, SerialPort& port, int portNumber, int baudRate, double now) {
     LineTurn turn;
     switch (keeper.poll(now, port.isOpen())) {
     case LineKeeper::Step::Lost:

@@ -43,7 +43,7 @@ private:
     int attempts_ = 0;
 };
 
-class cnComm;
+class SerialPort;
 
 // One turn of a polled instrument's line: closes a port whose line vanished, reopens it when
 // its pause is over. `readable` tells whether the port may be read in this turn.
@@ -51,7 +51,7 @@ struct LineTurn {
     enum class Event { None, Lost, Back } event = Event::None;
     bool readable = false;
 };
-LineTurn keepLine(LineKeeper& keeper, cnComm& port, int portNumber, int baudRate, double now);
+LineTurn keepLine(LineKeeper& keeper, SerialPort& port, int portNumber, int baudRate, double now);
 
 // "称重仪表串口连接中断，正在重新连接…": an instrument's vanished line for the status line, and
 // "称重仪表串口已恢复连接" when it is back; `device` is the instrument's name.

@@ -13,5 +13,8 @@ namespace devices::link {
 // TCP. Tests put a factory of their own in its place.
 using ConnectionFactory = std::function<std::unique_ptr<Connection>(const engine::ScannerLinkConfig&)>;
 std::unique_ptr<Connection> makeConnection(const engine::ScannerLinkConfig& config);
+// The UDP port a scanner that sends datagrams is heard on: the config's address and port are the
+// station's own, to bind.
+std::unique_ptr<Connection> makeDatagramConnection(const engine::ScannerLinkConfig& config);
 
 } // namespace devices::link

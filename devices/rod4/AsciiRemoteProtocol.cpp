@@ -2,7 +2,7 @@
 
 #include "platform/Logging.h"
 
-namespace Leuze::ROD4 {
+namespace devices::rod4 {
 
 bool AsciiRemoteProtocol::send(const std::string& bytes) {
     // No connection is a state of the caller's code, not of the line: nothing to log.
@@ -63,4 +63,25 @@ bool AsciiRemoteProtocol::readTelegram(std::string& telegram) {
     }
 }
 
-} // namespace Leuze::ROD4
+void AsciiRemoteProtocol::setSegment(int first, int last, int firstPauseMs) {
+    first_ = first;
+    last_ = last;
+    firstPauseMs_ = firstPauseMs;
+}
+
+void AsciiRemoteProtocol::attach(link::Connection* connection) {
+    connection_ = connection;
+    buffer_ = TelegramBuffer();
+}
+
+bool AsciiRemoteProtocol::start(const std::atomic<bool>& running) {
+    using scanner::pauseWhileRunning;
+    if (!sendMeasurement(false) || !pauseWhileRunning(firstPauseMs_, running))
+        return false;
+    for (int segment = 1; segment <= 12; ++segment)
+        if (!clearSegment(segment) || !pauseWhileRunning(200, running))
+            return false;
+    return defineSegment(1, first_, last_, 0, 0) && pauseWhileRunning(200, running) && sendMeasurement(true);
+}
+
+} // namespace devices::rod4

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 #include "engine/LiveScans.h"
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "engine/Presence.h"
 #include "engine/ScanSteps.h"
 #include "platform/Logging.h"
@@ -167,10 +167,13 @@ void ROD4Scanner::acquisition() {
         last = setup_.calibration.end;
     }
     Rod4Link::RunHooks hooks;
-    hooks.telegram = [this](const std::string& telegram) { return handleTelegram(telegram); };
+    hooks.telegram = [this](const std::string& telegram) {
+        return handleTelegram(telegram) ? scanner::TelegramUse::Scan : scanner::TelegramUse::NotAScan;
+    };
     hooks.state = [this](engine::LinkState state) { setLinkState(state); };
     hooks.lost = [this](const std::string& why) { afterLinkLoss(why); };
-    link_.run(first, last, 50, thread_.flag(), hooks);
+    link_.setSegment(first, last, 50);
+    link_.run(thread_.flag(), hooks);
 }
 
 bool ROD4Scanner::handleTelegram(const std::string& telegram) {

@@ -75,7 +75,7 @@ private:
     int distance_ = 0;
     double timeStamp_ = 0;
     engine::ScanClock clock_; // when each scan was taken, from the scanner's scan numbers
-    Leuze::ROD4::ROD4Scan scan_;
+    rod4::ROD4Scan scan_;
     std::vector<std::uint16_t> ranges_;
     std::vector<engine::ScanPoint> points_;
     engine::SideProfile liveProfile_;

@@ -6,8 +6,8 @@
 namespace devices {
 
 bool rangesFromTelegram(std::string_view telegram, int count, bool cartesian,
-                        Leuze::ROD4::ROD4Scan& scratch, std::vector<std::uint16_t>& ranges) {
-    if (!Leuze::ROD4::parseMeasurement(telegram, count, cartesian, scratch))
+                        rod4::ROD4Scan& scratch, std::vector<std::uint16_t>& ranges) {
+    if (!rod4::parseMeasurement(telegram, count, cartesian, scratch))
         return false;
     ranges.resize(scratch.points.size());
     for (std::size_t i = 0; i < ranges.size(); ++i) {

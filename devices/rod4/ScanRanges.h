@@ -12,6 +12,6 @@ namespace devices {
 // their range is the distance of that point from the scanner. False, with nothing changed, for
 // a telegram shorter than the window (a command answer, a cut telegram).
 bool rangesFromTelegram(std::string_view telegram, int count, bool cartesian,
-                        Leuze::ROD4::ROD4Scan& scratch, std::vector<std::uint16_t>& ranges);
+                        rod4::ROD4Scan& scratch, std::vector<std::uint16_t>& ranges);
 
 } // namespace devices

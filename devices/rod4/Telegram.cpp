@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace Leuze::ROD4 {
+namespace devices::rod4 {
 
 std::string frameCommand(std::string_view text) {
     std::string bytes;
@@ -243,4 +243,4 @@ Command parseCommand(std::string_view text) {
     return c;
 }
 
-} // namespace Leuze::ROD4
+} // namespace devices::rod4

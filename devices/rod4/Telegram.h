@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Leuze::ROD4 {
+namespace devices::rod4 {
 
 constexpr char STX = 0x02;
 constexpr char ETX = 0x03;
@@ -80,4 +80,4 @@ struct Command {
 };
 Command parseCommand(std::string_view text);
 
-} // namespace Leuze::ROD4
+} // namespace devices::rod4

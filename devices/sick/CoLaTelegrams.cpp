@@ -1,6 +1,6 @@
 #include "devices/sick/CoLaTelegrams.h"
 
-namespace pacpus::cola {
+namespace devices::sick::cola {
 
 CutResult cutTelegrams(std::string& pending, std::string_view bytes, std::size_t maxPending) {
     CutResult result;
@@ -59,4 +59,4 @@ std::string loggable(std::string_view text) {
     return std::string(text.substr(0, level == std::string_view::npos ? text.size() : level)) + " ********";
 }
 
-} // namespace pacpus::cola
+} // namespace devices::sick::cola

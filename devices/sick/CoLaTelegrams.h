@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pacpus::cola {
+namespace devices::sick::cola {
 
 inline constexpr char kStx = 0x02;
 inline constexpr char kEtx = 0x03;
@@ -48,4 +48,4 @@ std::vector<std::string> startSequence(std::string_view password);
 // A command text as it may appear in a log: the access password replaced.
 std::string loggable(std::string_view text);
 
-} // namespace pacpus::cola
+} // namespace devices::sick::cola

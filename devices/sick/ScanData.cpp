@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace pacpus {
+namespace devices::sick {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::optional<ScanConfiguration> parseScanConfiguration(std::string_view telegra
     return c;
 }
 
-} // namespace pacpus
+} // namespace devices::sick

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pacpus {
+namespace devices::sick {
 
 // The scanner's hexadecimal fields: '0'-'9' and 'A'-'F' shift the 32-bit accumulator left by four
 // bits and add their value; every other character (lower case, sign, STX, ETX) is skipped.
@@ -81,4 +81,4 @@ ScanDataResult parseScanData(std::string_view telegram);
 
 std::optional<ScanConfiguration> parseScanConfiguration(std::string_view telegram);
 
-} // namespace pacpus
+} // namespace devices::sick

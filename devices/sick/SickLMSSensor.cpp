@@ -1,40 +1,32 @@
 #include "devices/sick/SickLMSSensor.h"
 
-#include "devices/sick/CoLaTelegrams.h"
-#include "devices/sick/SickFrameEvent.h"
+#include "devices/sick/CoLaProtocol.h"
 #include "devices/sick/SickRecord.h"
-#include "devices/sick/SickSocket.h"
 #include "platform/Logging.h"
 
-namespace pacpus {
+namespace devices::sick {
 
-SickLMSSensor::SickLMSSensor()
-    : SickLMSSensor(nullptr, QStringLiteral("SickLMSDefault"), QStringLiteral("192.168.0.18"), 1211, false) {}
+using scanner::SensorReport;
 
-SickLMSSensor::SickLMSSensor(QObject* owner, const QString& name, const QString& host, int port, bool recording,
-                             const QString& password)
-    : socket_(new SickSocket(this)), name_(name), host_(host), port_(port), recording_(recording),
-      password_(password), recordFileName_(name + QString::fromLatin1(kSickRecordSuffix.data(),
-                                                                       static_cast<int>(kSickRecordSuffix.size()))) {
-    (void)owner; // the sensor is owned by whoever created it, not by a Qt parent
-    connect(socket_, &SickSocket::configuration, this, &SickLMSSensor::configure);
-}
+namespace {
+const scanner::FrontModelParameters& kModel = scanner::frontModelParameters(engine::FrontModel::SickLms);
+} // namespace
+
+SickLMSSensor::SickLMSSensor(const QString& name, bool recording, std::string password)
+    : name_(name), recording_(recording), password_(std::move(password)),
+      recordFileName_(name + QString::fromLatin1(kSickRecordSuffix.data(), static_cast<int>(kSickRecordSuffix.size()))) {}
 
 SickLMSSensor::~SickLMSSensor() { record_.close(); }
 
-bool SickLMSSensor::isConnected() const { return socket_->isConnected(); }
+const scanner::FrontModelParameters& SickLMSSensor::model() const { return kModel; }
 
-void SickLMSSensor::startAcquisition() {
-    socket_->connectToServer(host_, port_);
-    // Written before the connection is made, the telegrams wait in the socket and go out once
-    // it is connected.
-    for (const std::string& command : cola::startSequence(password_.toStdString()))
-        socket_->sendToServer(QString::fromStdString(command));
-    if (recording_)
-        openRecord();
+std::unique_ptr<scanner::ScanProtocol> SickLMSSensor::makeProtocol() const {
+    return std::make_unique<CoLaProtocol>(password_);
 }
 
-void SickLMSSensor::openRecord() {
+void SickLMSSensor::started() {
+    if (!recording_)
+        return;
     record_.close();
     record_.setFileName(recordFileName_);
     if (!record_.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -44,17 +36,10 @@ void SickLMSSensor::openRecord() {
     }
 }
 
-void SickLMSSensor::stopAcquisition() {
-    socket_->sendToServer(QString::fromLatin1(cola::kUnsubscribeCommand.data(),
-                                              static_cast<int>(cola::kUnsubscribeCommand.size())));
-    socket_->closeSocket();
-    if (recording_)
-        record_.close();
-}
+void SickLMSSensor::stopped() { record_.close(); }
 
 bool SickLMSSensor::buildBackground(int x, int y) {
-    background_.clear();
-    background_ = pacpus::buildBackground(sickAngleTables(), window_, window_.pointCount(), x, y);
+    background_ = scanner::buildBackground(scanner::sickAngleTables(), window_, kModel.backgroundPoints, x, y);
     for (std::size_t j = 0; j < background_.size(); ++j)
         qCDebug(lcSick).noquote() << QString::asprintf("BackgroundDatas[%d]:%d", static_cast<int>(j), background_[j]);
     if (background_.empty())
@@ -62,24 +47,10 @@ bool SickLMSSensor::buildBackground(int x, int y) {
     return !background_.empty();
 }
 
-void SickLMSSensor::customEvent(QEvent* event) {
-    if (event->type() != SickFrameEvent::kType)
-        return;
-    const SickFrame& frame = static_cast<SickFrameEvent*>(event)->frame();
-    receive(std::string_view(frame.bytes.constData(), static_cast<std::size_t>(frame.bytes.size())));
-}
-
-void SickLMSSensor::receive(std::string_view bytes) {
-    const cola::CutResult cut = cola::cutTelegrams(pending_, bytes);
-    for (const std::string& telegram : cut.telegrams)
-        processTelegram(telegram);
-}
-
-void SickLMSSensor::processTelegram(std::string_view telegram) {
+SensorReport SickLMSSensor::take(std::string_view telegram) {
     switch (telegramKind(telegram)) {
     case TelegramKind::ScanData:
-        processScan(telegram);
-        break;
+        return takeScan(telegram);
     case TelegramKind::ScanConfiguration:
         if (const auto c = parseScanConfiguration(telegram)) {
             scanConfiguration_ = *c;
@@ -91,6 +62,7 @@ void SickLMSSensor::processTelegram(std::string_view telegram) {
     case TelegramKind::Other:
         break; // acknowledgements of the configuration telegrams
     }
+    return SensorReport::notAScan();
 }
 
 void SickLMSSensor::refuse(const std::string& why) {
@@ -102,11 +74,11 @@ void SickLMSSensor::refuse(const std::string& why) {
                                            .arg(QString::fromStdString(why));
 }
 
-void SickLMSSensor::processScan(std::string_view telegram) {
+SensorReport SickLMSSensor::takeScan(std::string_view telegram) {
     const ScanDataResult parsed = parseScanData(telegram);
     if (!parsed.scan) {
         refuse(parsed.error);
-        return;
+        return SensorReport::notAScan();
     }
     const ScanData& scan = *parsed.scan;
     if (observer_)
@@ -115,27 +87,27 @@ void SickLMSSensor::processScan(std::string_view telegram) {
         const std::string bytes = sickRecordBytes(scan);
         record_.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
-    if (background_.empty()) {
-        emit Scanning(0);
-        return;
-    }
+    // The scanner counts its scans and tells its scanning frequency (1/100 Hz) in each of them.
+    const double period = scan.scanFrequency > 0 ? 100.0 / scan.scanFrequency : kModel.scanPeriod;
+    const auto report = [&](std::optional<int> position) {
+        return SensorReport::scan(position, static_cast<std::int64_t>(scan.scanCounter), period);
+    };
+    if (background_.empty())
+        return report(0);
     const SickChannel* dist = scan.channel("DIST1");
     const std::size_t have = dist ? dist->values.size() : 0;
     if (have < static_cast<std::size_t>(window_.rangeEnd)) {
         refuse("DIST1 holds " + std::to_string(have) + " values, the object test needs " +
                std::to_string(window_.rangeEnd));
-        return;
+        return SensorReport::notAScan();
     }
-    const ObjectTest test =
-        testForObject(sickAngleTables(), window_, dist->values, background_, kMinimumObjectPoints);
-    if (!test.found) {
-        emit Scanning(0);
-        return;
-    }
-    objectDistance_ = test.nearest;
+    const scanner::BeamDetection found =
+        scanner::detectObject(scanner::sickAngleTables(), window_, dist->values, background_, kMinimumObjectPoints);
+    if (!found.found)
+        return report(0);
+    objectDistance_ = found.nearest;
     qCDebug(lcSick) << "object in" << objectDistance_;
-    if (objectDistance_ > 0)
-        emit Scanning(objectDistance_);
+    return objectDistance_ > 0 ? report(objectDistance_) : report(std::nullopt);
 }
 
-} // namespace pacpus
+} // namespace devices::sick

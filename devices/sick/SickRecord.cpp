@@ -1,6 +1,6 @@
 #include "devices/sick/SickRecord.h"
 
-namespace pacpus {
+namespace devices::sick {
 
 std::string sickRecordBytes(const ScanData& scan) {
     std::string out;
@@ -17,4 +17,4 @@ std::string sickRecordBytes(const ScanData& scan) {
     return out;
 }
 
-} // namespace pacpus
+} // namespace devices::sick

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-namespace pacpus {
+namespace devices::sick {
 
 inline constexpr std::string_view kSickRecordSuffix = "_data.utc";
 inline constexpr std::string_view kSickRecordTrailer{"\x00\x43\x54\x55", 4};
 
 std::string sickRecordBytes(const ScanData& scan);
 
-} // namespace pacpus
+} // namespace devices::sick

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using Leuze::ROD4::AsciiRemoteProtocol;
+using devices::rod4::AsciiRemoteProtocol;
 using namespace std::string_literals;
 
 namespace {

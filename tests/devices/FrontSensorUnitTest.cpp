@@ -3,6 +3,7 @@
 
 #include "devices/LaneUnits.h"
 #include "devices/SensorFrontUnit.h"
+#include "engine/ScanClock.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ namespace {
 using devices::SensorFrontUnit;
 using engine::FrontModel;
 
+// A scan as the sensor tells it: the nearest object point along the lane (0: none).
+void tell(SensorFrontUnit& unit, int position) {
+    unit.takeReport(devices::scanner::SensorReport::scan(position, std::nullopt, 0), 1.0);
+}
+
 TEST(SensorFrontUnit, measuringKeepsTheLastSeenPositionAndWaitingStartsAfresh) {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path()); // its debug log goes to the working directory
@@ -33,22 +39,54 @@ TEST(SensorFrontUnit, measuringKeepsTheLastSeenPositionAndWaitingStartsAfresh) {
     QSignalSpy scanning(&unit, &engine::FrontScannerUnit::Scanning);
     QSignalSpy waiting(&unit, &engine::FrontScannerUnit::Waiting);
 
-    unit.SickLMSScanning(7000); // neither waiting nor measuring: nothing
+    tell(unit, 7000); // neither waiting nor measuring: nothing
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(scanning.count(), 0);
 
     unit.measure();
-    unit.SickLMSScanning(7000);
-    unit.SickLMSScanning(6960);
-    unit.SickLMSScanning(0); // a scan that lost the vehicle
+    tell(unit, 7000);
+    tell(unit, 6960);
+    tell(unit, 0); // a scan that lost the vehicle
     EXPECT_EQ(unit.distance(), 6960);
     ASSERT_EQ(scanning.count(), 3);
     EXPECT_EQ(scanning[2][0].toInt(), 0);
 
     unit.wait();
-    unit.SickLMSScanning(0);
+    tell(unit, 0);
     EXPECT_EQ(unit.distance(), 0);
     EXPECT_EQ(waiting.count(), 1);
+}
+
+// The sensors number their scans (the SICK's scan counter, the RSL's datagram scan number): a
+// scan read late, or two read together, keep the positions at the moments the scanner took
+// them, for the side scans taken in between.
+TEST(SensorFrontUnit, positionsAreKeptAtTheMomentsTheScannerTookItsScans) {
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    SensorFrontUnit unit(FrontModel::Rsl430);
+    unit.measure();
+    constexpr double period = 0.04;
+    struct Scan {
+        std::int64_t number;
+        double arrival; // s
+        int position;   // mm, 40 mm a scan at 1 m/s
+    };
+    // Scan 3 waited 40 ms for the receiving thread and came with scan 4; scan 5 is on time.
+    for (const Scan& s : {Scan{1, 10.000, 8000}, Scan{2, 10.040, 7960}, Scan{3, 10.120, 7920}, Scan{4, 10.120, 7880},
+                          Scan{5, 10.160, 7840}})
+        unit.takeReport(devices::scanner::SensorReport::scan(s.position, s.number, period), s.arrival);
+    EXPECT_EQ(unit.distance(), 7840);
+    // Scan 3 was taken a period (and at most the clock's catching up) after scan 2.
+    const double scan3 = 10.040 + period * (1 + engine::ScanClock::kCatchUp);
+    EXPECT_NEAR(unit.distanceAt(scan3), 7920, 1) << "scan 3 where the scanner took it, not where it was read";
+    EXPECT_NEAR(unit.distanceAt(10.060), 7940, 2) << "between scans 2 and 3, half way";
+
+    // Without the scanner's numbers a position is where it was read.
+    SensorFrontUnit arrival(FrontModel::Rsl430);
+    arrival.measure();
+    for (const Scan& s : {Scan{0, 10.040, 7960}, Scan{0, 10.120, 7920}})
+        arrival.takeReport(devices::scanner::SensorReport::scan(s.position, std::nullopt, period), s.arrival);
+    EXPECT_NEAR(arrival.distanceAt(10.080), 7940, 1);
 }
 
 TEST(SensorFrontUnit, anRsl430ThatCannotBindItsPortDoesNotConnect) {
@@ -190,7 +228,10 @@ TEST(SensorFrontUnit, aSickWhoseConnectionEnds_isConnectedAgainByItself) {
     config.front.address = "127.0.0.1";
     config.front.port = static_cast<std::uint16_t>(sick.port());
     auto units = devices::makeLaneUnits(config);
-    QSignalSpy lost(units.front.get(), &engine::FrontScannerUnit::LinkLost);
+    // Told on the unit's thread.
+    std::atomic<int> lost{0};
+    QObject::connect(units.front.get(), &engine::FrontScannerUnit::LinkLost, units.front.get(), [&] { ++lost; },
+                     Qt::DirectConnection);
     ASSERT_TRUE(units.front->connect(config));
     units.front->computeWatchArea(26000, 3300);
     ASSERT_TRUE(units.front->startAcquisition());
@@ -198,7 +239,7 @@ TEST(SensorFrontUnit, aSickWhoseConnectionEnds_isConnectedAgainByItself) {
 
     sick.cut();
     ASSERT_TRUE(reaches(*units.front, engine::LinkState::Retrying, std::chrono::seconds(5)));
-    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lost, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     sick.restore();
     ASSERT_TRUE(reaches(*units.front, engine::LinkState::Up, std::chrono::seconds(10)));

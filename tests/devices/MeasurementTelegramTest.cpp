@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-using namespace Leuze::ROD4;
+using namespace devices::rod4;
 
 namespace {
 

@@ -1,5 +1,8 @@
 // CoLa A framing, the station's command telegrams and the "LMDscandata" parser, on bytes alone.
 
+#include "FakeConnection.h"
+
+#include "devices/sick/CoLaProtocol.h"
 #include "devices/sick/CoLaTelegrams.h"
 #include "devices/sick/ScanData.h"
 #include "devices/sick/SickRecord.h"
@@ -11,7 +14,7 @@
 
 namespace {
 
-using namespace pacpus;
+using namespace devices::sick;
 
 std::string stx(const std::string& text) { return std::string(1, '\x02') + text + '\x03'; }
 
@@ -69,6 +72,31 @@ TEST(CoLaCommands, startSequenceBytesAreExactAndThePasswordNeverReachesTheLog) {
     EXPECT_EQ(cola::frame(cola::kUnsubscribeCommand), "\x02sEN LMDscandata 0\x03\n");
     EXPECT_EQ(cola::loggable("sMN SetAccessMode 03 9C1B03DE"), "sMN SetAccessMode 03 ********");
     EXPECT_EQ(cola::loggable("sMN Run"), "sMN Run");
+}
+
+// The link's start and stop send exactly those telegrams; a line that takes a telegram only in
+// part fails the start, as the ROD4's does.
+TEST(CoLaProtocol, startAndStopWriteTheTelegramsAndATornOneFailsTheStart) {
+    std::string expected;
+    for (const std::string& c : cola::startSequence("00112233"))
+        expected += cola::frame(c);
+    const std::atomic<bool> running{true};
+    fixture::FakeConnection line;
+    line.open();
+    CoLaProtocol protocol("00112233");
+    protocol.attach(&line);
+    ASSERT_TRUE(protocol.start(running));
+    EXPECT_TRUE(protocol.stop());
+    EXPECT_EQ(line.written(), expected + "\x02sEN LMDscandata 0\x03\n");
+
+    fixture::FakeConnection torn;
+    torn.open();
+    torn.limitWrites(10);
+    protocol.attach(&torn);
+    EXPECT_FALSE(protocol.start(running));
+    EXPECT_EQ(torn.written().size(), 10u) << "nothing after the torn telegram";
+    protocol.attach(nullptr);
+    EXPECT_FALSE(protocol.start(running)) << "no connection";
 }
 
 TEST(CoLaHex, upperCaseDigitsCountAndEverythingElseIsSkipped) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using namespace Leuze::ROD4;
+using namespace devices::rod4;
 using Result = TelegramBuffer::Result;
 using namespace std::string_literals;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using namespace Leuze::ROD4;
+using namespace devices::rod4;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "devices/link/UdpConnection.h"
 #include "devices/link/UdpSocket.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,37 @@ TEST(UdpSocket, badAddressesAreRefusedWithAReason) {
     socket.close();
     char buffer[4];
     EXPECT_EQ(socket.receiveFrom(buffer, sizeof buffer), -1) << "closed";
+}
+
+// The byte link of a scanner that sends datagrams: one datagram a read, an oversized one dropped
+// whole rather than read in part, answers to whoever spoke last.
+TEST(UdpConnection, readsOneDatagramAtATimeAndDropsOneTooLargeForTheReader) {
+    devices::link::UdpConnection link;
+    link.setLocalAddress("127.0.0.1");
+    link.setPort(0);
+    link.open();
+    ASSERT_TRUE(link.isOpen()) << link.lastError();
+    char buffer[100];
+    EXPECT_EQ(link.write("?", 1), 0) << "nobody to answer yet";
+    UdpSocket scanner;
+    ASSERT_TRUE(scanner.bind("127.0.0.1", 0));
+    const std::string big(300, 'x');
+    for (const std::string& d : {big, std::string("part 0"), std::string("part 1")})
+        ASSERT_EQ(scanner.sendTo(d.data(), static_cast<int>(d.size()), "127.0.0.1", link.localPort()),
+                  static_cast<int>(d.size()));
+    ASSERT_TRUE(link.waitForData(2000));
+    EXPECT_EQ(link.read(buffer, sizeof buffer), 0) << "300 bytes do not fit: dropped";
+    ASSERT_EQ(link.read(buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer, 6), "part 0");
+    ASSERT_EQ(link.read(buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer, 6), "part 1");
+    EXPECT_EQ(link.read(buffer, sizeof buffer), 0) << "nothing more waiting";
+
+    ASSERT_EQ(link.write("ack", 3), 3);
+    ASSERT_TRUE(scanner.waitForData(2000));
+    EXPECT_EQ(scanner.receiveFrom(buffer, sizeof buffer), 3);
+    link.close();
+    EXPECT_EQ(link.read(buffer, sizeof buffer), -1) << "closed";
 }
 
 } // namespace

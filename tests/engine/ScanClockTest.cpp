@@ -71,6 +71,23 @@ TEST(ScanClock, aLastingDelayIsCaughtUpWithAtItsPace) {
     }
 }
 
+// A scanner of another pace (a SICK LMS set to 50 Hz tells so in its telegrams) is placed on
+// its own period: scans read in pairs, every other one a scan late.
+TEST(ScanClock, aScannerOfAnotherPaceIsPlacedOnItsOwnPeriod) {
+    constexpr double period = 0.02;
+    ScanClock clock;
+    double worst = 0;
+    for (int n = 1; n <= 200; ++n) {
+        const double moment = 50.0 + n * period;
+        const double arrival = moment + (n % 2 == 0 ? period : 0) + 0.001;
+        const double taken = clock.taken(n, arrival, period);
+        ASSERT_LE(taken, arrival) << n;
+        if (n > 1)
+            worst = std::max(worst, std::abs(taken - (moment + 0.001)));
+    }
+    EXPECT_LE(worst, period * ScanClock::kCatchUp + 1e-9) << "a late scan is placed a period after the one before";
+}
+
 TEST(ScanClock, scansNotSentStillCountAndARestartStartsAfresh) {
     ScanClock clock;
     EXPECT_DOUBLE_EQ(clock.taken(10, 5.0), 5.0) << "the first scan: its arrival is all there is";

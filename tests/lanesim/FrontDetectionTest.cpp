@@ -3,7 +3,7 @@
 // rear has passed them (front face at Front2Start - 18000).
 
 #include "engine/Geometry.h"
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "tests/lanesim/LaneFixture.h"
 #include "tools/lanesim/LaneScanner.h"
 
@@ -42,7 +42,7 @@ TEST_P(FrontDetectionTest, vehicleFoundAtEveryLanePosition_nearestDistanceIsFron
     for (double position = front.front2Start; position >= front.front2Start - kLongestVehicle;
          position -= kStep) {
         scanner.scan(VehiclePlacement{vehicle.boxes, position, 0}, scan);
-        const auto detection = engine::frontObjectTest(scan.front, front, watchArea);
+        const auto detection = engine::detectFrontObject(scan.front, front, watchArea);
         if (!detection.found || std::abs(detection.nearestDistance - position) > c.tolerance) {
             ADD_FAILURE() << c.code << " at lane position " << position << ": found "
                           << detection.found << ", " << detection.objectBeams
@@ -69,7 +69,7 @@ TEST(FrontEmptyLaneTest, noisyEmptyLaneWithDropouts_neverFound) {
     LaneScan scan;
     for (int i = 0; i < 500; ++i) {
         scanner.scan(std::nullopt, scan);
-        const auto detection = engine::frontObjectTest(scan.front, front, watchArea);
+        const auto detection = engine::detectFrontObject(scan.front, front, watchArea);
         ASSERT_FALSE(detection.found) << "scan " << i << ": " << detection.objectBeams
                                       << " object beams, nearest " << detection.nearestDistance;
     }

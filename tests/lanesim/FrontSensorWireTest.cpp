@@ -25,14 +25,14 @@ std::vector<std::uint16_t> field() {
 
 std::vector<std::string> telegrams(const std::string& bytes) {
     std::string pending;
-    return pacpus::cola::cutTelegrams(pending, bytes).telegrams;
+    return devices::sick::cola::cutTelegrams(pending, bytes).telegrams;
 }
 
 TEST(SimulatedSick, answersTheStationsStartSequenceAndStreamsItsOutputRange) {
     SickSession session;
     std::string sent;
-    for (const std::string& c : pacpus::cola::startSequence("9C1B03DE"))
-        sent += pacpus::cola::frame(c);
+    for (const std::string& c : devices::sick::cola::startSequence("9C1B03DE"))
+        sent += devices::sick::cola::frame(c);
     const auto answers = telegrams(session.receive(sent));
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0], "\x02sAN SetAccessMode 1\x03");
@@ -40,7 +40,7 @@ TEST(SimulatedSick, answersTheStationsStartSequenceAndStreamsItsOutputRange) {
     EXPECT_EQ(answers[4], "\x02sEA LMDscandata 1\x03");
     // The answers are acknowledgements, which the station ignores.
     for (const std::string& a : answers)
-        EXPECT_EQ(pacpus::telegramKind(a), pacpus::TelegramKind::Other) << a;
+        EXPECT_EQ(devices::sick::telegramKind(a), devices::sick::TelegramKind::Other) << a;
     EXPECT_TRUE(session.subscribed());
     // 90 to 185 degrees at 1/6 degree.
     EXPECT_EQ(session.firstBeam(), 570);
@@ -49,12 +49,12 @@ TEST(SimulatedSick, answersTheStationsStartSequenceAndStreamsItsOutputRange) {
     const std::vector<std::uint16_t> ranges = field();
     const auto scan = telegrams(session.scan(ranges, 21500));
     ASSERT_EQ(scan.size(), 1u);
-    const pacpus::ScanDataResult r = pacpus::parseScanData(scan[0]);
+    const devices::sick::ScanDataResult r = devices::sick::parseScanData(scan[0]);
     ASSERT_TRUE(r.scan) << r.error;
     ASSERT_EQ(r.scan->encoders.size(), 1u);
     EXPECT_EQ(r.scan->encoders[0].position, 21500u);
-    const pacpus::SickChannel* dist = r.scan->channel("DIST1");
-    const pacpus::SickChannel* rssi = r.scan->channel("RSSI1");
+    const devices::sick::SickChannel* dist = r.scan->channel("DIST1");
+    const devices::sick::SickChannel* rssi = r.scan->channel("RSSI1");
     ASSERT_TRUE(dist && rssi);
     EXPECT_EQ(dist->multiplier, 2);
     EXPECT_EQ(dist->startAngle, 900000);
@@ -69,13 +69,14 @@ TEST(SimulatedSick, answersTheStationsStartSequenceAndStreamsItsOutputRange) {
 
 TEST(SimulatedSick, refusesAWrongPasswordAndStaysSilentUntilSubscribed) {
     SickSession session;
-    EXPECT_EQ(telegrams(session.receive(pacpus::cola::frame("sMN SetAccessMode 03 00000000")))[0],
+    EXPECT_EQ(telegrams(session.receive(devices::sick::cola::frame("sMN SetAccessMode 03 00000000")))[0],
               "\x02sAN SetAccessMode 0\x03");
-    EXPECT_EQ(telegrams(session.receive(pacpus::cola::frame(pacpus::cola::kOutputRangeCommand)))[0], "\x02sFA 6\x03");
+    EXPECT_EQ(telegrams(session.receive(devices::sick::cola::frame(devices::sick::cola::kOutputRangeCommand)))[0],
+              "\x02sFA 6\x03");
     EXPECT_TRUE(session.scan(field(), 0).empty());
-    session.receive(pacpus::cola::frame(pacpus::cola::kSubscribeCommand));
+    session.receive(devices::sick::cola::frame(devices::sick::cola::kSubscribeCommand));
     EXPECT_FALSE(session.scan(field(), 0).empty());
-    session.receive(pacpus::cola::frame(pacpus::cola::kUnsubscribeCommand));
+    session.receive(devices::sick::cola::frame(devices::sick::cola::kUnsubscribeCommand));
     EXPECT_TRUE(session.scan(field(), 0).empty());
 }
 

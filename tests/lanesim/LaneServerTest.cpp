@@ -130,7 +130,7 @@ TEST_P(LaneServerStreamTest, startSequence_isAnsweredThenScansStream) {
     for (std::size_t i = answers.size(); i < reader.telegrams.size(); ++i) {
         const std::string& telegram = reader.telegrams[i];
         ASSERT_EQ(telegram.size(), 15u + (cartesian ? 14u : 6u) * static_cast<std::size_t>(n));
-        const auto scan = Leuze::ROD4::parseMeasurement(telegram, n, cartesian);
+        const auto scan = devices::rod4::parseMeasurement(telegram, n, cartesian);
         ASSERT_TRUE(scan);
         EXPECT_EQ(scan->segment, 1);
         if (previousScan >= 0) {
@@ -192,7 +192,7 @@ TEST_F(LaneServerTest, newStation_replacesTheOldOne) {
     newStation->write(sequence.data(), static_cast<qint64>(sequence.size()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return newReader.telegrams.size() > 16; }, kAnswerWaitMs));
     EXPECT_EQ(newReader.telegrams[0], "M-");
-    const auto scan = Leuze::ROD4::parseMeasurement(newReader.telegrams[15], 235, false);
+    const auto scan = devices::rod4::parseMeasurement(newReader.telegrams[15], 235, false);
     ASSERT_TRUE(scan);
     const std::vector<QString> expectedEvents{"listening ",     "connected left",
                                               "streaming left", "disconnected left",
@@ -226,7 +226,7 @@ TEST_F(LaneServerTest, serialScanner_speaksOverItsPseudoTerminal) {
     for (std::size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(reader.telegrams[i], answers[i]) << "answer " << i;
     const auto expected = emptyLaneSteps(lane, ScannerId::Front, 280, 514);
-    const auto scan = Leuze::ROD4::parseMeasurement(reader.telegrams[answers.size()], 234, false);
+    const auto scan = devices::rod4::parseMeasurement(reader.telegrams[answers.size()], 234, false);
     ASSERT_TRUE(scan);
     for (std::size_t k = 0; k < expected.size(); ++k)
         EXPECT_EQ(scan->points[k].first, expected[k]) << "step " << 280 + k;

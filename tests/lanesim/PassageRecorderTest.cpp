@@ -1,6 +1,6 @@
 #include "tools/lanesim/PassageRecorder.h"
 #include "engine/Geometry.h"
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "engine/RecordFiles.h"
 #include "tests/lanesim/LaneFixture.h"
 
@@ -131,7 +131,7 @@ TEST_F(RecordedCarTest, sideScanLines_followTheCarThroughTheSidePlane) {
     }
 }
 
-TEST_F(RecordedCarTest, everySideLine_isAScanTheLiveObjectTestAccepts) {
+TEST_F(RecordedCarTest, everySideLine_isAScanTheLiveObjectDetectionAccepts) {
     for (const bool isLeft : {true, false}) {
         SCOPED_TRACE(isLeft ? "left" : "right");
         const auto& cal = isLeft ? lane_->calibration.left : lane_->calibration.right;
@@ -140,8 +140,8 @@ TEST_F(RecordedCarTest, everySideLine_isAScanTheLiveObjectTestAccepts) {
             std::vector<engine::ScanPoint> points(scan.ranges.size());
             for (std::size_t k = 0; k < points.size(); ++k)
                 points[k].range = scan.ranges[k];
-            EXPECT_TRUE(engine::sideObjectTest(
-                points, engine::ObjectTestVariant::Live,
+            EXPECT_TRUE(engine::detectSideObject(
+                points, engine::ObjectDetectionVariant::Live,
                 engine::liveMinimumObjectBeams(lane_->calibration.measureStart), isLeft, cal,
                 record.background))
                 << "line at " << scan.timeStamp;

@@ -15,7 +15,7 @@
 namespace lanesim {
 namespace {
 
-using Leuze::ROD4::frameCommand;
+using devices::rod4::frameCommand;
 
 using testing::stationStartSequence;
 
@@ -39,8 +39,8 @@ std::string unframed(const std::string& telegram) {
     EXPECT_GE(telegram.size(), 2u);
     if (telegram.size() < 2)
         return {};
-    EXPECT_EQ(telegram.front(), Leuze::ROD4::STX);
-    EXPECT_EQ(telegram.back(), Leuze::ROD4::ETX);
+    EXPECT_EQ(telegram.front(), devices::rod4::STX);
+    EXPECT_EQ(telegram.back(), devices::rod4::ETX);
     return telegram.substr(1, telegram.size() - 2);
 }
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"emptyTelegram", frameCommand(""), kRefused},
         CommandCase{"junkBeforeCommand", "garbage\r\n" + frameCommand("M+"), frameCommand("M+")},
         CommandCase{"junkOnly", "no telegram here", ""},
-        CommandCase{"commandWithoutEnd", std::string(1, Leuze::ROD4::STX) + "M+", ""},
+        CommandCase{"commandWithoutEnd", std::string(1, devices::rod4::STX) + "M+", ""},
         CommandCase{"twoCommandsInOneRead", frameCommand("M-") + frameCommand("DS 3"),
                     frameCommand("M-") + frameCommand("DS")},
         CommandCase{"stationStartSequence", stationStartSequence(265, 500), framedStartAnswers()}),
@@ -107,7 +107,7 @@ TEST(ScannerSessionTest, commandSplitOverReads_isAnsweredWhenItsEndArrives) {
     for (char byte : sequence) {
         const std::string answer = split.receive(std::string(1, byte));
         // Only the byte that completes a command can produce its answer.
-        EXPECT_EQ(!answer.empty(), byte == Leuze::ROD4::ETX);
+        EXPECT_EQ(!answer.empty(), byte == devices::rod4::ETX);
         answers += answer;
     }
     EXPECT_EQ(answers, expected);
@@ -121,14 +121,14 @@ TEST(ScannerSessionTest, everyAnswer_isShorterThanAOneBeamTelegram) {
     ASSERT_FALSE(oneBeam.empty());
     const std::string answers = ScannerSession(TelegramFormat::Polar)
                                     .receive(stationStartSequence(265, 500) + frameCommand("XY"));
-    Leuze::ROD4::TelegramBuffer buffer;
+    devices::rod4::TelegramBuffer buffer;
     buffer.append(answers);
     std::string answer;
     int count = 0;
-    while (buffer.extract(answer) == Leuze::ROD4::TelegramBuffer::Result::Telegram) {
+    while (buffer.extract(answer) == devices::rod4::TelegramBuffer::Result::Telegram) {
         ++count;
         EXPECT_LT(answer.size(), oneBeam.size()) << answer;
-        EXPECT_FALSE(Leuze::ROD4::parseMeasurement(answer, 1, false)) << answer;
+        EXPECT_FALSE(devices::rod4::parseMeasurement(answer, 1, false)) << answer;
     }
     EXPECT_EQ(count, 16);
 }
@@ -176,13 +176,13 @@ TEST(ScannerSessionTest, lowestDefinedSegment_isTheOneSent) {
     session.receive(frameCommand("CS 3 100 110 0 0") + frameCommand("CS 2 200 205 0 0") +
                     frameCommand("M+"));
     auto scan =
-        Leuze::ROD4::parseMeasurement(unframed(session.measurement(stepCodedScan())), 5, false);
+        devices::rod4::parseMeasurement(unframed(session.measurement(stepCodedScan())), 5, false);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->segment, 2);
     EXPECT_EQ(scan->points[0].first, 1000 + 7 * 200);
 
     session.receive(frameCommand("DS 2"));
-    scan = Leuze::ROD4::parseMeasurement(unframed(session.measurement(stepCodedScan())), 10, false);
+    scan = devices::rod4::parseMeasurement(unframed(session.measurement(stepCodedScan())), 10, false);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->segment, 3);
     EXPECT_EQ(scan->points[0].first, 1000 + 7 * 100);
@@ -205,7 +205,7 @@ TEST(ScannerSessionTest, scanNumbers_countEveryScanSentOrNot) {
     session.receive(stationStartSequence(265, 500));
     for (int expected = 4; expected <= 6; ++expected) {
         const auto parsed =
-            Leuze::ROD4::parseMeasurement(unframed(session.measurement(scan)), 235, false);
+            devices::rod4::parseMeasurement(unframed(session.measurement(scan)), 235, false);
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->scanNumber, expected);
     }
@@ -237,7 +237,7 @@ TEST_P(ScannerTelegramTest, carriesTheSelectedStepsInTheStationsLayout) {
 
     // 15 header characters, then 6 (polar) or 14 (Cartesian) per beam.
     EXPECT_EQ(text.size(), 15u + (cartesian ? 14u : 6u) * static_cast<std::size_t>(n));
-    const auto scan = Leuze::ROD4::parseMeasurement(text, n, cartesian);
+    const auto scan = devices::rod4::parseMeasurement(text, n, cartesian);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->segment, 1);
     EXPECT_EQ(scan->scanNumber, 1);
@@ -275,7 +275,7 @@ TEST(ScannerSessionTest, stepsBeyondTheScan_readNoEcho) {
     ScannerSession session(TelegramFormat::Polar);
     session.receive(stationStartSequence(95, 105));
     const auto scan =
-        Leuze::ROD4::parseMeasurement(unframed(session.measurement(stepCodedScan(100))), 10, false);
+        devices::rod4::parseMeasurement(unframed(session.measurement(stepCodedScan(100))), 10, false);
     ASSERT_TRUE(scan);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(scan->points[static_cast<std::size_t>(i)].first,
@@ -288,7 +288,7 @@ TEST(ScannerSessionTest, cartesianNoEcho_liesBeyondTheStationsEchoLimit) {
     session.receive(stationStartSequence(0, 528));
     const std::vector<std::uint16_t> blind(529, kNoEchoReading);
     const auto scan =
-        Leuze::ROD4::parseMeasurement(unframed(session.measurement(blind)), 528, true);
+        devices::rod4::parseMeasurement(unframed(session.measurement(blind)), 528, true);
     ASSERT_TRUE(scan);
     for (std::size_t i = 0; i < scan->points.size(); ++i)
         EXPECT_GT(std::hypot(scan->points[i].first, scan->points[i].second), 10000) << i;

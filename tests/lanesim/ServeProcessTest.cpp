@@ -152,11 +152,11 @@ TEST_F(ServeProcessTest, drivesItsVehicles_announcingEachEnteringAndLeaving) {
     const auto answers = testing::startSequenceAnswers();
     ASSERT_GT(reader.telegrams.size(), answers.size() + 10);
     const auto emptyLane =
-        Leuze::ROD4::parseMeasurement(reader.telegrams[answers.size()], 235, false);
+        devices::rod4::parseMeasurement(reader.telegrams[answers.size()], 235, false);
     ASSERT_TRUE(emptyLane);
     int vehicleScans = 0;
     for (std::size_t i = answers.size() + 1; i < reader.telegrams.size(); ++i) {
-        const auto scan = Leuze::ROD4::parseMeasurement(reader.telegrams[i], 235, false);
+        const auto scan = devices::rod4::parseMeasurement(reader.telegrams[i], 235, false);
         ASSERT_TRUE(scan) << "telegram " << i;
         bool changed = false;
         for (std::size_t k = 0; k < scan->points.size(); ++k)

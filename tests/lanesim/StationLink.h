@@ -15,11 +15,11 @@ namespace lanesim::testing {
 
 // M-, DS 1..12, CS 1 first last 0 0, M+, framed.
 inline std::string stationStartSequence(int first, int last) {
-    std::string bytes = Leuze::ROD4::measurementCommand(false);
+    std::string bytes = devices::rod4::measurementCommand(false);
     for (int n = 1; n <= 12; ++n)
-        bytes += *Leuze::ROD4::clearSegmentCommand(n);
-    bytes += *Leuze::ROD4::defineSegmentCommand(1, first, last, 0, 0);
-    bytes += Leuze::ROD4::measurementCommand(true);
+        bytes += *devices::rod4::clearSegmentCommand(n);
+    bytes += *devices::rod4::defineSegmentCommand(1, first, last, 0, 0);
+    bytes += devices::rod4::measurementCommand(true);
     return bytes;
 }
 
@@ -38,7 +38,7 @@ public:
         buffer_.append(bytes);
         std::string telegram;
         // One telegram per pass out of a bounded buffer.
-        while (buffer_.extract(telegram) == Leuze::ROD4::TelegramBuffer::Result::Telegram)
+        while (buffer_.extract(telegram) == devices::rod4::TelegramBuffer::Result::Telegram)
             telegrams.push_back(telegram);
     }
     void add(const QByteArray& bytes) {
@@ -48,7 +48,7 @@ public:
     std::vector<std::string> telegrams;
 
 private:
-    Leuze::ROD4::TelegramBuffer buffer_;
+    devices::rod4::TelegramBuffer buffer_;
 };
 
 } // namespace lanesim::testing

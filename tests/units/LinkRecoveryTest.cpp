@@ -54,7 +54,7 @@ public:
             bytes = std::string("\x02") + std::string(120, 'Q') + "\x03 noise";
         } else {
             const std::vector<std::uint16_t> ranges(kLast - kFirst, 4000);
-            bytes = "\x02" + Leuze::ROD4::formatPolarMeasurement(++scans_, 1, ranges) + "\x03";
+            bytes = "\x02" + devices::rod4::formatPolarMeasurement(++scans_, 1, ranges) + "\x03";
         }
         if (static_cast<int>(bytes.size()) > capacity)
             return 0;

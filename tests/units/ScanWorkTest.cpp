@@ -18,23 +18,23 @@ namespace {
 
 TEST(RangesFromTelegram, polarAndCartesianTelegramsGiveTheWindowsRanges) {
     const std::vector<std::uint16_t> ranges{4000, 4100, 65535, 0, 3999};
-    Leuze::ROD4::ROD4Scan scratch;
+    devices::rod4::ROD4Scan scratch;
     std::vector<std::uint16_t> out;
-    ASSERT_TRUE(rangesFromTelegram(Leuze::ROD4::formatPolarMeasurement(7, 1, ranges), 5, false, scratch, out));
+    ASSERT_TRUE(rangesFromTelegram(devices::rod4::formatPolarMeasurement(7, 1, ranges), 5, false, scratch, out));
     EXPECT_EQ(out, ranges);
 
     // Cartesian: the range is the point's distance from the scanner.
-    const std::vector<Leuze::ROD4::ROD4Point> xy{{3000, 4000}, {-600, 800}, {0, 0}};
-    ASSERT_TRUE(rangesFromTelegram(Leuze::ROD4::formatCartesianMeasurement(8, 1, xy), 3, true, scratch, out));
+    const std::vector<devices::rod4::ROD4Point> xy{{3000, 4000}, {-600, 800}, {0, 0}};
+    ASSERT_TRUE(rangesFromTelegram(devices::rod4::formatCartesianMeasurement(8, 1, xy), 3, true, scratch, out));
     EXPECT_EQ(out, (std::vector<std::uint16_t>{5000, 1000, 0}));
 }
 
 TEST(RangesFromTelegram, shortTelegramsAreDroppedUntouched) {
     std::vector<std::uint16_t> out{1, 2, 3};
-    Leuze::ROD4::ROD4Scan scratch;
+    devices::rod4::ROD4Scan scratch;
     const std::vector<std::uint16_t> four{4000, 4000, 4000, 4000};
     for (const std::string& telegram : {std::string("M+"), std::string(""),
-                                        Leuze::ROD4::formatPolarMeasurement(1, 1, four)}) {
+                                        devices::rod4::formatPolarMeasurement(1, 1, four)}) {
         EXPECT_FALSE(rangesFromTelegram(telegram, 5, false, scratch, out)) << telegram;
         EXPECT_EQ(out, (std::vector<std::uint16_t>{1, 2, 3}));
     }

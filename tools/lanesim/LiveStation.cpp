@@ -1,7 +1,7 @@
 #include "tools/lanesim/LiveStation.h"
 
 #include "engine/Geometry.h"
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 #include "engine/ScanSteps.h"
 #include "platform/Logging.h"
 

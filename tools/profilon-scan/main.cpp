@@ -10,30 +10,36 @@
 
 #include "devices/rod4/Rod4Link.h"
 #include "devices/rod4/ScanRanges.h"
-#include "devices/rsl/RSL430Socket.h"
+#include "devices/rsl/RSL430Sensor.h"
 #include "devices/sick/SickLMSSensor.h"
 #include "engine/StationConfig.h"
+#include "platform/Logging.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+using devices::scanner::ScanLink;
+using engine::FrontModel;
 
 constexpr int kExitNoAnswer = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitGarbage = 3;
 // Telegrams the station cannot read, in a row, before the scanner counts as answering garbage.
 constexpr int kGarbageLimit = 25;
+// A ROD4's start sequence itself takes about three seconds before the first scan comes.
+constexpr int kRod4StartMs = 3000;
 
 struct Options {
     engine::StationConfig config;
@@ -56,79 +62,121 @@ std::string where(const engine::ScannerLinkConfig& link) {
     return link.serial ? link.serialPort : link.address + ":" + std::to_string(link.port);
 }
 
-// A ROD4 over the station's link and start sequence, on this thread; a watchdog ends the loop
-// when the scanner stays silent.
-int scanRod4(const Options& o, const engine::ScannerLinkConfig& link, const engine::BeamWindow& window) {
-    devices::Rod4Link rod4;
-    if (!rod4.connect(link, o.scanner + " scanner"))
-        return fail(kExitNoAnswer, "the " + o.scanner + " ROD4 at " + where(link) + " does not answer: " + rod4.lastError());
-    const bool cartesian = o.config.sideProtocol == "ASCII_CARTESIAN" && o.scanner != "front";
+const char* modelName(FrontModel model) { return devices::scanner::frontModelParameters(model).name; }
+
+// What one telegram gave the check.
+enum class Seen {
+    Printed, // a scan, printed
+    Nothing, // an answer to a command, half of a scan
+    Garbage, // a telegram the station cannot read
+    Refused, // the scanner is set up otherwise than the station expects: the check ends
+};
+
+struct CheckRun {
+    ScanLink::LoopEnd end = ScanLink::LoopEnd::Stopped;
+    int printed = 0;
+    int garbageInARow = 0;
+    bool refused = false;
+};
+
+// The station's receive loop on this thread, with a watchdog that ends it when no scan came
+// within the time-out (and the start's own time before the first one).
+CheckRun runCheck(ScanLink& link, const Options& o, int startMs, const std::function<Seen(const std::string&)>& take) {
+    CheckRun run;
     std::atomic<bool> running{true};
     std::mutex mutex;
     std::condition_variable wake;
-    int printed = 0, garbage = 0;
-    auto lastProgress = std::chrono::steady_clock::now();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.timeoutMs + startMs);
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
         while (running) {
-            // The start sequence itself takes about three seconds.
-            if (std::chrono::steady_clock::now() - lastProgress > std::chrono::milliseconds(o.timeoutMs + 3000)) {
+            if (std::chrono::steady_clock::now() > deadline) {
                 running = false;
                 break;
             }
             wake.wait_for(lock, std::chrono::milliseconds(100));
         }
     });
-    Leuze::ROD4::ROD4Scan scratch;
-    std::vector<std::uint16_t> ranges;
-    const auto end = rod4.acquire(window.start, window.end, 200, running, [&](const std::string& telegram) {
+    ScanLink::AcquireHooks hooks;
+    hooks.telegram = [&](const std::string& telegram) {
         std::lock_guard lock(mutex);
-        if (!devices::rangesFromTelegram(telegram, window.count, cartesian, scratch, ranges)) {
-            if (++garbage >= kGarbageLimit)
+        switch (take(telegram)) {
+        case Seen::Printed:
+            run.garbageInARow = 0;
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(o.timeoutMs);
+            if (++run.printed >= o.count)
                 running = false;
-            return;
-        }
-        garbage = 0;
-        lastProgress = std::chrono::steady_clock::now();
-        print({o.scanner, "ROD4", scratch.scanNumber, window.start, window.end, ranges, {}, {}, false});
-        if (++printed >= o.count)
+            return devices::scanner::TelegramUse::Scan;
+        case Seen::Garbage:
+            if (++run.garbageInARow >= kGarbageLimit)
+                running = false;
+            break;
+        case Seen::Refused:
+            run.refused = true;
             running = false;
-    });
+            break;
+        case Seen::Nothing:
+            break;
+        }
+        return devices::scanner::TelegramUse::NotAScan;
+    };
+    run.end = link.acquire(running, hooks);
     {
         std::lock_guard lock(mutex);
         running = false;
     }
     wake.notify_all();
     watchdog.join();
-    rod4.disconnect();
-    if (printed >= o.count)
-        return 0;
-    if (garbage >= kGarbageLimit)
-        return fail(kExitGarbage, "the " + o.scanner + " ROD4 at " + where(link) + " answers garbage: " +
-                                      std::to_string(garbage) + " telegrams in a row too short for beams " +
-                                      std::to_string(window.start) + ".." + std::to_string(window.end - 1));
-    if (end == devices::Rod4Link::LoopEnd::LinkLost)
-        return fail(kExitNoAnswer, "the " + o.scanner + " ROD4 at " + where(link) + " closed the link: " + rod4.lostReason());
-    if (end == devices::Rod4Link::LoopEnd::StartRefused)
-        return fail(kExitGarbage, "the " + o.scanner + " ROD4 at " + where(link) + " did not take its start commands");
-    return fail(kExitNoAnswer, "the " + o.scanner + " ROD4 at " + where(link) + " sent no scan within " +
-                                   std::to_string(o.timeoutMs / 1000) + " s");
+    link.disconnect();
+    return run;
 }
 
-int scanSick(const Options& o, QCoreApplication& app) {
-    const engine::ScannerLinkConfig& link = o.config.front;
-    // No scan record: the check leaves nothing behind in the station's directory.
-    pacpus::SickLMSSensor sick(nullptr, "profilon-scan", QString::fromStdString(link.address), link.port, false,
-                               QString::fromStdString(o.config.sickPassword));
-    int printed = 0;
-    int code = 0;
-    std::string text;
-    sick.setScanObserver([&](const pacpus::ScanData& scan) {
+// A ROD4 over the station's link and start sequence.
+int scanRod4(const Options& o, const engine::ScannerLinkConfig& link, const engine::BeamWindow& window) {
+    const std::string at = "the " + o.scanner + " ROD4 at " + where(link);
+    devices::Rod4Link rod4;
+    if (!rod4.connect(link, o.scanner + " scanner"))
+        return fail(kExitNoAnswer, at + " does not answer: " + rod4.lastError());
+    rod4.setSegment(window.start, window.end, 200);
+    const bool cartesian = o.config.sideProtocol == "ASCII_CARTESIAN" && o.scanner != "front";
+    devices::rod4::ROD4Scan scratch;
+    std::vector<std::uint16_t> ranges;
+    const CheckRun run = runCheck(rod4, o, kRod4StartMs, [&](const std::string& telegram) {
+        if (!devices::rangesFromTelegram(telegram, window.count, cartesian, scratch, ranges))
+            return Seen::Garbage;
+        print({o.scanner, modelName(FrontModel::Rod4), scratch.scanNumber, window.start, window.end, ranges, {}, {},
+               false});
+        return Seen::Printed;
+    });
+    if (run.printed >= o.count)
+        return 0;
+    if (run.garbageInARow >= kGarbageLimit)
+        return fail(kExitGarbage, at + " answers garbage: " + std::to_string(run.garbageInARow) +
+                                      " telegrams in a row too short for beams " + std::to_string(window.start) +
+                                      ".." + std::to_string(window.end - 1));
+    if (run.end == ScanLink::LoopEnd::LinkLost)
+        return fail(kExitNoAnswer, at + " closed the link: " + rod4.lostReason());
+    if (run.end == ScanLink::LoopEnd::StartRefused)
+        return fail(kExitGarbage, at + " did not take its start commands");
+    return fail(kExitNoAnswer, at + " sent no scan within " + std::to_string(o.timeoutMs / 1000) + " s");
+}
+
+// A SICK LMS with the station's start telegrams and password; no scan record, so that the check
+// leaves nothing behind in the station's directory.
+int scanSick(const Options& o) {
+    engine::ScannerLinkConfig link = o.config.front;
+    link.serial = false;
+    const std::string at = "the " + std::string(modelName(FrontModel::SickLms)) + " at " + where(link);
+    devices::sick::SickLMSSensor sick(QStringLiteral("profilon-scan"), false, o.config.sickPassword);
+    ScanLink sickLink(devices::link::makeConnection, sick.makeProtocol(), lcSick);
+    if (!sickLink.connect(link, "front scanner"))
+        return fail(kExitNoAnswer, at + " does not answer: " + sickLink.lastError());
+    sick.setScanObserver([&](const devices::sick::ScanData& scan) {
         scancheck::ScanLine line;
         line.scanner = "front";
-        line.model = "SICK LMS";
+        line.model = modelName(FrontModel::SickLms);
         line.scanNumber = static_cast<long>(scan.scanCounter);
-        line.windowEnd = pacpus::SickLMSSensor::kRangeEnd;
+        line.windowEnd = devices::sick::SickLMSSensor::kRangeEnd;
         line.hasEncodersAndRssi = true;
         for (const auto& e : scan.encoders)
             line.encoders.emplace_back(e.position, e.speed);
@@ -137,64 +185,52 @@ int scanSick(const Options& o, QCoreApplication& app) {
         if (const auto* r = scan.channel("RSSI1"))
             line.rssi = r->values;
         print(line);
-        if (++printed >= o.count)
-            app.quit();
     });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &app, [&] {
-        const std::string at = "the SICK LMS at " + where(link);
-        if (sick.refusedScans() > 0) {
-            code = kExitGarbage;
-            text = at + " answers garbage: " + std::to_string(sick.refusedScans()) +
-                   " scan telegrams the station cannot read (" + sick.lastRefusal() + ")";
-        } else {
-            code = kExitNoAnswer;
-            text = at + (sick.isConnected() ? " sent no scan telegram within " : " does not answer within ") +
-                   std::to_string(o.timeoutMs / 1000) + " s";
-        }
-        app.quit();
+    const CheckRun run = runCheck(sickLink, o, 0, [&](const std::string& telegram) {
+        const long refusedBefore = sick.refusedScans();
+        if (sick.take(telegram).kind == devices::scanner::SensorReport::Kind::Scan)
+            return Seen::Printed;
+        return sick.refusedScans() > refusedBefore ? Seen::Garbage : Seen::Nothing;
     });
-    sick.startAcquisition();
-    deadline.start(o.timeoutMs);
-    // Every scan moves the deadline on.
-    QObject::connect(&sick, &pacpus::SickLMSSensor::Scanning, &deadline, [&] { deadline.start(o.timeoutMs); });
-    app.exec();
-    sick.stopAcquisition();
-    if (printed >= o.count)
+    if (run.printed >= o.count)
         return 0;
-    return fail(code ? code : kExitNoAnswer, text);
+    if (sick.refusedScans() > 0)
+        return fail(kExitGarbage, at + " answers garbage: " + std::to_string(sick.refusedScans()) +
+                                      " scan telegrams the station cannot read (" + sick.lastRefusal() + ")");
+    if (run.end == ScanLink::LoopEnd::LinkLost)
+        return fail(kExitNoAnswer, at + " closed the link: " + sickLink.lostReason());
+    return fail(kExitNoAnswer, at + " sent no scan telegram within " + std::to_string(o.timeoutMs / 1000) + " s");
 }
 
-int scanRsl(const Options& o, QCoreApplication& app) {
-    const int port = o.config.front.port;
-    RSL430Socket rsl(port, o.config.rslRangeEnd);
-    if (!rsl.connectToServer(QString::fromStdString(o.config.localAddress), port))
-        return fail(kExitUsage, "cannot receive the RSL 430's datagrams on " + o.config.localAddress + ":" +
-                                    std::to_string(port) + " (V1.0/LocalIP, TCP/FrontPort)");
-    int printed = 0, code = kExitNoAnswer;
-    std::string text = "no RSL 430 datagram arrived on " + o.config.localAddress + ":" + std::to_string(port) +
-                       " within " + std::to_string(o.timeoutMs / 1000) + " s";
+// An RSL 430, heard on the station's own address.
+int scanRsl(const Options& o) {
+    const engine::ScannerLinkConfig link{false, o.config.localAddress, o.config.front.port, {}, 0};
+    devices::rsl::RSL430Sensor rsl(o.config.rslRangeEnd);
+    ScanLink rslLink(devices::link::makeDatagramConnection, rsl.makeProtocol(), lcRsl);
+    if (!rslLink.connect(link, "front scanner"))
+        return fail(kExitUsage, "cannot receive the RSL 430's datagrams on " + where(link) +
+                                    " (V1.0/LocalIP, TCP/FrontPort): " + rslLink.lastError());
     rsl.setScanObserver([&](std::uint32_t scan, std::span<const std::uint16_t> values) {
-        print({"front", "RSL 430", static_cast<long>(scan), 0, o.config.rslRangeEnd,
+        print({"front", modelName(FrontModel::Rsl430), static_cast<long>(scan), 0, o.config.rslRangeEnd,
                std::vector<std::uint16_t>(values.begin(), values.end()), {}, {}, false});
-        if (++printed >= o.count)
-            app.quit();
     });
-    QObject::connect(&rsl, &RSL430Socket::SettingError, &app, [&](int part) {
-        code = kExitGarbage;
-        text = "the RSL 430 answers garbage: part " + std::to_string(part) +
-               " of a scan has the wrong length (its output is not set up as the station expects)";
-        app.quit();
+    int part = 0;
+    const CheckRun run = runCheck(rslLink, o, 0, [&](const std::string& datagram) {
+        const devices::scanner::SensorReport report = rsl.take(datagram);
+        if (report.kind == devices::scanner::SensorReport::Kind::SettingError) {
+            part = report.settingError;
+            return Seen::Refused;
+        }
+        return report.kind == devices::scanner::SensorReport::Kind::Scan ? Seen::Printed : Seen::Nothing;
     });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &app, &QCoreApplication::quit);
-    deadline.start(o.timeoutMs);
-    app.exec();
-    if (printed >= o.count)
+    if (run.printed >= o.count)
         return 0;
-    return fail(code, text);
+    if (run.refused)
+        return fail(kExitGarbage, "the RSL 430 answers garbage: part " + std::to_string(part) +
+                                      " of a scan has the wrong length (its output is not set up as the station "
+                                      "expects)");
+    return fail(kExitNoAnswer, "no RSL 430 datagram arrived on " + where(link) + " within " +
+                                   std::to_string(o.timeoutMs / 1000) + " s");
 }
 
 } // namespace
@@ -238,9 +274,9 @@ int main(int argc, char** argv) {
     case engine::FrontModel::Rod4:
         return scanRod4(o, o.config.front, o.config.lane.front);
     case engine::FrontModel::SickLms:
-        return scanSick(o, app);
+        return scanSick(o);
     case engine::FrontModel::Rsl430:
-        return scanRsl(o, app);
+        return scanRsl(o);
     }
     return fail(kExitUsage, "section LidarType, Front = " + std::to_string(o.config.frontModel) + " selects no front scanner");
 }

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class ObjectTestVariant {
+enum class ObjectDetectionVariant {
     Live,   // every measuring scan of a side unit
     Record, // every scan line read back from a side record
 };
@@ -23,15 +23,15 @@ constexpr int liveMinimumObjectBeams(int measureStart) { return measureStart == 
 // beams). Only the first min(points, background) beams take part; the rest stay non-object.
 // Live: false without a ready background or with fewer than minCount object beams.
 // Record: no minimum; returns true.
-bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int minCount,
-                    bool isLeft, const ScannerCalibration& cal, std::span<const int> background,
-                    bool backgroundReady = true);
+bool detectSideObject(std::span<ScanPoint> points, ObjectDetectionVariant variant, int minCount,
+                      bool isLeft, const ScannerCalibration& cal, std::span<const int> background,
+                      bool backgroundReady = true);
 
 // The cross-section of the object beams (record variant, last step).
 SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLeft);
 
 // Both for one scan of a record, the window's geometry worked out beforehand: the object beams
-// and the cross-section as sideObjectTest (Record) and profileFromObjectBeams give them. Every
+// and the cross-section as detectSideObject (Record) and profileFromObjectBeams give them. Every
 // point must have a background value and a beam in the geometry. The profile's point storage
 // is reused; only the fields profileFromObjectBeams sets are written.
 void recordObjectProfile(std::span<ScanPoint> points, const SideWindowGeometry& geometry,
@@ -45,8 +45,8 @@ struct FrontDetection {
     int objectBeams = 0;
     int nearestDistance = 99999; // mm
 };
-FrontDetection frontObjectTest(std::span<const std::uint16_t> ranges, const FrontCalibration& cal,
-                               std::span<const int> watchArea);
+FrontDetection detectFrontObject(std::span<const std::uint16_t> ranges, const FrontCalibration& cal,
+                                 std::span<const int> watchArea);
 
 // A front distance below this is a false detection; the previous distance is kept.
 constexpr int kFrontMinimumDistance = 180; // mm

@@ -6,17 +6,21 @@
 // The background is the lane's floor y mm below the scanner up to the corner where it meets a
 // wall x mm along the lane, and that wall beyond.
 
+#include "devices/scanner/FrontModels.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
-namespace pacpus {
+namespace devices::scanner {
 
 // The scanner's angle tables: entry i holds sin (cos) of i angle steps.
 class AngleTables {
 public:
     AngleTables(double stepDegrees, int sineEntries, int cosineEntries);
+    explicit AngleTables(const FrontModelParameters& model)
+        : AngleTables(model.angleStepDegrees, model.sineEntries, model.cosineEntries) {}
     double stepsPerRadian() const { return stepsPerRadian_; }
     // Out-of-table entries read as nullopt (a window that does not fit the scanner).
     std::optional<double> sine(int i) const;
@@ -44,7 +48,7 @@ struct BeamWindow {
 // when x or y is not positive or the window leaves the angle tables.
 std::vector<int> buildBackground(const AngleTables& tables, const BeamWindow& window, int pointCount, int x, int y);
 
-struct ObjectTest {
+struct BeamDetection {
     bool found = false; // at least the minimum number of object points
     int count = 0;      // smooth object points
     int nearest = 0;    // mm along the lane, when found
@@ -54,7 +58,7 @@ struct ObjectTest {
 // front of the background and within 0.63 % of its range from both neighbours (the window's
 // first point from its successor only, the last from its predecessor only). The caller makes
 // sure values and background cover the range; out-of-range points are not tested.
-ObjectTest testForObject(const AngleTables& tables, const BeamWindow& window, std::span<const std::uint16_t> values,
+BeamDetection detectObject(const AngleTables& tables, const BeamWindow& window, std::span<const std::uint16_t> values,
                          std::span<const int> background, int minimum);
 
-} // namespace pacpus
+} // namespace devices::scanner

@@ -1,4 +1,4 @@
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 
 #include "engine/Geometry.h"
 #include "ScanFixture.h"
@@ -32,17 +32,17 @@ struct ArcScan {
             for (int i = first; i <= last; ++i)
                 background[i] = 3500;
     }
-    bool run(ObjectTestVariant variant = ObjectTestVariant::Record, int minCount = 0) {
-        return sideObjectTest(points, variant, minCount, true, cal, background);
+    bool run(ObjectDetectionVariant variant = ObjectDetectionVariant::Record, int minCount = 0) {
+        return detectSideObject(points, variant, minCount, true, cal, background);
     }
     bool object(int i) const { return points[i].isObject; }
 };
 
-TEST(SideObjectTest, findsTheVanBodyAgainstTheGround) {
+TEST(SideObjectDetection, findsTheVanBodyAgainstTheGround) {
     const auto cal = fixture::leftCalibration();
     auto points = fixture::points(fixture::scan(true, cal, fixture::vanBody()));
     const auto background = fixture::background(true, cal);
-    ASSERT_TRUE(sideObjectTest(points, ObjectTestVariant::Live, 5, true, cal, background));
+    ASSERT_TRUE(detectSideObject(points, ObjectDetectionVariant::Live, 5, true, cal, background));
     EXPECT_GT(fixture::objectCount(points), 50);
     for (const auto& p : points) {
         if (!p.isObject)
@@ -57,7 +57,7 @@ TEST(SideObjectTest, findsTheVanBodyAgainstTheGround) {
     EXPECT_NEAR(profile.maxHeight, 2600, 2);
 }
 
-TEST(SideObjectTest, candidateNeedsAtLeast101mmBeforeTheBackground) {
+TEST(SideObjectDetection, candidateNeedsAtLeast101mmBeforeTheBackground) {
     // Ranges of 3000 mm; a recorded background may hold anything an int holds.
     struct Case {
         int background;
@@ -67,12 +67,12 @@ TEST(SideObjectTest, candidateNeedsAtLeast101mmBeforeTheBackground) {
         auto cal = window(300, 303);
         auto points = fixture::points({3000, 3000, 3000});
         std::vector<int> background(3, c.background);
-        sideObjectTest(points, ObjectTestVariant::Record, 0, true, cal, background);
+        detectSideObject(points, ObjectDetectionVariant::Record, 0, true, cal, background);
         EXPECT_EQ(fixture::objectCount(points), c.candidates ? 3 : 0) << "background " << c.background;
     }
 }
 
-TEST(SideObjectTest, neighbourTestOfFirstMiddleAndLastBeam) {
+TEST(SideObjectDetection, neighbourTestOfFirstMiddleAndLastBeam) {
     // Three beams near 103 degrees at about 3000 mm: neighbours within ~19 mm pass.
     struct Case {
         std::vector<std::uint16_t> ranges;
@@ -87,14 +87,14 @@ TEST(SideObjectTest, neighbourTestOfFirstMiddleAndLastBeam) {
         auto cal = window(300, 303);
         auto points = fixture::points(c.ranges);
         std::vector<int> background(3, 5000);
-        sideObjectTest(points, ObjectTestVariant::Live, 0, true, cal, background);
+        detectSideObject(points, ObjectDetectionVariant::Live, 0, true, cal, background);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(points[i].isObject, c.expected[i]) << "beam " << i << " of " << c.ranges[1]
                                                          << "/" << c.ranges[2];
     }
 }
 
-TEST(SideObjectTest, liveVariantNeedsTheMinimumCountAndABackground) {
+TEST(SideObjectDetection, liveVariantNeedsTheMinimumCountAndABackground) {
     auto cal = window(300, 303);
     std::vector<int> background(3, 5000);
     struct Case {
@@ -106,17 +106,17 @@ TEST(SideObjectTest, liveVariantNeedsTheMinimumCountAndABackground) {
                  {2, false, false}};                       // no background yet
     for (const auto& c : cases) {
         auto points = fixture::points({3000, 3000, 3000});
-        EXPECT_EQ(sideObjectTest(points, ObjectTestVariant::Live, c.minCount, true, cal,
-                                 background, c.ready),
+        EXPECT_EQ(detectSideObject(points, ObjectDetectionVariant::Live, c.minCount, true, cal,
+                                   background, c.ready),
                   c.seen)
             << c.minCount << " " << c.ready;
     }
     auto points = fixture::points({3000, 3000, 3000});
-    EXPECT_TRUE(sideObjectTest(points, ObjectTestVariant::Record, 99, true, cal, background))
+    EXPECT_TRUE(detectSideObject(points, ObjectDetectionVariant::Record, 99, true, cal, background))
         << "the record variant has no minimum";
 }
 
-TEST(SideObjectTest, smallClusterAtTheHighEndIsRemoved) {
+TEST(SideObjectDetection, smallClusterAtTheHighEndIsRemoved) {
     struct Case {
         int clusterFirst; // the small cluster runs from here to beam 99
         int mainLast;     // the main cluster runs from beam 30 to here
@@ -135,7 +135,7 @@ TEST(SideObjectTest, smallClusterAtTheHighEndIsRemoved) {
     }
 }
 
-TEST(SideObjectTest, spacingFilterDropsAnIsolatedBeam) {
+TEST(SideObjectDetection, spacingFilterDropsAnIsolatedBeam) {
     // Beam 5 lies below the cluster walk (beams 0..15 are never visited) and far from the rest.
     ArcScan s(100, {{4, 6}, {30, 70}});
     s.background[4] = s.background[6] = 2500; // only beam 5 of that run is a candidate...
@@ -147,11 +147,11 @@ TEST(SideObjectTest, spacingFilterDropsAnIsolatedBeam) {
     EXPECT_TRUE(s.object(50));
 }
 
-TEST(SideObjectTest, surplusBeamsWithoutBackgroundTakeNoPart) {
+TEST(SideObjectDetection, surplusBeamsWithoutBackgroundTakeNoPart) {
     auto cal = window(300, 303);
     auto points = fixture::points({3000, 3000, 3000, 3000, 3000, 3000});
     std::vector<int> background(3, 5000);
-    sideObjectTest(points, ObjectTestVariant::Record, 0, true, cal, background);
+    detectSideObject(points, ObjectDetectionVariant::Record, 0, true, cal, background);
     EXPECT_EQ(fixture::objectCount(points), 3);
     EXPECT_FALSE(points[5].isObject);
 }
@@ -178,7 +178,7 @@ TEST(ProfileFromObjectBeams, extremesAndMeans) {
     EXPECT_EQ(none.maxHeight, 0);
 }
 
-TEST(FrontObjectTest, needsFilterNumBeamsAndReportsTheNearest) {
+TEST(FrontObjectDetection, needsFilterNumBeamsAndReportsTheNearest) {
     FrontCalibration cal;
     cal.setEnd(490);
     cal.setStart(480);
@@ -192,7 +192,7 @@ TEST(FrontObjectTest, needsFilterNumBeamsAndReportsTheNearest) {
         std::vector<std::uint16_t> ranges(10, 20000);
         for (int i = c.runFirst; i <= c.runLast; ++i)
             ranges[i] = 10000;
-        const FrontDetection d = frontObjectTest(ranges, cal, area);
+        const FrontDetection d = detectFrontObject(ranges, cal, area);
         EXPECT_EQ(d.found, c.found) << c.runFirst << ".." << c.runLast;
         if (d.found) {
             int nearest = 99999;
@@ -201,7 +201,7 @@ TEST(FrontObjectTest, needsFilterNumBeamsAndReportsTheNearest) {
             EXPECT_EQ(d.nearestDistance, nearest);
         }
     }
-    EXPECT_FALSE(frontObjectTest(std::vector<std::uint16_t>(10, 100), cal, {}).found)
+    EXPECT_FALSE(detectFrontObject(std::vector<std::uint16_t>(10, 100), cal, {}).found)
         << "no watch area, no vehicle";
 }
 

@@ -1,4 +1,4 @@
-#include "engine/ObjectTest.h"
+#include "engine/ObjectDetection.h"
 
 #include "engine/Geometry.h"
 #include "engine/ProfileMeasures.h"
@@ -303,10 +303,10 @@ void buildProfile(std::span<const ScanPoint> points, std::span<const int> object
 
 } // namespace
 
-bool sideObjectTest(std::span<ScanPoint> points, ObjectTestVariant variant, int minCount,
-                    bool isLeft, const ScannerCalibration& cal, std::span<const int> background,
-                    bool backgroundReady) {
-    const bool live = variant == ObjectTestVariant::Live;
+bool detectSideObject(std::span<ScanPoint> points, ObjectDetectionVariant variant, int minCount,
+                      bool isLeft, const ScannerCalibration& cal, std::span<const int> background,
+                      bool backgroundReady) {
+    const bool live = variant == ObjectDetectionVariant::Live;
     if (live && !backgroundReady)
         return false;
 
@@ -388,8 +388,8 @@ SideProfile profileFromObjectBeams(std::span<const ScanPoint> points, bool isLef
     return profile;
 }
 
-FrontDetection frontObjectTest(std::span<const std::uint16_t> ranges, const FrontCalibration& cal,
-                               std::span<const int> watchArea) {
+FrontDetection detectFrontObject(std::span<const std::uint16_t> ranges, const FrontCalibration& cal,
+                                 std::span<const int> watchArea) {
     constexpr int kFrontCandidateMargin = 50; // mm closer than the watch area
     FrontDetection detection;
     const int n = static_cast<int>(std::min(ranges.size(), watchArea.size()));

@@ -1,10 +1,10 @@
-#include "devices/sick/BeamWatch.h"
+#include "devices/scanner/BeamWatch.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
 
-namespace pacpus {
+namespace devices::scanner {
 
 namespace {
 constexpr int kObjectMargin = 50;             // mm in front of the background
@@ -34,12 +34,12 @@ std::optional<double> AngleTables::cosine(int i) const {
 }
 
 const AngleTables& sickAngleTables() {
-    static const AngleTables tables(1.0 / 6.0, 600, 570);
+    static const AngleTables tables(frontModelParameters(engine::FrontModel::SickLms));
     return tables;
 }
 
 const AngleTables& rslAngleTables() {
-    static const AngleTables tables(0.1, 1800, 900);
+    static const AngleTables tables(frontModelParameters(engine::FrontModel::Rsl430));
     return tables;
 }
 
@@ -67,9 +67,9 @@ std::vector<int> buildBackground(const AngleTables& tables, const BeamWindow& wi
     return background;
 }
 
-ObjectTest testForObject(const AngleTables& tables, const BeamWindow& window, std::span<const std::uint16_t> values,
+BeamDetection detectObject(const AngleTables& tables, const BeamWindow& window, std::span<const std::uint16_t> values,
                          std::span<const int> background, int minimum) {
-    ObjectTest result;
+    BeamDetection result;
     int nearest = kNoObject;
     const int last = window.rangeEnd - 1;
     for (int i = window.rangeStart; i <= last; ++i) {
@@ -99,4 +99,4 @@ ObjectTest testForObject(const AngleTables& tables, const BeamWindow& window, st
     return result;
 }
 
-} // namespace pacpus
+} // namespace devices::scanner
