@@ -3,7 +3,7 @@
 #include "engine/Devices.h"
 #include "engine/EvaluationStep.h"
 #include "engine/States.h"
-#include "engine/EvaluationWorker.h"
+#include "platform/JobThread.h"
 #include "engine/MeasurementResult.h"
 #include "engine/PassageEvaluation.h"
 #include "engine/Presence.h"
@@ -153,7 +153,7 @@ private:
     void unitsWait();
 
     EngineUnits units_;
-    EvaluationWorker worker_;
+    platform::JobThread worker_;
 
     // Guards everything of the passage below, and the configuration.
     mutable std::mutex passageMutex_;

@@ -8,7 +8,7 @@
 #include "network/GsoapServiceCall.h"
 #include "network/InspectionNetwork.h"
 
-#include "engine/EvaluationWorker.h"
+#include "platform/JobThread.h"
 
 #include <QObject>
 
@@ -50,7 +50,7 @@ private:
     std::unique_ptr<ServiceCall> call_; // made and used on the worker only
     std::atomic<int> waiting_{0};
     std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
-    engine::EvaluationWorker worker_; // last: ends before the members it uses
+    platform::JobThread worker_; // last: ends before the members it uses
 };
 
 } // namespace network

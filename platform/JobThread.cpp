@@ -1,14 +1,14 @@
-#include "engine/EvaluationWorker.h"
+#include "platform/JobThread.h"
 
 #include <chrono>
 
-namespace engine {
+namespace platform {
 
-EvaluationWorker::EvaluationWorker() : thread_([this] { loop(); }) {}
+JobThread::JobThread() : thread_([this] { loop(); }) {}
 
-EvaluationWorker::~EvaluationWorker() { finish(); }
+JobThread::~JobThread() { finish(); }
 
-void EvaluationWorker::post(std::function<void()> job) {
+void JobThread::post(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         if (!finishing_) {
@@ -20,7 +20,7 @@ void EvaluationWorker::post(std::function<void()> job) {
     job();
 }
 
-void EvaluationWorker::finish() {
+void JobThread::finish() {
     {
         std::lock_guard lock(mutex_);
         finishing_ = true;
@@ -30,13 +30,13 @@ void EvaluationWorker::finish() {
         thread_.join();
 }
 
-bool EvaluationWorker::waitIdle(int timeoutMs) {
+bool JobThread::waitIdle(int timeoutMs) {
     std::unique_lock lock(mutex_);
     return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                           [this] { return jobs_.empty() && !running_; });
 }
 
-void EvaluationWorker::loop() {
+void JobThread::loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
@@ -55,4 +55,4 @@ void EvaluationWorker::loop() {
     idle_.notify_all();
 }
 
-} // namespace engine
+} // namespace platform

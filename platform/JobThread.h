@@ -1,8 +1,9 @@
 #pragma once
 
-// The engine's own thread for evaluations: jobs run one after another, in the order they were
-// posted, away from the scanner threads (which must keep reading) and the window's thread
-// (which must keep painting).
+// A thread of its own for work that must not hold its caller: jobs run one after another, in
+// the order they were posted. The engine evaluates its passages on one, away from the scanner
+// threads (which must keep reading) and the window's thread (which must keep painting); the
+// inspection network makes its exchanges on one.
 
 #include <condition_variable>
 #include <deque>
@@ -10,15 +11,15 @@
 #include <mutex>
 #include <thread>
 
-namespace engine {
+namespace platform {
 
-class EvaluationWorker {
+class JobThread {
 public:
-    EvaluationWorker();
+    JobThread();
     // Runs what is still queued, then ends the thread.
-    ~EvaluationWorker();
-    EvaluationWorker(const EvaluationWorker&) = delete;
-    EvaluationWorker& operator=(const EvaluationWorker&) = delete;
+    ~JobThread();
+    JobThread(const JobThread&) = delete;
+    JobThread& operator=(const JobThread&) = delete;
 
     void post(std::function<void()> job);
     // Runs the queued jobs and ends the thread; later posts run on the caller's thread.
@@ -38,4 +39,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace engine
+} // namespace platform
