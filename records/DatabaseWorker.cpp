@@ -53,67 +53,36 @@ DatabaseWorker::DatabaseWorker(QString source, std::chrono::milliseconds lockWai
     onThread_.connection = newConnectionName();
     // What the source's stores share, read here on the source's thread.
     const QString queueFile = RecordStore(source_).localQueueFile();
-    thread_ = std::thread([this, queueFile] {
+    thread_.post([this, queueFile] {
         open();
-        if (!queueFile.isEmpty()) {
-            auto queue = std::make_shared<PendingSaves>(queueFile, onThread_.connection + QStringLiteral("-queue"));
-            QString error;
-            if (queue->open(&error)) {
-                localQueue_ = queue;
-                RecordStore(onThread_.connection).attachLocalQueue(queue);
-            } else {
-                qCWarning(lcRecords).noquote() << "the records thread cannot open the local save queue"
-                                               << queueFile << ":" << error;
-            }
+        if (queueFile.isEmpty())
+            return;
+        auto queue = std::make_shared<PendingSaves>(queueFile, onThread_.connection + QStringLiteral("-queue"));
+        QString error;
+        if (queue->open(&error)) {
+            localQueue_ = queue;
+            RecordStore(onThread_.connection).attachLocalQueue(queue);
+        } else {
+            qCWarning(lcRecords).noquote() << "the records thread cannot open the local save queue"
+                                           << queueFile << ":" << error;
         }
-        run();
-        close();
     });
 }
 
 DatabaseWorker::~DatabaseWorker() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    thread_.post([this] { close(); });
+    thread_.finish();
 }
 
 void DatabaseWorker::enqueue(Job job) {
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    changed_.notify_all();
+    thread_.post([this, job = std::move(job)] {
+        if (std::function<void()> reply = job(onThread_))
+            anchor_->push(std::move(reply));
+    });
 }
 
 void DatabaseWorker::drain() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-}
-
-void DatabaseWorker::run() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty())
-                return; // stopping, and every posted job has run
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-        }
-        std::function<void()> reply = job(onThread_);
-        if (reply)
-            anchor_->push(std::move(reply));
-        {
-            std::lock_guard lock(mutex_);
-            busy_ = false;
-        }
-        changed_.notify_all();
+    while (!thread_.waitIdle(1000)) {
     }
 }
 

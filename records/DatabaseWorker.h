@@ -1,18 +1,18 @@
 #pragma once
 
+#include "platform/JobThread.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace records {
 
@@ -39,8 +39,9 @@ private:
 // (the window). Jobs run one at a time in the order they were posted; each job's answer comes
 // back on the thread that made the worker, to a receiver that is still there.
 //
-// Jobs and answers are handed over under a mutex of our own rather than through Qt's queue
-// alone, so the thread sanitizer can follow what one thread wrote and the other reads.
+// Jobs run on a platform::JobThread; answers are handed back under a mutex of our own rather
+// than through Qt's queue alone, so the thread sanitizer can follow what one thread wrote and
+// the other reads.
 class DatabaseWorker {
 public:
     // What a job works with, on the worker's thread only.
@@ -92,22 +93,15 @@ public:
 private:
     using Job = std::function<std::function<void()>(OnThread&)>;
     void enqueue(Job job);
-    void run();
     void open();
     void close();
 
     const QString source_;
     const std::chrono::milliseconds lockWait_;
-    OnThread onThread_; // the worker thread's alone once it runs
+    OnThread onThread_; // the worker thread's alone
     std::unique_ptr<detail::ReplyAnchor> anchor_;
     std::shared_ptr<PendingSaves> localQueue_; // the worker's handle on the source's queue
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Job> jobs_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    platform::JobThread thread_; // last: it ends, running what is posted, before the rest goes
 };
 
 } // namespace records
