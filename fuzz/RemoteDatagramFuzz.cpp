@@ -2,14 +2,14 @@
 // without reading past them, and a command the station accepts is sent again by the host's
 // encoder as the same bytes.
 
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray datagram(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    if (const auto command = ui::remote::decodeCommand(datagram)) {
-        const QByteArray again = ui::remote::encodeCommand(static_cast<int>(command->code), command->vehicleCode,
+    if (const auto command = station::remote::decodeCommand(datagram)) {
+        const QByteArray again = station::remote::encodeCommand(static_cast<int>(command->code), command->vehicleCode,
                                                            command->checkTypeIndex,
                                                            command->startAxleIndex);
         // The host's encoder refuses vehicle codes that are not three single-byte characters;
@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!again.isEmpty() && !datagram.startsWith(again))
             __builtin_trap();
     }
-    ui::remote::decodeStatus(datagram);
+    station::remote::decodeStatus(datagram);
     return 0;
 }

@@ -6,12 +6,12 @@
 
 namespace host {
 
-QJsonObject statusJson(const ui::remote::StatusDatagram& status) {
+QJsonObject statusJson(const station::remote::StatusDatagram& status) {
     QJsonObject o;
     o[QStringLiteral("state")] = status.engineState;
     o[QStringLiteral("status")] = status.statusCode;
     o[QStringLiteral("serial")] = status.serialNumber;
-    const auto& names = ui::remote::measuredNames();
+    const auto& names = station::remote::measuredNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         o[QString::fromLatin1(names[i])] = static_cast<int>(status.measured[i]);
     return o;
@@ -32,13 +32,13 @@ bool HostSession::send(const QByteArray& command) {
     return socket_.writeDatagram(command, station_, stationPort_) == command.size();
 }
 
-std::optional<ui::remote::StatusDatagram> HostSession::next(int timeoutMs) {
+std::optional<station::remote::StatusDatagram> HostSession::next(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         while (socket_.hasPendingDatagrams()) {
             const QNetworkDatagram datagram = socket_.receiveDatagram();
-            if (auto status = ui::remote::decodeStatus(datagram.data()))
+            if (auto status = station::remote::decodeStatus(datagram.data()))
                 return status;
         }
         const qint64 left = timeoutMs - clock.elapsed();
@@ -47,12 +47,12 @@ std::optional<ui::remote::StatusDatagram> HostSession::next(int timeoutMs) {
     }
 }
 
-std::optional<ui::remote::StatusDatagram>
-HostSession::until(const std::function<bool(const ui::remote::StatusDatagram&)>& condition,
+std::optional<station::remote::StatusDatagram>
+HostSession::until(const std::function<bool(const station::remote::StatusDatagram&)>& condition,
                    int timeoutMs, bool* met) {
     QElapsedTimer clock;
     clock.start();
-    std::optional<ui::remote::StatusDatagram> last;
+    std::optional<station::remote::StatusDatagram> last;
     *met = false;
     while (clock.elapsed() < timeoutMs) {
         auto status = next(static_cast<int>(timeoutMs - clock.elapsed()));
@@ -67,11 +67,11 @@ HostSession::until(const std::function<bool(const ui::remote::StatusDatagram&)>&
     return last;
 }
 
-std::optional<ui::remote::StatusDatagram> HostSession::after(int settleMs, int timeoutMs) {
+std::optional<station::remote::StatusDatagram> HostSession::after(int settleMs, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     // What waited already was sent before the command could have been handled.
-    std::optional<ui::remote::StatusDatagram> last;
+    std::optional<station::remote::StatusDatagram> last;
     while (clock.elapsed() < settleMs) {
         if (auto status = next(static_cast<int>(settleMs - clock.elapsed())))
             last = status;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -13,7 +13,7 @@
 namespace host {
 
 // One status datagram as a JSON object: state, status, serial and the thirteen values by name.
-QJsonObject statusJson(const ui::remote::StatusDatagram& status);
+QJsonObject statusJson(const station::remote::StatusDatagram& status);
 
 // The controlling host's socket: it receives the station's status datagrams and sends the
 // commands from the same address, the one the station takes commands from ("V1.0/ServerIP").
@@ -26,15 +26,15 @@ public:
     bool send(const QByteArray& command);
 
     // The next status datagram within timeoutMs (other datagrams are skipped).
-    std::optional<ui::remote::StatusDatagram> next(int timeoutMs);
+    std::optional<station::remote::StatusDatagram> next(int timeoutMs);
     // Status datagrams until one satisfies the condition, within timeoutMs; the last one read
     // either way (nothing when none came at all).
-    std::optional<ui::remote::StatusDatagram>
-    until(const std::function<bool(const ui::remote::StatusDatagram&)>& condition, int timeoutMs,
+    std::optional<station::remote::StatusDatagram>
+    until(const std::function<bool(const station::remote::StatusDatagram&)>& condition, int timeoutMs,
           bool* met);
     // The first status sent after settleMs from now: the station handles a command before its
     // next snapshot, so by then the command's outcome is in it.
-    std::optional<ui::remote::StatusDatagram> after(int settleMs, int timeoutMs);
+    std::optional<station::remote::StatusDatagram> after(int settleMs, int timeoutMs);
 
 private:
     QHostAddress station_;

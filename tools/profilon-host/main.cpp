@@ -20,7 +20,7 @@
 // said); 1 the station did not answer or refused; 2 bad usage.
 
 #include "tools/profilon-host/HostSession.h"
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,7 +32,7 @@
 
 namespace {
 
-using ui::remote::StatusDatagram;
+using station::remote::StatusDatagram;
 
 struct Endpoint {
     QHostAddress address;
@@ -116,7 +116,7 @@ struct MeasureOptions {
 };
 
 int measure(host::HostSession& session, const MeasureOptions& m) {
-    const QByteArray start = ui::remote::encodeCommand(7, m.vehicle, m.checkType, m.startAxle);
+    const QByteArray start = station::remote::encodeCommand(7, m.vehicle, m.checkType, m.startAxle);
     if (start.isEmpty())
         return fail(QStringLiteral("a vehicle code is three characters, e.g. H11"));
     auto status = session.next(3000);
@@ -132,20 +132,20 @@ int measure(host::HostSession& session, const MeasureOptions& m) {
 
     if (status->engineState == kStopped || status->engineState == kInitFailed) {
         printEvent("command", {{"code", 3}, {"action", "switch on"}});
-        session.send(ui::remote::encodeCommand(3));
+        session.send(station::remote::encodeCommand(3));
         status = session.until(stateIn({kStarted, kBackgroundReady, kWaiting, kMeasuring}), 60000, &met);
         if (!met)
             return fail(QStringLiteral("the devices did not switch on (state %1)").arg(status ? status->engineState : 0));
     }
     if (status->engineState == kStarted || status->engineState == kBackgroundFailed) {
         printEvent("command", {{"code", 5}, {"action", "background"}});
-        session.send(ui::remote::encodeCommand(5));
+        session.send(station::remote::encodeCommand(5));
         status = session.until(stateIn({kBackgroundReady, kWaiting}), 120000, &met);
         if (!met)
             return fail(QStringLiteral("no background (state %1)").arg(status ? status->engineState : 0));
     }
     printEvent("command", {{"code", 6}, {"action", "next measurement"}});
-    session.send(ui::remote::encodeCommand(6));
+    session.send(station::remote::encodeCommand(6));
     status = session.after(300, 3000);
     if (!status || status->engineState == kMeasuring)
         return fail(QStringLiteral("the next measurement was not prepared (status %1)").arg(status ? status->statusCode : 0));
@@ -174,7 +174,7 @@ int measure(host::HostSession& session, const MeasureOptions& m) {
     }
     printEvent("result", host::statusJson(*status));
 
-    session.send(ui::remote::encodeCommand(8));
+    session.send(station::remote::encodeCommand(8));
     status = session.after(300, 3000);
     const int code = status ? status->statusCode : 0;
     printEvent("save", {{"status", code}, {"outcome", QString::fromLatin1(saveText(code))}});
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
             return usage("CODE, CHECKTYPE and STARTAXLE are numbers");
         if (code == 7 && args.size() != 5)
             return usage("command 7 takes VEHICLE CHECKTYPE STARTAXLE");
-        const QByteArray bytes = ui::remote::encodeCommand(code, args.size() == 5 ? args[2] : QString(),
+        const QByteArray bytes = station::remote::encodeCommand(code, args.size() == 5 ? args[2] : QString(),
                                                            checkType, startAxle);
         if (bytes.isEmpty())
             return usage("CODE is 3..11, VEHICLE three characters");

@@ -213,7 +213,7 @@ void NoFramMain::startRemoteLink() {
             return remoteCommands_->snapshot(static_cast<int>(engine_->systemState()),
                                              workflow().statusCode());
         },
-        [this](const ui::remote::RemoteCommand& command) { remoteCommands_->run(command); }, this);
+        [this](const station::remote::RemoteCommand& command) { remoteCommands_->run(command); }, this);
     remoteLink_->start();
     workflow().setStatusCode(station::status::kRemoteWindowCreated);
 }

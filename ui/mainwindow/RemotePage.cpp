@@ -28,16 +28,16 @@ bool chooseVehicle(ui::workflow::MeasuringPage& page, const QString& vehicleCode
     return true;
 }
 
-ui::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page) {
-    ui::remote::StationSnapshot s;
+station::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page) {
+    station::remote::StationSnapshot s;
     s.serialNumber = page.le_Serialnumber->text();
-    const QLineEdit* fields[ui::remote::kMeasuredFieldCount] = {
+    const QLineEdit* fields[station::remote::kMeasuredFieldCount] = {
         page.le_length_m,         page.le_width_m,          page.le_height_m,
         page.le_LeftFender_m,     page.le_RightFender_m,    page.le_CargoboxWidth_m,
         page.le_CargoboxHeight_m, page.le_CargoboxLength_m, page.le_TotalWeight_m,
         page.le_AxisDis_m[0],     page.le_AxisDis_m[1],     page.le_AxisDis_m[2],
         page.le_AxisDis_m[3]};
-    for (int i = 0; i < ui::remote::kMeasuredFieldCount; ++i)
+    for (int i = 0; i < station::remote::kMeasuredFieldCount; ++i)
         s.measured[static_cast<std::size_t>(i)] = fields[i]->text();
     return s;
 }

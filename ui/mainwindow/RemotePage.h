@@ -4,7 +4,7 @@
 // names is chosen in the page's boxes, and the status datagram reads what the page shows.
 
 #include "ui/remote/RemoteCommands.h"
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
 #include <functional>
 
@@ -23,7 +23,7 @@ bool chooseVehicle(ui::workflow::MeasuringPage& page, const QString& vehicleCode
                    int startAxleIndex);
 
 // The serial number and the texts of the measured fields, in the datagram's order.
-ui::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page);
+station::remote::StationSnapshot shownValues(const ui::workflow::MeasuringPage& page);
 
 class MeasuringControls;
 

@@ -6,6 +6,8 @@
 
 namespace ui::remote {
 
+using namespace station::remote;
+
 namespace {
 
 void call(const std::function<void()>& action) {

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
 #include <functional>
 
 namespace ui::remote {
+
+// The controlling host's datagrams are the station's own protocol (station/remote/).
+using station::remote::RemoteCommand;
+using station::remote::StationSnapshot;
 
 // What the controlling host's commands run: the same operations the operator's controls run,
 // handed in as actions, so the commands touch no widget. Command 7 first chooses the vehicle

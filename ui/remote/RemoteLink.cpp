@@ -8,6 +8,8 @@
 
 namespace ui::remote {
 
+using namespace station::remote;
+
 namespace {
 // Longer than any command; a longer datagram is read as far as this, which holds every byte a
 // command uses.

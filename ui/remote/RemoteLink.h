@@ -1,8 +1,8 @@
 #pragma once
 
 #include "devices/link/UdpSocket.h"
-#include "ui/remote/RemoteDatagrams.h"
-#include "ui/remote/SenderFilter.h"
+#include "station/remote/RemoteDatagrams.h"
+#include "station/remote/SenderFilter.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +14,11 @@
 class QSocketNotifier;
 
 namespace ui::remote {
+
+// The controlling host's datagrams are the station's own protocol (station/remote/).
+using station::remote::RemoteCommand;
+using station::remote::StationSnapshot;
+using station::remote::SenderFilter;
 
 // The station's side of the controlling host's link, on the GUI thread: commands read as they
 // arrive and handed on one after another, each run to completion before the next is read; a

@@ -69,7 +69,7 @@ TEST_F(RemoteControl, statusDatagram_carriesThePagesStateEvery100ms) {
     child<QLineEdit>("le_length_m")->clear();
     EXPECT_TRUE(controller_.waitFor([](const auto& d) { return d.measured[0] == 0; }, 3000));
     for (int size : controller_.sizes())
-        EXPECT_EQ(size, ui::remote::kStatusDatagramSize);
+        EXPECT_EQ(size, station::remote::kStatusDatagramSize);
 }
 
 TEST_F(RemoteControl, commandsInTheWrongState_setTheirRefusalCodes) {
@@ -149,7 +149,7 @@ TEST_F(RemoteControl, aBurstOfArbitraryDatagrams_leavesTheLinkWorking) {
     expectCode(QByteArray("\x07ZZZ\x00\x00", 6), status::kNoVehicleType);
     EXPECT_EQ(window().engine().systemState(), engine::EngineState::Stopped);
     for (int size : controller_.sizes())
-        EXPECT_EQ(size, ui::remote::kStatusDatagramSize);
+        EXPECT_EQ(size, station::remote::kStatusDatagramSize);
     EXPECT_TRUE(answerer.asked().isEmpty()) << answerer.asked().join('\n').toStdString();
 }
 

@@ -3,7 +3,7 @@
 // The controlling host's end of a window's UDP link in a test: it receives the status
 // datagrams on a port of its own and sends commands from 127.0.0.1 (or another sender).
 
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -47,7 +47,7 @@ public:
     void send(const QByteArray& bytes) {
         socket_.writeDatagram(bytes, QHostAddress::LocalHost, stationPort_);
     }
-    void send(int code) { send(ui::remote::encodeCommand(code)); }
+    void send(int code) { send(station::remote::encodeCommand(code)); }
     // The same bytes from another address than the controlling host's.
     void sendFrom(const char* address, const QByteArray& bytes) {
         QUdpSocket other;
@@ -64,8 +64,8 @@ public:
     }
     // Waits (running the event loop) for a status datagram that satisfies the condition; each
     // one is looked at, so a state that lasts a single datagram is seen.
-    template <typename Condition> std::optional<ui::remote::StatusDatagram> waitFor(Condition c, int timeoutMs) {
-        std::optional<ui::remote::StatusDatagram> met;
+    template <typename Condition> std::optional<station::remote::StatusDatagram> waitFor(Condition c, int timeoutMs) {
+        std::optional<station::remote::StatusDatagram> met;
         (void)QTest::qWaitFor(
             [&] {
                 while (readOne()) {
@@ -80,7 +80,7 @@ public:
         return met;
     }
     // The next status datagram (waiting at most timeoutMs).
-    std::optional<ui::remote::StatusDatagram> next(int timeoutMs = 2000) {
+    std::optional<station::remote::StatusDatagram> next(int timeoutMs = 2000) {
         drain();
         return waitFor([](const auto&) { return true; }, timeoutMs);
     }
@@ -94,7 +94,7 @@ private:
             return false;
         const QByteArray bytes = socket_.receiveDatagram().data();
         sizes_.append(static_cast<int>(bytes.size()));
-        if (auto status = ui::remote::decodeStatus(bytes)) {
+        if (auto status = station::remote::decodeStatus(bytes)) {
             last_ = status;
             lastBytes_ = bytes;
         }
@@ -103,7 +103,7 @@ private:
 
     QUdpSocket socket_;
     quint16 stationPort_ = 0;
-    std::optional<ui::remote::StatusDatagram> last_;
+    std::optional<station::remote::StatusDatagram> last_;
     QByteArray lastBytes_;
     QList<int> sizes_;
 };

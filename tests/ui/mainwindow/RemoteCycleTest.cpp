@@ -21,10 +21,10 @@ using engine::EngineState;
 class RemoteCycle : public fixture::LaneWindowTest {
 protected:
     static auto stateIs(EngineState state) {
-        return [state](const ui::remote::StatusDatagram& s) { return s.engineState == static_cast<int>(state); };
+        return [state](const station::remote::StatusDatagram& s) { return s.engineState == static_cast<int>(state); };
     }
     static auto codeIs(int code) {
-        return [code](const ui::remote::StatusDatagram& s) { return s.statusCode == code; };
+        return [code](const station::remote::StatusDatagram& s) { return s.statusCode == code; };
     }
     fixture::RemoteController controller_;
 };
@@ -45,7 +45,7 @@ TEST_F(RemoteCycle, wholeMeasurementByCommands_resultInTheDatagramAndSaved) {
     controller_.send(6);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !field("le_Serialnumber").isEmpty(); }, 3000));
     const QString serial = field("le_Serialnumber");
-    controller_.send(ui::remote::encodeCommand(7, QStringLiteral("H11"), 0, 2));
+    controller_.send(station::remote::encodeCommand(7, QStringLiteral("H11"), 0, 2));
     const auto armed = controller_.waitFor(stateIs(EngineState::Measuring), 5000);
     ASSERT_TRUE(armed) << "status " << window().workflow().statusCode() << ": " << info().toStdString();
     EXPECT_EQ(armed->serialNumber, serial);

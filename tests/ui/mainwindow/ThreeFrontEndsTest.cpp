@@ -117,7 +117,7 @@ protected:
         state_.setRemoteControlMode(true);
         window().show();
         const auto stateIs = [](EngineState s) {
-            return [s](const ui::remote::StatusDatagram& d) { return d.engineState == static_cast<int>(s); };
+            return [s](const station::remote::StatusDatagram& d) { return d.engineState == static_cast<int>(s); };
         };
         EXPECT_TRUE(controller.waitFor(
             [](const auto& d) { return d.statusCode == station::status::kRemoteWindowCreated; }, 3000));
@@ -126,7 +126,7 @@ protected:
         controller.send(5);
         EXPECT_TRUE(controller.waitFor(stateIs(EngineState::BackgroundReady), 40000)) << info().toStdString();
         controller.send(6);
-        controller.send(ui::remote::encodeCommand(7, QString::fromLatin1(v.code), 0, 0));
+        controller.send(station::remote::encodeCommand(7, QString::fromLatin1(v.code), 0, 0));
         EXPECT_TRUE(controller.waitFor(stateIs(EngineState::Measuring), 5000)) << info().toStdString();
         // The registered values, as an inspection system beside the host would enter them.
         typeRegistered();

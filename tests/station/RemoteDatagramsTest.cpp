@@ -1,8 +1,8 @@
 // The controlling host's datagrams: the status snapshot's exact bytes, the command bytes as the
 // station reads them, and the sender check.
 
-#include "ui/remote/RemoteDatagrams.h"
-#include "ui/remote/SenderFilter.h"
+#include "station/remote/RemoteDatagrams.h"
+#include "station/remote/SenderFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace ui::remote;
+using namespace station::remote;
 
 QByteArray hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text));

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace ui::remote {
+namespace station::remote {
 
 inline constexpr int kStatusDatagramSize = 82;
 // Bytes 2-21: the serial number, NUL-terminated, so at most 19 bytes of text.
@@ -92,4 +92,4 @@ const std::array<const char*, kMeasuredFieldCount>& measuredNames();
 // Bytes as spaced hex ("03 48 31"), for the debug log.
 QString hexBytes(const QByteArray& bytes);
 
-} // namespace ui::remote
+} // namespace station::remote

@@ -1,6 +1,6 @@
-#include "ui/remote/RemoteDatagrams.h"
+#include "station/remote/RemoteDatagrams.h"
 
-namespace ui::remote {
+namespace station::remote {
 
 namespace {
 
@@ -111,4 +111,4 @@ QString hexBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
-} // namespace ui::remote
+} // namespace station::remote

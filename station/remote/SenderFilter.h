@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-namespace ui::remote {
+namespace station::remote {
 
 // Commands count only from the controlling host's address ("V1.0/ServerIP"); anyone else on
 // the network could otherwise switch the lane's devices or close the station. A refused sender
@@ -30,4 +30,4 @@ private:
     QSet<QString> logged_;
 };
 
-} // namespace ui::remote
+} // namespace station::remote

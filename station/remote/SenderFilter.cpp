@@ -1,8 +1,8 @@
-#include "ui/remote/SenderFilter.h"
+#include "station/remote/SenderFilter.h"
 
 #include <QHostAddress>
 
-namespace ui::remote {
+namespace station::remote {
 
 namespace {
 
@@ -31,4 +31,4 @@ SenderFilter::Verdict SenderFilter::check(const QString& senderAddress) {
     return Verdict::RefusedFirstTime;
 }
 
-} // namespace ui::remote
+} // namespace station::remote
