@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The clock is set through systemd's time service as polkit allows (the rule in
 # share/polkit-1/rules.d); the package creates the group that rule names.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "polkitd, systemd")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/app/package/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/program/package/postinst)
 
 # What Debian asks of every package: the copyright file and the changelog (native package,
 # so changelog.gz), and the office's service unit, installed but not enabled: it starts once an
