@@ -19,7 +19,9 @@ void ReplyAnchor::push(std::function<void()> reply) {
         std::lock_guard lock(mutex_);
         replies_.push_back(std::move(reply));
     }
-    QMetaObject::invokeMethod(this, &ReplyAnchor::deliver, Qt::QueuedConnection);
+    // By name: the queued call is then made inside Qt, and what it carries is ordered by Qt's own
+    // lock alone; the answers themselves travel under this object's mutex.
+    QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
 }
 
 void ReplyAnchor::deliver() {
