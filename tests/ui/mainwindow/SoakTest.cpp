@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -52,6 +53,7 @@ struct Footprint {
                            // growth of the resident size alone is the allocator's fragmentation
     int threads = 0;
     int openFiles = 0;
+    QStringList files; // what the open files are (numbers folded), to tell what one more is
 };
 
 Footprint footprint() {
@@ -70,9 +72,14 @@ Footprint footprint() {
             ++f.threads;
     }
     const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-        if (!QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(QStringLiteral("/usr/share/icons/")))
-            ++f.openFiles;
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(QStringLiteral("/usr/share/icons/")))
+            continue;
+        ++f.openFiles;
+        f.files << QString(target).replace(QRegularExpression(QStringLiteral("[0-9]+")), QStringLiteral("N"));
+    }
+    f.files.sort();
     return f;
 }
 
@@ -401,7 +408,9 @@ TEST_F(Soak, vehicleAfterVehicle_everyOneStoredAndUploadedWithoutGrowth) {
             << "threads after vehicle " << count << ": " << after.back().threads;
         EXPECT_LE(most(settled, after.end(), &Footprint::openFiles),
                   most(after.begin(), settled, &Footprint::openFiles))
-            << "open files after vehicle " << count << ": " << after.back().openFiles;
+            << "open files after vehicle " << count << ": " << after.back().openFiles << "; after vehicle 20: "
+            << at20.files.join(QLatin1Char(' ')).toStdString() << "; at the end: "
+            << after.back().files.join(QLatin1Char(' ')).toStdString();
     }
 }
 
