@@ -1,4 +1,5 @@
 #include "tools/lanesim/PassageRecorder.h"
+#include "tools/lanesim/LaneTraffic.h"
 #include "engine/Geometry.h"
 #include "engine/ObjectTest.h"
 #include "engine/RecordFiles.h"
@@ -298,6 +299,52 @@ TEST(PassageTimingTest, drawnFromTheSeedWithinTheirRanges) {
     EXPECT_GT(highestApproach, kMaxApproach - 200);
     EXPECT_LT(lowestPhase, 0.05);
     EXPECT_GT(highestPhase, 0.95);
+}
+
+// The first vehicle of a lane served with a seed arrives as the passage recorded with that seed:
+// at every front scan of the recording the served vehicle stands where the recorded front unit
+// saw it, so a live passage and its recording are the same passage.
+TEST(PassageTimingTest, firstServedVehicleArrivesAsTheRecordingOfItsSeed) {
+    for (const std::uint64_t seed : {3u, 17u}) {
+        QTemporaryDir dir;
+        PassageOptions options = carOptions();
+        options.speed = 1390;
+        options.seed = seed;
+        options.noise = {0, 0, 65535};
+        std::string error;
+        const auto recorded = record("K33", options, dir.path().toStdString(), &error);
+        ASSERT_TRUE(recorded) << error;
+        const auto front = engine::readFrontRecordFile(recorded->basePath + engine::kFrontRecordSuffix);
+        ASSERT_TRUE(front);
+        ASSERT_GT(front->scans.size(), 20u);
+
+        const double sidePlane = testing::shippedLane().calibration.front.front2Start;
+        TrafficRules rules;
+        rules.emptySeconds = 0;
+        rules.arrivalSeed = seed;
+        LaneTraffic traffic(sidePlane, rules);
+        ASSERT_TRUE(traffic.enqueue(testing::shippedVehicle("K33"), options.speed));
+        std::vector<TrafficEvent> events;
+        std::vector<double> served; // the front face at the lane's front scans
+        for (long scan = 0; scan < 400; ++scan) {
+            traffic.advanceTo(static_cast<double>(scan) * kScanPeriod, events);
+            if (const auto placement = traffic.placement())
+                served.push_back(placement->frontPosition);
+        }
+        // The served scan that matches the recording's first one, then scan by scan (the
+        // recorded distance is the nearest beam's, whole millimetres; the front scanner's rate
+        // error moves it by a millimetre over the passage).
+        const double first = front->scans.front().distance;
+        const auto match = std::min_element(served.begin(), served.end(), [&](double a, double b) {
+            return std::fabs(a - first) < std::fabs(b - first);
+        });
+        ASSERT_LT(std::fabs(*match - first), 3) << "seed " << seed;
+        const auto offset = match - served.begin();
+        for (std::size_t j = 0; j < front->scans.size() && offset + static_cast<std::ptrdiff_t>(j) <
+                                                              static_cast<std::ptrdiff_t>(served.size()); ++j)
+            ASSERT_NEAR(served[static_cast<std::size_t>(offset) + j], front->scans[j].distance, 3)
+                << "seed " << seed << ", recorded front scan " << j;
+    }
 }
 
 // A lane whose side scanners hang lower than the vehicle's roof cannot scan it: the simulator

@@ -2,6 +2,8 @@
 
 #include "tools/lanesim/SimRandom.h"
 
+#include <algorithm>
+
 namespace lanesim {
 namespace {
 // Keeps the timing's draws apart from the noise and the speed profile of the same seed.
@@ -29,9 +31,11 @@ PassageTiming drawPassageTiming(std::uint64_t seed) {
     return timing;
 }
 
-double drawApproach(std::uint64_t seed, int vehicleNumber) {
-    SimRandom random((seed ^ kTimingSeedSalt) + static_cast<std::uint64_t>(vehicleNumber) * 0x2545f4914f6cdd1dull);
-    return between(random, kMinApproach, kMaxApproach);
+Arrival drawArrival(std::uint64_t seed, int vehicleNumber) {
+    const std::uint64_t vehicleSeed =
+        seed + static_cast<std::uint64_t>(std::max(vehicleNumber - 1, 0)) * 0x2545f4914f6cdd1dull;
+    const PassageTiming timing = drawPassageTiming(vehicleSeed);
+    return {timing.approach, timing.front.phase};
 }
 
 } // namespace lanesim

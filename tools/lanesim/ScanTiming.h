@@ -35,8 +35,18 @@ constexpr double kMaxApproach = 3000;  // mm
 constexpr double kMaxRateError = 100;  // ppm, a scanner's quartz clock
 
 PassageTiming drawPassageTiming(std::uint64_t seed);
-// The approach of one vehicle of a live lane, drawn from the lane's seed and the vehicle's
-// number.
-double drawApproach(std::uint64_t seed, int vehicleNumber);
+
+// When a vehicle of a live lane arrives, relative to the front scanner's scans: its front face
+// is `approach` mm before the side plane frontPhase of a scan before the front scan on which it
+// enters. The scanners of a live lane run on for every vehicle, so only the arrival is the
+// vehicle's own; the side scanners' phases belong to the lane.
+struct Arrival {
+    double approach = 1500; // mm
+    double frontPhase = 0;  // of a scan period, [0, 1)
+};
+// Vehicle 1 of a lane with seed s arrives as the passage recorded with seed s does (its approach
+// and its front scanner's phase), so that a live passage and its recording can be compared
+// passage by passage; later vehicles draw from the seed and their number.
+Arrival drawArrival(std::uint64_t seed, int vehicleNumber);
 
 } // namespace lanesim

@@ -86,9 +86,9 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     };
     setup.sideClocks = std::array<ScannerClock, 2>{relative(timing.left), relative(timing.right)};
     if (cl.options.timing)
-        setup.traffic.approach = cl.options.timing->approach;
+        setup.traffic.arrival = {cl.options.timing->approach, cl.options.timing->front.phase};
     else
-        setup.traffic.approachSeed = cl.options.seed;
+        setup.traffic.arrivalSeed = cl.options.seed;
 
     LaneServer server(*lane, *catalogue, setup, print);
     for (int i = 0; i < cl.serve.count; ++i)
