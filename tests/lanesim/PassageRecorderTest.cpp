@@ -322,28 +322,55 @@ TEST(PassageTimingTest, firstServedVehicleArrivesAsTheRecordingOfItsSeed) {
         TrafficRules rules;
         rules.emptySeconds = 0;
         rules.arrivalSeed = seed;
+        rules.scanPeriod = drawPassageTiming(seed).front.period();
         LaneTraffic traffic(sidePlane, rules);
         ASSERT_TRUE(traffic.enqueue(testing::shippedVehicle("K33"), options.speed));
         std::vector<TrafficEvent> events;
         std::vector<double> served; // the front face at the lane's front scans
         for (long scan = 0; scan < 400; ++scan) {
-            traffic.advanceTo(static_cast<double>(scan) * kScanPeriod, events);
+            traffic.advanceTo(static_cast<double>(scan) * rules.scanPeriod, events);
             if (const auto placement = traffic.placement())
                 served.push_back(placement->frontPosition);
         }
         // The served scan that matches the recording's first one, then scan by scan (the
-        // recorded distance is the nearest beam's, whole millimetres; the front scanner's rate
-        // error moves it by a millimetre over the passage).
+        // recorded distance is the nearest beam's, in whole millimetres).
         const double first = front->scans.front().distance;
         const auto match = std::min_element(served.begin(), served.end(), [&](double a, double b) {
             return std::fabs(a - first) < std::fabs(b - first);
         });
-        ASSERT_LT(std::fabs(*match - first), 3) << "seed " << seed;
+        ASSERT_LT(std::fabs(*match - first), 2) << "seed " << seed;
         const auto offset = match - served.begin();
         for (std::size_t j = 0; j < front->scans.size() && offset + static_cast<std::ptrdiff_t>(j) <
                                                               static_cast<std::ptrdiff_t>(served.size()); ++j)
-            ASSERT_NEAR(served[static_cast<std::size_t>(offset) + j], front->scans[j].distance, 3)
+            ASSERT_NEAR(served[static_cast<std::size_t>(offset) + j], front->scans[j].distance, 2)
                 << "seed " << seed << ", recorded front scan " << j;
+    }
+}
+
+// The side scanners of a lane served with a recorded passage's clocks scan, once its first
+// vehicle has set off, when the recorded passage's side scanners did after its start: scan for
+// scan, though the lane has been scanning for a while before (at the front scanner's pace).
+TEST(PassageTimingTest, servedSideScansAfterTheFirstVehicleFallAsRecorded) {
+    for (const std::uint64_t seed : {5u, 23u, 71u}) {
+        const PassageTiming timing = drawPassageTiming(seed);
+        SideScanClocks clocks(sideClocksAfterFront(timing), timing.front.period());
+        // The vehicle enters on front scan 400 (16 s into the lane), having set off its front
+        // phase before it.
+        const double setOff = (400 - timing.front.phase) * timing.front.period();
+        for (std::size_t side = 0; side < 2; ++side)
+            while (clocks.next(side) < 400 * timing.front.period())
+                clocks.taken(side);
+        clocks.firstVehicleSetOff(setOff);
+        for (std::size_t side = 0; side < 2; ++side) {
+            const ScannerClock& recorded = side == 0 ? timing.left : timing.right;
+            // The recorded scan the served one is: the first after the set-off may already be past.
+            long k = std::lround((clocks.next(side) - setOff) / recorded.period() - recorded.phase);
+            for (int n = 0; n < 1000; ++n, ++k) {
+                ASSERT_NEAR(clocks.next(side) - setOff, recorded.scanTime(k), 1e-5)
+                    << "seed " << seed << ", side " << side << ", recorded scan " << k;
+                clocks.taken(side);
+            }
+        }
     }
 }
 

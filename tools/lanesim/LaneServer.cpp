@@ -36,6 +36,7 @@ LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const
     });
     timer_.setTimerType(Qt::PreciseTimer);
     if (setup_.sideClocks) {
+        sideClocks_.emplace(*setup_.sideClocks, setup_.traffic.scanPeriod);
         timer_.setInterval(kPaceIntervalMs);
         connect(&timer_, &QTimer::timeout, this, &LaneServer::catchUp);
     } else {
@@ -290,10 +291,10 @@ void LaneServer::catchUp() {
     const double now = static_cast<double>(clock_.nsecsElapsed()) * 1e-9;
     for (;;) {
         // The next scan of the three scanners: the front one's on the lane's count, or a side's.
-        double next = static_cast<double>(lane_.scans()) / LiveLane::kScansPerSecond;
+        double next = lane_.scanTime(lane_.scans());
         std::optional<std::size_t> side;
-        for (std::size_t s = 0; s < sideScans_.size(); ++s) {
-            const double t = (*setup_.sideClocks)[s].scanTime(sideScans_[s]);
+        for (std::size_t s = 0; s < 2; ++s) {
+            const double t = sideClocks_->next(s);
             if (t < next) {
                 next = t;
                 side = s;
@@ -308,7 +309,7 @@ void LaneServer::catchUp() {
         // A scan taken late (a busy machine) still shows the lane as it stood at its moment;
         // only its delivery is late, as over a slow link.
         const bool isLeft = *side == 0;
-        ++sideScans_[*side];
+        sideClocks_->taken(*side);
         lane_.scanSide(isLeft, next);
         const ScannerId id = isLeft ? ScannerId::Left : ScannerId::Right;
         if (ScannerPort* port = ports_[index(id)])
@@ -322,8 +323,11 @@ void LaneServer::tick() {
         lane_.tickFront(events);
     else
         lane_.tick(events);
-    for (const TrafficEvent& event : events)
+    for (const TrafficEvent& event : events) {
+        if (setup_.sideClocks && event.kind == TrafficEvent::Kind::Entered && event.number == 1)
+            sideClocks_->firstVehicleSetOff(event.time - event.arrival.frontPhase * setup_.traffic.scanPeriod);
         sink_(trafficEvent(event));
+    }
     const LaneScan& scan = lane_.scan();
     const std::array<const std::vector<std::uint16_t>*, 3> ranges{&scan.left, &scan.right,
                                                                   &scan.front};

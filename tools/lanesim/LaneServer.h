@@ -48,8 +48,10 @@ struct ServeSetup {
     SensorNoise noise;
     std::uint64_t seed = 1;
     TrafficRules traffic;
-    // Each side scanner on a clock of its own (phase and rate), scanning between the lane's
-    // scans; none: both side scanners scan with the front one, on the lane's scan.
+    // Each side scanner on a clock of its own, scanning between the lane's scans: its phase
+    // after the front scanner's scans and its own rate error (SideScanClocks; the front
+    // scanner's period is traffic.scanPeriod). None: both side scanners scan with the front
+    // one, on the lane's scan.
     std::optional<std::array<ScannerClock, 2>> sideClocks; // left, right
 };
 
@@ -99,7 +101,7 @@ private:
     std::array<CameraServer*, 2> cameras_{}; // children of this object, with --cameras
     QTimer timer_;
     QElapsedTimer clock_;             // with side clocks: the lane's time since its start
-    std::array<long, 2> sideScans_{}; // with side clocks: scans taken by the left and right scanner
+    std::optional<SideScanClocks> sideClocks_; // with side clocks
 };
 
 } // namespace lanesim

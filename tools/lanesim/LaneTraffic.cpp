@@ -71,7 +71,7 @@ void LaneTraffic::advanceTo(double seconds, std::vector<TrafficEvent>& events) {
                                                : rules_.arrival;
         // The lane scans on the front scanner's clock, so the entry falls on a front scan; the
         // vehicle set off that scan's phase earlier.
-        current_->startTime = time_ - current_->arrival.frontPhase * kScanPeriod;
+        current_->startTime = time_ - current_->arrival.frontPhase * rules_.scanPeriod;
         events.push_back(event(TrafficEvent::Kind::Entered, *current_));
     }
 }

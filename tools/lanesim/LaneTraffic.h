@@ -32,6 +32,8 @@ struct TrafficRules {
     // When set, every vehicle arrives as drawn from this seed and its number (drawArrival)
     // instead of at `arrival`, so passages cross the side plane at any phase of the scans.
     std::optional<std::uint64_t> arrivalSeed;
+    // s, the front scanner's scan period: the lane's scans, and so the entries, fall on its clock.
+    double scanPeriod = kScanPeriod;
 };
 
 struct TrafficEvent {
@@ -81,6 +83,7 @@ public:
     std::optional<LaneOccupant> occupant() const;
 
     double time() const { return time_; }
+    double scanPeriod() const { return rules_.scanPeriod; }
     int started() const { return started_; }
     int departed() const { return departed_; }
     int queued() const { return static_cast<int>(queue_.size()); }

@@ -48,10 +48,16 @@ void LiveLane::scanSide(bool isLeft, double seconds) {
                      traffic_.placementAt(seconds), scan_);
 }
 
+double LiveLane::scanTime(long k) const {
+    // Divided rather than multiplied by the nominal period, so that the times come out as the
+    // short decimals they are (3.32, not 3.3200000000000003) in the announcements.
+    if (traffic_.scanPeriod() == kScanPeriod)
+        return static_cast<double>(k) / kScansPerSecond;
+    return static_cast<double>(k) * traffic_.scanPeriod();
+}
+
 void LiveLane::tick(std::vector<TrafficEvent>& events, bool sides) {
-    // Divided rather than multiplied by the period, so that the times come out as the short
-    // decimals they are (3.32, not 3.3200000000000003) in the announcements.
-    traffic_.advanceTo(static_cast<double>(scans_) / kScansPerSecond, events);
+    traffic_.advanceTo(scanTime(scans_), events);
     const auto placement = traffic_.placement();
     if (sides)
         scanner_.scan(placement, scan_);

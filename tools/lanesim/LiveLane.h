@@ -24,7 +24,7 @@ public:
     LiveLane(const LaneConfig& lane, const SensorNoise& noise, std::uint64_t seed,
              const TrafficRules& rules = {});
 
-    // Takes the next scan, at scans() / kScansPerSecond seconds: moves the traffic there,
+    // Takes the next scan, at scanTime(scans()): moves the traffic there,
     // appends what happened, and casts every beam of the three scanners (noise and dropouts
     // seeded, as in a recorded passage).
     void tick(std::vector<TrafficEvent>& events);
@@ -43,6 +43,8 @@ public:
     // The lane encoder: the current vehicle's front position (mm), 0 with an empty lane.
     std::uint32_t encoder() const { return encoder_; }
     long scans() const { return scans_; }
+    // s after the lane's start of the front scanner's scan k (the traffic rules' scan period).
+    double scanTime(long k) const;
     LaneTraffic& traffic() { return traffic_; }
     const LaneTraffic& traffic() const { return traffic_; }
     const LaneConfig& lane() const { return lane_; } // as configured, calibration windows kept

@@ -3,6 +3,7 @@
 #include "tools/lanesim/SimRandom.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lanesim {
 namespace {
@@ -29,6 +30,36 @@ PassageTiming drawPassageTiming(std::uint64_t seed) {
     timing.right = drawClock(random);
     timing.front = drawClock(random);
     return timing;
+}
+
+SideScanClocks::SideScanClocks(const std::array<ScannerClock, 2>& clocks, double frontPeriod)
+    : clocks_(clocks) {
+    for (std::size_t s = 0; s < schedules_.size(); ++s)
+        schedules_[s] = {clocks[s].phase * frontPeriod, 0, frontPeriod};
+}
+
+double SideScanClocks::next(std::size_t side) const {
+    return schedules_[side].at(scans_[side]);
+}
+
+void SideScanClocks::firstVehicleSetOff(double time) {
+    if (ownRates_)
+        return;
+    ownRates_ = true;
+    for (std::size_t s = 0; s < schedules_.size(); ++s) {
+        Schedule& schedule = schedules_[s];
+        // That scan keeps its moment; the ones after it follow at the scanner's own period.
+        const long first =
+            schedule.baseScan + static_cast<long>(std::ceil((time - schedule.base) / schedule.period - 1e-9));
+        schedule = {schedule.at(first), first, clocks_[s].period()};
+    }
+}
+
+std::array<ScannerClock, 2> sideClocksAfterFront(const PassageTiming& timing) {
+    auto after = [&](const ScannerClock& side) {
+        return ScannerClock{std::fmod(side.phase - timing.front.phase + 1.0, 1.0), side.rateError};
+    };
+    return {after(timing.left), after(timing.right)};
 }
 
 Arrival drawArrival(std::uint64_t seed, int vehicleNumber) {

@@ -5,6 +5,7 @@
 // by the crystals' tolerance, and a vehicle arrives at any moment. A passage draws all of that
 // from its seed, so every passage at a given speed crosses the side plane in another phase.
 
+#include <array>
 #include <cstdint>
 
 namespace lanesim {
@@ -35,6 +36,38 @@ constexpr double kMaxApproach = 3000;  // mm
 constexpr double kMaxRateError = 100;  // ppm, a scanner's quartz clock
 
 PassageTiming drawPassageTiming(std::uint64_t seed);
+
+// The side scanners of a live lane, whose scans fall between the front scanner's (the lane's
+// scan clock): each at its own phase after the front scanner's scans. They keep the front
+// scanner's pace until the lane's first vehicle sets off and their own rates from then on, so
+// that with the clocks of a recorded passage (sideClocksAfterFront) the first vehicle meets the
+// scans exactly as the recorded one did; before it the lane is empty and the pace unseen.
+class SideScanClocks {
+public:
+    // clocks: left and right, each phase taken after the front scanner's scans.
+    SideScanClocks(const std::array<ScannerClock, 2>& clocks, double frontPeriod);
+
+    // s after the lane's start of side 0 (left) or 1 (right)'s next scan.
+    double next(std::size_t side) const;
+    void taken(std::size_t side) { ++scans_[side]; }
+    // From the first scan at or after `time` on, each scanner at its own rate.
+    void firstVehicleSetOff(double time);
+
+private:
+    struct Schedule { // scan k at base + (k - baseScan) * period
+        double base = 0;
+        long baseScan = 0;
+        double period = kScanPeriod;
+        double at(long k) const { return base + static_cast<double>(k - baseScan) * period; }
+    };
+    std::array<ScannerClock, 2> clocks_;
+    std::array<Schedule, 2> schedules_;
+    std::array<long, 2> scans_{};
+    bool ownRates_ = false;
+};
+
+// A passage's side clocks with their phases taken after the front scanner's scans.
+std::array<ScannerClock, 2> sideClocksAfterFront(const PassageTiming& timing);
 
 // When a vehicle of a live lane arrives, relative to the front scanner's scans: its front face
 // is `approach` mm before the side plane frontPhase of a scan before the front scan on which it
