@@ -255,7 +255,9 @@ def write_report(path, plot, replays, lives, quick, settings):
              "**mean / worst** over the seeds: the mean is the bias, the worst the largest error of any "
              "seed. Each seed drives the passage with another approach (1000 to 3000 mm before the side "
              "plane) and runs each scanner at another phase and clock rate (within ±100 ppm), so the seeds "
-             "cover the phases in which a vehicle meets the scans. \"defaults\" are the station's default "
+             "cover the phases in which a vehicle meets the scans; each vehicle's seeds are passages of its "
+             "own (`lanesim --seed` as in the last table), and a live passage is the recorded passage of the "
+             "same vehicle, speed and seed, driven through a live lane of its own. \"defaults\" are the station's default "
              "settings (`Calibration/RobustOutline` 2, `LengthEdgeFit` 2); \"former defaults\" are "
              "`RobustOutline` 0 (the design's highest single point) and `LengthEdgeFit` 1 (fitted ends of "
              "the left side), evaluated on the same passages." % (" " + settings if settings else "", time.strftime("%Y-%m-%d")))
