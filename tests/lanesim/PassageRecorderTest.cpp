@@ -1,5 +1,5 @@
 #include "tools/lanesim/PassageRecorder.h"
-#include "tools/lanesim/LaneTraffic.h"
+#include "tools/lanesim/LiveLane.h"
 #include "engine/Geometry.h"
 #include "engine/ObjectTest.h"
 #include "engine/RecordFiles.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -301,49 +302,70 @@ TEST(PassageTimingTest, drawnFromTheSeedWithinTheirRanges) {
     EXPECT_GT(highestPhase, 0.95);
 }
 
-// The first vehicle of a lane served with a seed arrives as the passage recorded with that seed:
-// at every front scan of the recording the served vehicle stands where the recorded front unit
-// saw it, so a live passage and its recording are the same passage.
-TEST(PassageTimingTest, firstServedVehicleArrivesAsTheRecordingOfItsSeed) {
+// The first vehicle of a lane served with a seed is the passage recorded with that seed: it
+// arrives as the recorded one (approach, front scanner's phase), the side scanners scan it at
+// the recorded moments and read the same noise, so every side scan of the recording comes out of
+// the served lane range for range, though the lane has been scanning the empty plane before.
+TEST(PassageTimingTest, firstServedVehicleIsScannedAsItsRecording) {
     for (const std::uint64_t seed : {3u, 17u}) {
         QTemporaryDir dir;
         PassageOptions options = carOptions();
         options.speed = 1390;
         options.seed = seed;
-        options.noise = {0, 0, 65535};
+        options.noise = {10, 0.01, 65535};
         std::string error;
         const auto recorded = record("K33", options, dir.path().toStdString(), &error);
         ASSERT_TRUE(recorded) << error;
-        const auto front = engine::readFrontRecordFile(recorded->basePath + engine::kFrontRecordSuffix);
-        ASSERT_TRUE(front);
-        ASSERT_GT(front->scans.size(), 20u);
-
-        const double sidePlane = testing::shippedLane().calibration.front.front2Start;
-        TrafficRules rules;
-        rules.emptySeconds = 0;
-        rules.arrivalSeed = seed;
-        rules.scanPeriod = drawPassageTiming(seed).front.period();
-        LaneTraffic traffic(sidePlane, rules);
-        ASSERT_TRUE(traffic.enqueue(testing::shippedVehicle("K33"), options.speed));
-        std::vector<TrafficEvent> events;
-        std::vector<double> served; // the front face at the lane's front scans
-        for (long scan = 0; scan < 400; ++scan) {
-            traffic.advanceTo(static_cast<double>(scan) * rules.scanPeriod, events);
-            if (const auto placement = traffic.placement())
-                served.push_back(placement->frontPosition);
+        std::vector<engine::SideScanLine> lines[2];
+        for (const bool isLeft : {true, false}) {
+            const auto file = engine::readSideRecordFile(
+                recorded->basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
+            ASSERT_TRUE(file);
+            ASSERT_GT(file->scans.size(), 50u);
+            lines[isLeft ? 0 : 1] = file->scans;
         }
-        // The served scan that matches the recording's first one, then scan by scan (the
-        // recorded distance is the nearest beam's, in whole millimetres).
-        const double first = front->scans.front().distance;
-        const auto match = std::min_element(served.begin(), served.end(), [&](double a, double b) {
-            return std::fabs(a - first) < std::fabs(b - first);
-        });
-        ASSERT_LT(std::fabs(*match - first), 2) << "seed " << seed;
-        const auto offset = match - served.begin();
-        for (std::size_t j = 0; j < front->scans.size() && offset + static_cast<std::ptrdiff_t>(j) <
-                                                              static_cast<std::ptrdiff_t>(served.size()); ++j)
-            ASSERT_NEAR(served[static_cast<std::size_t>(offset) + j], front->scans[j].distance, 2)
-                << "seed " << seed << ", recorded front scan " << j;
+
+        // The lane as `lanesim serve --seed` runs it, its scans taken in their order.
+        const LaneConfig lane = testing::shippedLane();
+        const PassageTiming timing = drawPassageTiming(seed);
+        TrafficRules rules;
+        rules.emptySeconds = 3;
+        rules.arrivalSeed = seed;
+        rules.scanPeriod = timing.front.period();
+        LiveLane live(lane, options.noise, seed, rules);
+        ASSERT_TRUE(live.traffic().enqueue(testing::shippedVehicle("K33"), options.speed));
+        SideScanClocks clocks(sideClocksAfterFront(timing), timing.front.period());
+        std::vector<std::vector<std::uint16_t>> served[2]; // each side's scans of the vehicle, its window
+        while (live.traffic().departed() == 0) {
+            const double front = live.scanTime(live.scans());
+            const std::size_t side = clocks.next(0) < clocks.next(1) ? 0 : 1;
+            if (front <= clocks.next(side)) {
+                std::vector<TrafficEvent> events;
+                live.tickFront(events);
+                for (const TrafficEvent& e : events)
+                    if (e.kind == TrafficEvent::Kind::Entered)
+                        clocks.vehicleSetOff(e.time - e.arrival.frontPhase * rules.scanPeriod);
+                continue;
+            }
+            const bool isLeft = side == 0;
+            live.scanSide(isLeft, clocks.next(side), clocks.passageScan(side));
+            clocks.taken(side);
+            if (live.traffic().occupant()) {
+                const engine::ScannerCalibration& cal = isLeft ? lane.calibration.left : lane.calibration.right;
+                const auto& full = isLeft ? live.scan().left : live.scan().right;
+                served[side].emplace_back(full.begin() + cal.start, full.begin() + cal.end);
+            }
+        }
+        for (std::size_t side = 0; side < 2; ++side) {
+            const auto first = std::find(served[side].begin(), served[side].end(), lines[side].front().ranges);
+            ASSERT_NE(first, served[side].end()) << "seed " << seed << ": the recording's first scan of side "
+                                                 << side << " was not served";
+            const auto offset = static_cast<std::size_t>(first - served[side].begin());
+            ASSERT_LE(offset + lines[side].size(), served[side].size());
+            for (std::size_t j = 0; j < lines[side].size(); ++j)
+                ASSERT_EQ(served[side][offset + j], lines[side][j].ranges)
+                    << "seed " << seed << ", side " << side << ", recorded scan " << j;
+        }
     }
 }
 
@@ -360,7 +382,7 @@ TEST(PassageTimingTest, servedSideScansAfterTheFirstVehicleFallAsRecorded) {
         for (std::size_t side = 0; side < 2; ++side)
             while (clocks.next(side) < 400 * timing.front.period())
                 clocks.taken(side);
-        clocks.firstVehicleSetOff(setOff);
+        clocks.vehicleSetOff(setOff);
         for (std::size_t side = 0; side < 2; ++side) {
             const ScannerClock& recorded = side == 0 ? timing.left : timing.right;
             // The recorded scan the served one is: the first after the set-off may already be past.

@@ -309,8 +309,8 @@ void LaneServer::catchUp() {
         // A scan taken late (a busy machine) still shows the lane as it stood at its moment;
         // only its delivery is late, as over a slow link.
         const bool isLeft = *side == 0;
+        lane_.scanSide(isLeft, next, sideClocks_->passageScan(*side));
         sideClocks_->taken(*side);
-        lane_.scanSide(isLeft, next);
         const ScannerId id = isLeft ? ScannerId::Left : ScannerId::Right;
         if (ScannerPort* port = ports_[index(id)])
             port->sendScan(isLeft ? lane_.scan().left : lane_.scan().right);
@@ -324,8 +324,8 @@ void LaneServer::tick() {
     else
         lane_.tick(events);
     for (const TrafficEvent& event : events) {
-        if (setup_.sideClocks && event.kind == TrafficEvent::Kind::Entered && event.number == 1)
-            sideClocks_->firstVehicleSetOff(event.time - event.arrival.frontPhase * setup_.traffic.scanPeriod);
+        if (setup_.sideClocks && event.kind == TrafficEvent::Kind::Entered)
+            sideClocks_->vehicleSetOff(event.time - event.arrival.frontPhase * setup_.traffic.scanPeriod);
         sink_(trafficEvent(event));
     }
     const LaneScan& scan = lane_.scan();

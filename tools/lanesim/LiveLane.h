@@ -9,6 +9,7 @@
 #include "tools/lanesim/LaneTraffic.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lanesim {
@@ -32,8 +33,9 @@ public:
     // scanner (and the light curtain and a SICK or RSL front) on the lane's scan, the sides left
     // to scanSide.
     void tickFront(std::vector<TrafficEvent>& events);
-    // One side scanner's scan at `seconds` after the lane's start, into scan().left or .right.
-    void scanSide(bool isLeft, double seconds);
+    // One side scanner's scan at `seconds` after the lane's start, into scan().left or .right;
+    // passageScan: its number since the vehicle in the lane set off (LaneScanner::scanOne).
+    void scanSide(bool isLeft, double seconds, std::optional<long> passageScan = std::nullopt);
 
     // The last scan; left, right and front hold 529 ranges each, index = step.
     const LaneScan& scan() const { return scan_; }
@@ -61,6 +63,7 @@ private:
     std::vector<std::uint16_t> sensorFront_;
     std::uint32_t encoder_ = 0;
     long scans_ = 0;
+    std::optional<long> passageStart_; // the front scan on which the latest vehicle entered
 };
 
 } // namespace lanesim

@@ -42,17 +42,23 @@ double SideScanClocks::next(std::size_t side) const {
     return schedules_[side].at(scans_[side]);
 }
 
-void SideScanClocks::firstVehicleSetOff(double time) {
-    if (ownRates_)
-        return;
-    ownRates_ = true;
+std::optional<long> SideScanClocks::passageScan(std::size_t side) const {
+    if (!passageStart_[side])
+        return std::nullopt;
+    return scans_[side] - *passageStart_[side];
+}
+
+void SideScanClocks::vehicleSetOff(double time) {
     for (std::size_t s = 0; s < schedules_.size(); ++s) {
         Schedule& schedule = schedules_[s];
-        // That scan keeps its moment; the ones after it follow at the scanner's own period.
         const long first =
             schedule.baseScan + static_cast<long>(std::ceil((time - schedule.base) / schedule.period - 1e-9));
-        schedule = {schedule.at(first), first, clocks_[s].period()};
+        passageStart_[s] = first;
+        // That scan keeps its moment; the ones after it follow at the scanner's own period.
+        if (!ownRates_)
+            schedule = {schedule.at(first), first, clocks_[s].period()};
     }
+    ownRates_ = true;
 }
 
 std::array<ScannerClock, 2> sideClocksAfterFront(const PassageTiming& timing) {

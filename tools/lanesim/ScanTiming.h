@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace lanesim {
 
@@ -49,9 +50,13 @@ public:
 
     // s after the lane's start of side 0 (left) or 1 (right)'s next scan.
     double next(std::size_t side) const;
+    // The next scan's number since the latest vehicle set off (its first scan at or after then
+    // is 0); none before the first vehicle.
+    std::optional<long> passageScan(std::size_t side) const;
     void taken(std::size_t side) { ++scans_[side]; }
-    // From the first scan at or after `time` on, each scanner at its own rate.
-    void firstVehicleSetOff(double time);
+    // A vehicle set off at `time`: the scans are counted from it, and from the first vehicle's
+    // on each scanner scans at its own rate.
+    void vehicleSetOff(double time);
 
 private:
     struct Schedule { // scan k at base + (k - baseScan) * period
@@ -63,6 +68,7 @@ private:
     std::array<ScannerClock, 2> clocks_;
     std::array<Schedule, 2> schedules_;
     std::array<long, 2> scans_{};
+    std::array<std::optional<long>, 2> passageStart_{};
     bool ownRates_ = false;
 };
 
