@@ -198,7 +198,27 @@ def live_session(tools, work, vehicle, speed, shipped_ini, variant_inis, seed):
             e = events.get(timeout=60)
             if e.get("event") == "vehicle":
                 truth = e["truth"]
-        result = results.get(timeout=180)
+        result = None
+        deadline = time.monotonic() + 180
+        while result is None:
+            try:
+                result = results.get(timeout=1)
+            except queue.Empty:
+                gone = [name for name, p in (("profilon-lane", engine), ("lanesim serve", lane)) if p.poll() is not None]
+                if gone:
+                    # What the station printed before it ended may still be on its way.
+                    try:
+                        result = results.get(timeout=5)
+                        break
+                    except queue.Empty:
+                        pass
+                if gone or time.monotonic() > deadline:
+                    keep = station + "-failed"
+                    shutil.copytree(station, keep, dirs_exist_ok=True)
+                    raise RuntimeError("%s at %d mm/s seed %d: %s (station kept in %s):\n%s" % (
+                        vehicle["code"], speed, seed,
+                        "%s ended (%s)" % (", ".join(gone), ", ".join(str(p.returncode) for p in (engine, lane)))
+                        if gone else "no result from profilon-lane within 3 minutes", keep, "\n".join(said[-15:])))
         # The other variants evaluate the same recorded passage again.
         variants = [result]
         for variant_ini in variant_inis:
@@ -247,7 +267,7 @@ def mw(es):
 OUTLINE = ("length", "width", "height")
 
 
-def write_report(path, plot, replays, lives, quick, settings):
+def write_report(path, plot, replays, lives, quick, settings, reruns=()):
     L = []
     L.append("# Measured accuracy against the lane simulator")
     L.append("")
@@ -271,6 +291,9 @@ def write_report(path, plot, replays, lives, quick, settings):
                 len(seeds), "/".join(map(str, sorted({r["noise"] for r in replays}))), DROPOUT * 100,
                 "/".join("%+d" % o for o in sorted({r["offset"] for r in replays} - {0})) or "none",
                 len({r["seed"] for r in replays if r["offset"] != 0}), len(live_seeds)))
+    if reruns:
+        L.append("")
+        L.append("Live lanes that broke down and were run once more: %s." % "; ".join(reruns))
     L.append("")
     centred = [r for r in replays if r["noise"] == 10 and r["offset"] == 0]
     speeds = sorted({r["speed"] for r in replays})
@@ -445,7 +468,7 @@ def main():
         if plot:
             write_plot(a.out, saved["replays"])
         write_report(os.path.join(a.out, "accuracy.md"), plot, saved["replays"], saved["lives"], False,
-                     saved["settings"])
+                     saved["settings"], saved.get("reruns", []))
         print("wrote %s from %s" % (os.path.join(a.out, "accuracy.md"), a.source), file=sys.stderr)
         return 0
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -490,10 +513,21 @@ def main():
     lives = []
     sessions = [(v, speed, seed) for seed in range(1, live_seeds + 1) for speed in speeds for v in catalogue]
 
+    reruns = []
+
     def drive(session):
         v, speed, seed = session
         print("live %s at %d mm/s seed %d" % (v["code"], speed, seed), file=sys.stderr, flush=True)
-        return session, live_session(tools, work, v, speed, shipped, inis[1:], seed)
+        try:
+            return session, live_session(tools, work, v, speed, shipped, inis[1:], seed)
+        except (RuntimeError, queue.Empty, OSError, ValueError) as e:
+            # A lane that broke down (its processes gone, no result) is run once more, and the
+            # report says so; a second failure ends the run.
+            why = str(e).splitlines()[0] if str(e) else type(e).__name__
+            print("live %s at %d mm/s seed %d failed, run again: %s" % (v["code"], speed, seed, e),
+                  file=sys.stderr, flush=True)
+            reruns.append("%s at %d mm/s seed %d (%s)" % (v["code"], speed, seed, why))
+            return session, live_session(tools, work, v, speed, shipped, inis[1:], seed)
     with ThreadPoolExecutor(max(1, a.live_jobs)) as pool:
         for (v, speed, seed), (truth, results) in pool.map(drive, sessions):
             for variant, r in enumerate(results):
@@ -508,8 +542,8 @@ def main():
     settings = " ".join(x for x in sys.argv[1:] if x not in hidden)
     if a.save:
         with open(a.save, "w", encoding="utf-8") as f:
-            json.dump({"replays": replays, "lives": lives, "plot": plot, "settings": settings}, f)
-    write_report(os.path.join(a.out, "accuracy.md"), plot, replays, lives, a.quick, settings)
+            json.dump({"replays": replays, "lives": lives, "plot": plot, "settings": settings, "reruns": reruns}, f)
+    write_report(os.path.join(a.out, "accuracy.md"), plot, replays, lives, a.quick, settings, reruns)
     shutil.rmtree(work, ignore_errors=True)
     # The limit on the overall dimensions at up to 1.39 m/s with 10 mm noise, the station's defaults.
     failures = []
