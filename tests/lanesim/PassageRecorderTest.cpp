@@ -193,6 +193,17 @@ std::optional<RecordedPassage> record(const char* code, const PassageOptions& op
                          error);
 }
 
+// The left and the right side record's scans of a recorded passage, more than 50 each.
+void readSideScans(const RecordedPassage& recorded, std::vector<engine::SideScanLine> (&sides)[2]) {
+    for (const bool isLeft : {true, false}) {
+        const auto file = engine::readSideRecordFile(
+            recorded.basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
+        ASSERT_TRUE(file);
+        ASSERT_GT(file->scans.size(), 50u);
+        sides[isLeft ? 0 : 1] = file->scans;
+    }
+}
+
 TEST(RecordPassageTest, sameSeed_sameFiles_otherSeed_otherFiles) {
     QTemporaryDir a;
     QTemporaryDir b;
@@ -247,14 +258,10 @@ TEST(RecordPassageTest, scannersKeepTheirOwnClocks) {
     const auto recorded = record("K33", options, dir.path().toStdString(), &error);
     ASSERT_TRUE(recorded) << error;
     std::vector<engine::SideScanLine> sides[2];
+    ASSERT_NO_FATAL_FAILURE(readSideScans(*recorded, sides));
     for (const bool isLeft : {true, false}) {
-        const auto file = engine::readSideRecordFile(
-            recorded->basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
-        ASSERT_TRUE(file);
-        ASSERT_GT(file->scans.size(), 50u);
-        sides[isLeft ? 0 : 1] = file->scans;
         const ScannerClock& clock = isLeft ? timing.left : timing.right;
-        const auto& scans = file->scans;
+        const auto& scans = sides[isLeft ? 0 : 1];
         // Time stamps in whole milliseconds: the period over the whole record to a few ppm.
         const double period = (scans.back().timeStamp - scans.front().timeStamp) / static_cast<double>(scans.size() - 1);
         EXPECT_NEAR(period, clock.period(), 0.002 / static_cast<double>(scans.size()));
@@ -317,13 +324,7 @@ TEST(PassageTimingTest, firstServedVehicleIsScannedAsItsRecording) {
         const auto recorded = record("K33", options, dir.path().toStdString(), &error);
         ASSERT_TRUE(recorded) << error;
         std::vector<engine::SideScanLine> lines[2];
-        for (const bool isLeft : {true, false}) {
-            const auto file = engine::readSideRecordFile(
-                recorded->basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
-            ASSERT_TRUE(file);
-            ASSERT_GT(file->scans.size(), 50u);
-            lines[isLeft ? 0 : 1] = file->scans;
-        }
+        ASSERT_NO_FATAL_FAILURE(readSideScans(*recorded, lines));
 
         // The lane as `lanesim serve --seed` runs it, its scans taken in their order.
         const LaneConfig lane = testing::shippedLane();
