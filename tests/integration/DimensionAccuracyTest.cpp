@@ -1,6 +1,9 @@
 // Every catalogue vehicle driven through the simulated lane at 0.5, 1.0 and 1.39 m/s: the
-// engine's length, width and height (after the mirror filters of the vehicle's measure type)
-// against the model's true values.
+// engine's length, width and height (after the mirror filters of the vehicle's measure type,
+// with the lane's outline settings as the station takes them) against the model's true values.
+// The design's figures (the plain span of the outer profiles, the highest single point) read a
+// scan's travel short and the noise high, beyond the limits in some phases; docs/accuracy.md
+// has them beside the defaults.
 
 #include "SimulatedPassage.h"
 
@@ -29,8 +32,10 @@ Measured measure(const lanesim::RecordedPassage& recorded, int type) {
         return m;
     engine::fillMissingDistances(m.passage);
     engine::filterMirrors(m.passage, type, false);
-    engine::computeDimensions(m.passage, SimulatedLane::instance().lane.calibration.front.front2Start,
-                              engine::dimensionVariantFor(type));
+    const engine::LaneCalibration& cal = SimulatedLane::instance().lane.calibration;
+    engine::computeDimensions(m.passage, cal.front.front2Start, engine::dimensionVariantFor(type), {},
+                              engine::outlineExtremeOption(cal.robustOutline),
+                              engine::lengthEndsOption(cal.lengthEdgeFit));
     return m;
 }
 

@@ -106,7 +106,7 @@ TEST(ControlCommandsLifeTest, quit_isAnsweredAndAsksToStop) {
 }
 
 TEST(ControlCommandsLifeTest, queuedVehicles_driveInOrderAtTheirSpeeds) {
-    LaneTraffic traffic(21000, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(21000, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     ControlCommands commands(testing::shippedCatalogue(), traffic, [] { return QJsonObject{}; });
     commands.handle("vehicle K33 20000");
     commands.handle("vehicle H11 15000");

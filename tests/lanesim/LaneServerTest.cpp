@@ -13,7 +13,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <fcntl.h>
 #include <memory>
 #include <ostream>
@@ -271,6 +275,31 @@ TEST_F(LaneServerTest, controlChannel_queuesReportsAndQuits) {
     ASSERT_TRUE(control.ask("quit\n", 4));
     EXPECT_TRUE(control.answers[3]["quit"].toBool());
     EXPECT_EQ(quit.count(), 1);
+}
+
+// Scanners on clocks of their own keep the true time, as a lane's do whatever the station's
+// machine is doing: a lane held up for a while has taken every scan that fell due meanwhile as
+// soon as it runs again, rather than going on from where it stopped.
+TEST_F(LaneServerTest, sideClocks_heldUpLaneCatchesUpWithTheTime) {
+    ServeSetup setup;
+    setup.endpoints.scanners = {ScannerAddress{"127.0.0.2", 0}, ScannerAddress{"127.0.0.3", 0},
+                                ScannerAddress{"127.0.0.4", 0}};
+    setup.noise = {0, 0, kNoEchoReading};
+    setup.traffic.emptySeconds = 1e6;
+    setup.sideClocks = std::array<ScannerClock, 2>{ScannerClock{0.3, 0}, ScannerClock{0.7, 0}};
+    LaneServer served(lane, testing::shippedCatalogue(), setup, [](const QJsonObject&) {});
+    QElapsedTimer held;
+    held.start();
+    QString error;
+    ASSERT_TRUE(served.start(&error)) << error.toStdString();
+    // Nothing runs the event loop for 400 ms (ten scans), then it runs briefly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    QTest::qWait(20);
+    const double elapsed = static_cast<double>(held.elapsed()) / 1000;
+    const int scans = served.status()["scans"].toInt();
+    // Scan 0 at the start, one every 40 ms since; a scan's worth of slack for the timer.
+    EXPECT_GE(scans, static_cast<int>(elapsed / kScanPeriod)) << "after " << elapsed << " s";
+    EXPECT_LE(scans, static_cast<int>(elapsed / kScanPeriod) + 1) << "after " << elapsed << " s";
 }
 
 TEST_F(LaneServerTest, portInUse_failsWithAMessageAndOpensNothing) {

@@ -66,7 +66,7 @@ TEST(LaneTrafficTest, laneStaysEmpty_untilTheEmptyTimeIsOver) {
 }
 
 TEST(LaneTrafficTest, vehicle_drivesTowardsTheFrontScannerAtItsSpeed) {
-    LaneTraffic traffic(kSidePlane, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(kSidePlane, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     traffic.enqueue(block(), 2500);
     Drive drive;
     std::vector<TrafficEvent> entry;
@@ -95,7 +95,7 @@ class LaneTrafficLeaveTest : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(LaneTrafficLeaveTest, nextVehicleEnters_asThePreviousLeaves) {
     const double entry = 1.0;
-    LaneTraffic traffic(kSidePlane, TrafficRules{entry, 1500, 3000, 2, {}});
+    LaneTraffic traffic(kSidePlane, TrafficRules{entry, {1500, 0}, 3000, 2, {}});
     traffic.enqueue(block("first"), GetParam().speed);
     traffic.enqueue(block("second"), GetParam().speed);
     Drive drive;
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LaneTrafficTest, vehicleQueuedLater_entersOnTheNextScan) {
-    LaneTraffic traffic(kSidePlane, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(kSidePlane, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     traffic.enqueue(block("first"), 10000);
     Drive drive;
     drive.run(traffic, 6.0);
@@ -156,7 +156,7 @@ TEST(LaneTrafficTest, vehicleQueuedLater_entersOnTheNextScan) {
 }
 
 TEST(LaneTrafficTest, enteredEvent_carriesWhatTheStationMustFind) {
-    LaneTraffic traffic(kSidePlane, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(kSidePlane, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     const VehicleModel& trailer = testing::shippedVehicle("B14");
     traffic.enqueue(trailer, 1200);
     std::vector<TrafficEvent> events;
@@ -185,7 +185,7 @@ TEST(LaneTrafficTest, enqueue_refusesSpeedsThatNeverArrive) {
 }
 
 TEST(LaneTrafficTest, timeNeverRunsBackwards) {
-    LaneTraffic traffic(kSidePlane, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(kSidePlane, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     traffic.enqueue(block(), 1000);
     std::vector<TrafficEvent> events;
     traffic.advanceTo(0, events); // enters
@@ -235,7 +235,7 @@ TEST_P(LiveLaneWindowTest, windowSteps_matchTheCalibratedScanner) {
                          static_cast<engine::BeamWindow*>(&lane.calibration.front)})
         window->rotate = GetParam().rotate;
     const SensorNoise exact{0, 0, 65535};
-    LiveLane live(lane, exact, 1, TrafficRules{GetParam().withVehicle ? 0.0 : 1e9, 0, 3000, 2, {}});
+    LiveLane live(lane, exact, 1, TrafficRules{GetParam().withVehicle ? 0.0 : 1e9, {0, 0}, 3000, 2, {}});
     if (GetParam().withVehicle)
         live.traffic().enqueue(block(), 1000);
     std::vector<TrafficEvent> events;

@@ -1,4 +1,5 @@
 #include "tools/lanesim/PassageRecorder.h"
+#include "tools/lanesim/LiveLane.h"
 #include "engine/Geometry.h"
 #include "engine/ObjectDetection.h"
 #include "engine/RecordFiles.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -191,6 +193,17 @@ std::optional<RecordedPassage> record(const char* code, const PassageOptions& op
                          error);
 }
 
+// The left and the right side record's scans of a recorded passage, more than 50 each.
+void readSideScans(const RecordedPassage& recorded, std::vector<engine::SideScanLine> (&sides)[2]) {
+    for (const bool isLeft : {true, false}) {
+        const auto file = engine::readSideRecordFile(
+            recorded.basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
+        ASSERT_TRUE(file);
+        ASSERT_GT(file->scans.size(), 50u);
+        sides[isLeft ? 0 : 1] = file->scans;
+    }
+}
+
 TEST(RecordPassageTest, sameSeed_sameFiles_otherSeed_otherFiles) {
     QTemporaryDir a;
     QTemporaryDir b;
@@ -245,14 +258,10 @@ TEST(RecordPassageTest, scannersKeepTheirOwnClocks) {
     const auto recorded = record("K33", options, dir.path().toStdString(), &error);
     ASSERT_TRUE(recorded) << error;
     std::vector<engine::SideScanLine> sides[2];
+    ASSERT_NO_FATAL_FAILURE(readSideScans(*recorded, sides));
     for (const bool isLeft : {true, false}) {
-        const auto file = engine::readSideRecordFile(
-            recorded->basePath + (isLeft ? engine::kLeftRecordSuffix : engine::kRightRecordSuffix));
-        ASSERT_TRUE(file);
-        ASSERT_GT(file->scans.size(), 50u);
-        sides[isLeft ? 0 : 1] = file->scans;
         const ScannerClock& clock = isLeft ? timing.left : timing.right;
-        const auto& scans = file->scans;
+        const auto& scans = sides[isLeft ? 0 : 1];
         // Time stamps in whole milliseconds: the period over the whole record to a few ppm.
         const double period = (scans.back().timeStamp - scans.front().timeStamp) / static_cast<double>(scans.size() - 1);
         EXPECT_NEAR(period, clock.period(), 0.002 / static_cast<double>(scans.size()));
@@ -298,6 +307,94 @@ TEST(PassageTimingTest, drawnFromTheSeedWithinTheirRanges) {
     EXPECT_GT(highestApproach, kMaxApproach - 200);
     EXPECT_LT(lowestPhase, 0.05);
     EXPECT_GT(highestPhase, 0.95);
+}
+
+// The first vehicle of a lane served with a seed is the passage recorded with that seed: it
+// arrives as the recorded one (approach, front scanner's phase), the side scanners scan it at
+// the recorded moments and read the same noise, so every side scan of the recording comes out of
+// the served lane range for range, though the lane has been scanning the empty plane before.
+TEST(PassageTimingTest, firstServedVehicleIsScannedAsItsRecording) {
+    for (const std::uint64_t seed : {3u, 17u}) {
+        QTemporaryDir dir;
+        PassageOptions options = carOptions();
+        options.speed = 1390;
+        options.seed = seed;
+        options.noise = {10, 0.01, 65535};
+        std::string error;
+        const auto recorded = record("K33", options, dir.path().toStdString(), &error);
+        ASSERT_TRUE(recorded) << error;
+        std::vector<engine::SideScanLine> lines[2];
+        ASSERT_NO_FATAL_FAILURE(readSideScans(*recorded, lines));
+
+        // The lane as `lanesim serve --seed` runs it, its scans taken in their order.
+        const LaneConfig lane = testing::shippedLane();
+        const PassageTiming timing = drawPassageTiming(seed);
+        TrafficRules rules;
+        rules.emptySeconds = 3;
+        rules.arrivalSeed = seed;
+        rules.scanPeriod = timing.front.period();
+        LiveLane live(lane, options.noise, seed, rules);
+        ASSERT_TRUE(live.traffic().enqueue(testing::shippedVehicle("K33"), options.speed));
+        SideScanClocks clocks(sideClocksAfterFront(timing), timing.front.period());
+        std::vector<std::vector<std::uint16_t>> served[2]; // each side's scans of the vehicle, its window
+        while (live.traffic().departed() == 0) {
+            const double front = live.scanTime(live.scans());
+            const std::size_t side = clocks.next(0) < clocks.next(1) ? 0 : 1;
+            if (front <= clocks.next(side)) {
+                std::vector<TrafficEvent> events;
+                live.tickFront(events);
+                for (const TrafficEvent& e : events)
+                    if (e.kind == TrafficEvent::Kind::Entered)
+                        clocks.vehicleSetOff(e.time - e.arrival.frontPhase * rules.scanPeriod);
+                continue;
+            }
+            const bool isLeft = side == 0;
+            live.scanSide(isLeft, clocks.next(side), clocks.passageScan(side));
+            clocks.taken(side);
+            if (live.traffic().occupant()) {
+                const engine::ScannerCalibration& cal = isLeft ? lane.calibration.left : lane.calibration.right;
+                const auto& full = isLeft ? live.scan().left : live.scan().right;
+                served[side].emplace_back(full.begin() + cal.start, full.begin() + cal.end);
+            }
+        }
+        for (std::size_t side = 0; side < 2; ++side) {
+            const auto first = std::find(served[side].begin(), served[side].end(), lines[side].front().ranges);
+            ASSERT_NE(first, served[side].end()) << "seed " << seed << ": the recording's first scan of side "
+                                                 << side << " was not served";
+            const auto offset = static_cast<std::size_t>(first - served[side].begin());
+            ASSERT_LE(offset + lines[side].size(), served[side].size());
+            for (std::size_t j = 0; j < lines[side].size(); ++j)
+                ASSERT_EQ(served[side][offset + j], lines[side][j].ranges)
+                    << "seed " << seed << ", side " << side << ", recorded scan " << j;
+        }
+    }
+}
+
+// The side scanners of a lane served with a recorded passage's clocks scan, once its first
+// vehicle has set off, when the recorded passage's side scanners did after its start: scan for
+// scan, though the lane has been scanning for a while before (at the front scanner's pace).
+TEST(PassageTimingTest, servedSideScansAfterTheFirstVehicleFallAsRecorded) {
+    for (const std::uint64_t seed : {5u, 23u, 71u}) {
+        const PassageTiming timing = drawPassageTiming(seed);
+        SideScanClocks clocks(sideClocksAfterFront(timing), timing.front.period());
+        // The vehicle enters on front scan 400 (16 s into the lane), having set off its front
+        // phase before it.
+        const double setOff = (400 - timing.front.phase) * timing.front.period();
+        for (std::size_t side = 0; side < 2; ++side)
+            while (clocks.next(side) < 400 * timing.front.period())
+                clocks.taken(side);
+        clocks.vehicleSetOff(setOff);
+        for (std::size_t side = 0; side < 2; ++side) {
+            const ScannerClock& recorded = side == 0 ? timing.left : timing.right;
+            // The recorded scan the served one is: the first after the set-off may already be past.
+            long k = std::lround((clocks.next(side) - setOff) / recorded.period() - recorded.phase);
+            for (int n = 0; n < 1000; ++n, ++k) {
+                ASSERT_NEAR(clocks.next(side) - setOff, recorded.scanTime(k), 1e-5)
+                    << "seed " << seed << ", side " << side << ", recorded scan " << k;
+                clocks.taken(side);
+            }
+        }
+    }
 }
 
 // A lane whose side scanners hang lower than the vehicle's roof cannot scan it: the simulator

@@ -21,7 +21,7 @@ QJsonObject throughLine(const QJsonObject& object) {
 }
 
 TrafficEvent enteredTractor() {
-    LaneTraffic traffic(21000, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(21000, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     traffic.enqueue(testing::shippedVehicle("B14"), 1250);
     std::vector<TrafficEvent> events;
     traffic.advanceTo(0.4, events);
@@ -77,7 +77,7 @@ TEST(ServeEventsTest, listeningLine_namesEveryScannerAndTheControlPort) {
 }
 
 TEST(ServeEventsTest, statusLine_reportsTrafficAndScanners) {
-    LaneTraffic traffic(21000, TrafficRules{0, 1500, 3000, 2, {}});
+    LaneTraffic traffic(21000, TrafficRules{0, {1500, 0}, 3000, 2, {}});
     traffic.enqueue(testing::shippedVehicle("K33"), 1000);
     traffic.enqueue(testing::shippedVehicle("H11"), 1000);
     std::vector<TrafficEvent> events;

@@ -7,12 +7,16 @@ noise), and driven through the live lane (`lanesim serve` with `profilon-lane`) 
 speeds with 10 mm noise. Every combination runs with several seeds: each seed gives the passage
 another approach and each scanner another phase and clock rate (the simulator draws them), so
 the errors cover the phases a lane meets; the tables give their mean (the bias) and the worst.
-Each passage is evaluated with the station's defaults and with the former ones
+Seed k of a vehicle is its own passage seed (passage_seed), so the vehicles of one seed do not
+all share one approach and one set of phases. A live passage is the recorded passage of the
+same vehicle, speed and seed played through the live lane (the simulator's first vehicle of a
+lane arrives as its recording does), so live and replayed lengths are compared passage by
+passage. Each passage is evaluated with the station's defaults and with the former ones
 (Calibration/RobustOutline 0, LengthEdgeFit 1), so before and after come from the same
 passages.
 
-  accuracy.py --build DIR --out DIR [--quick] [--seeds N] [--live-seeds N] [--vehicles A,B]
-              [--speeds 500,1000] [--no-live]
+  accuracy.py --build DIR --out DIR [--quick] [--seeds N] [--live-seeds N] [--live-jobs N]
+              [--vehicles A,B] [--speeds 500,1000] [--no-live]
 
 --quick: a small replay sample (two vehicles, 1 m/s, 10 mm noise) that fails (exit 1) when a
 length, width or height is outside the new-vehicle limit (1 % or 50 mm); CI runs it.
@@ -30,6 +34,8 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
+from concurrent.futures import ThreadPoolExecutor
 
 SPEEDS = [500, 1000, 1390]
 NOISES = [5, 10, 20]
@@ -37,6 +43,16 @@ OFFSETS = [-300, 300]
 DROPOUT = 0.01
 TRAILERS = {3, 4, 5, 15}
 TRUCKS = {0, 8}
+# Live lanes run at once by default: each is a simulator and a station of a few threads that
+# must keep their 40 ms scans, so a handful leaves the machine room for both.
+LIVE_JOBS = 4
+
+
+def passage_seed(code, seed):
+    """The simulator's seed of seed number `seed` (1, 2, ...) of a vehicle: the same number gives
+    every vehicle another passage, so that the vehicles of a run do not all meet the scans in the
+    same phases, and a vehicle the same passage recorded and live."""
+    return (zlib.crc32(code.encode()) % 1000) * 1000 + seed
 
 
 def within_limit(error, truth):
@@ -67,7 +83,8 @@ VARIANTS = [(None, None, "defaults"), (0, 1, "former defaults"), (1, None, "Robu
 
 def write_ini(source, path, variant, ports=None):
     """The shipped lane with a speed limit that lets 1.39 m/s through (accuracy, not speed, is
-    measured here), the evaluation variant chosen, and the scanners on ports of their own."""
+    measured here), the evaluation variant chosen, and the scanners on ports of their own:
+    ports = (side port, front port), 0 letting the simulator pick."""
     robust, edge_fit, _ = VARIANTS[variant]
     lines = []
     with open(source, encoding="utf-8") as f:
@@ -76,8 +93,10 @@ def write_ini(source, path, variant, ports=None):
                 line = "LimitVelocity=3000"
             elif line.startswith("RobustOutline=") or line.startswith("LengthEdgeFit="):
                 continue
-            elif ports and (line.startswith("Port=") or line.startswith("FrontPort=")):
-                line = line.split("=")[0] + "=" + str(ports)
+            elif ports is not None and line.startswith("Port="):
+                line = "Port=%d" % ports[0]
+            elif ports is not None and line.startswith("FrontPort="):
+                line = "FrontPort=%d" % ports[1]
             lines.append(line)
             if line.strip() == "[Calibration]":
                 if robust is not None:
@@ -113,7 +132,7 @@ def replay_one(tools, work, vehicle, speed, noise, offset, inis, seed):
     out_dir = tempfile.mkdtemp(dir=work)
     rec = subprocess.run([tools.lanesim, "record", "--vehicle", vehicle["code"], "--speed", str(speed),
                           "--noise", str(noise), "--dropout", str(DROPOUT), "--lateral-offset", str(offset),
-                          "--seed", str(seed), "--ini", inis[0], "--out", out_dir],
+                          "--seed", str(passage_seed(vehicle["code"], seed)), "--ini", inis[0], "--out", out_dir],
                          capture_output=True, text=True)
     if rec.returncode != 0:
         raise RuntimeError("lanesim record %s: %s" % (vehicle["code"], rec.stderr.strip()))
@@ -131,74 +150,93 @@ def replay_one(tools, work, vehicle, speed, noise, offset, inis, seed):
     return truth, results
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.2", 0))
-        return s.getsockname()[1]
+def port_of(where):
+    return int(where.rsplit(":", 1)[1])
 
 
-def live_session(tools, work, vehicles, speed, shipped_ini, variant_inis, seed):
-    """One `lanesim serve` and one `profilon-lane` for vehicles of one measure type."""
+def live_session(tools, work, vehicle, speed, shipped_ini, variant_inis, seed):
+    """One vehicle through its own `lanesim serve` and `profilon-lane`: the first vehicle of a
+    lane, so the passage is the one `lanesim record` makes with the same seed. The simulator picks
+    free ports, which are then written into the station's ini, so lanes run side by side."""
     station = tempfile.mkdtemp(dir=work)
-    for d in ["Background", "VMTemp", "Datas/%d" % vehicles[0]["type"]]:
+    for d in ["Background", "VMTemp", "Datas/%d" % vehicle["type"]]:
         os.makedirs(os.path.join(station, d), exist_ok=True)
     ini = os.path.join(station, "RAZ4odevIzaruv.ini")
-    write_ini(shipped_ini, ini, 0, free_port())
-    control = free_port()
-    lane = subprocess.Popen([tools.lanesim, "serve", "--ini", ini, "--control", str(control), "--noise", "10",
-                             "--dropout", str(DROPOUT), "--seed", str(seed)], cwd=station, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True)
-    events = queue.Queue()
-    threading.Thread(target=lambda: [events.put(json.loads(l)) for l in lane.stdout], daemon=True).start()
-    # The station connects once the simulated scanners listen.
-    while events.get(timeout=30).get("event") != "listening":
-        pass
-    engine = subprocess.Popen([tools.lane, "--ini", ini, "--count", str(len(vehicles)), "--measure-type",
-                               str(vehicles[0]["type"])], cwd=station, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True)
-    results = queue.Queue()
-    armed = threading.Event()
-    said = []
-
-    def follow_stderr():
-        for line in engine.stderr:
-            said.append(line.rstrip())
-            if line.startswith("armed"):
-                armed.set()
-    threading.Thread(target=lambda: [results.put(json.loads(l)) for l in engine.stdout], daemon=True).start()
-    threading.Thread(target=follow_stderr, daemon=True).start()
-    out = []
+    write_ini(shipped_ini, ini, 0, (0, 0))
+    lane = subprocess.Popen([tools.lanesim, "serve", "--ini", ini, "--control", "0", "--noise", "10",
+                             "--dropout", str(DROPOUT), "--seed", str(passage_seed(vehicle["code"], seed))],
+                            cwd=station, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    engine = None
     try:
+        events = queue.Queue()
+        threading.Thread(target=lambda: [events.put(json.loads(l)) for l in lane.stdout], daemon=True).start()
+        listening = events.get(timeout=30)
+        while listening.get("event") != "listening":
+            listening = events.get(timeout=30)
+        # The station connects once the simulated scanners listen, on the ports they took.
+        write_ini(shipped_ini, ini, 0, (port_of(listening["left"]), port_of(listening["front"])))
+        engine = subprocess.Popen([tools.lane, "--ini", ini, "--count", "1", "--measure-type", str(vehicle["type"])],
+                                  cwd=station, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        results = queue.Queue()
+        armed = threading.Event()
+        said = []
+
+        def follow_stderr():
+            for line in engine.stderr:
+                said.append(line.rstrip())
+                if line.startswith("armed"):
+                    armed.set()
+        threading.Thread(target=lambda: [results.put(json.loads(l)) for l in engine.stdout], daemon=True).start()
+        threading.Thread(target=follow_stderr, daemon=True).start()
         if not armed.wait(60):
             raise RuntimeError("profilon-lane was not armed within a minute:\n" + "\n".join(said[-15:]))
-        for vehicle in vehicles:
-            with socket.create_connection(("127.0.0.1", control), timeout=5) as c:
-                c.sendall(("vehicle %s %d\n" % (vehicle["code"], speed)).encode())
-                c.recv(4096)
-            truth = None
-            while truth is None:
-                e = events.get(timeout=60)
-                if e.get("event") == "vehicle":
-                    truth = e["truth"]
-            result = results.get(timeout=180)
-            # The other variants evaluate the same recorded passage again.
-            variants = [result]
-            for variant_ini in variant_inis:
-                again = subprocess.run([tools.replay, "--json", "--measure-type", str(vehicle["type"]), "--ini",
-                                        variant_ini, os.path.join(station, result["passage"] + "1.rec")],
-                                       cwd=station, capture_output=True, text=True)
-                variants.append(json.loads(again.stdout.splitlines()[0]))
-            out.append((vehicle, truth, variants))
-            time.sleep(2)  # the vehicle has left the lane before the next comes
+        with socket.create_connection(("127.0.0.1", listening["control"]), timeout=5) as c:
+            c.sendall(("vehicle %s %d\n" % (vehicle["code"], speed)).encode())
+            c.recv(4096)
+        truth = None
+        while truth is None:
+            e = events.get(timeout=60)
+            if e.get("event") == "vehicle":
+                truth = e["truth"]
+        result = None
+        deadline = time.monotonic() + 180
+        while result is None:
+            try:
+                result = results.get(timeout=1)
+            except queue.Empty:
+                gone = [name for name, p in (("profilon-lane", engine), ("lanesim serve", lane)) if p.poll() is not None]
+                if gone:
+                    # What the station printed before it ended may still be on its way.
+                    try:
+                        result = results.get(timeout=5)
+                        break
+                    except queue.Empty:
+                        pass
+                if gone or time.monotonic() > deadline:
+                    keep = station + "-failed"
+                    shutil.copytree(station, keep, dirs_exist_ok=True)
+                    raise RuntimeError("%s at %d mm/s seed %d: %s (station kept in %s):\n%s" % (
+                        vehicle["code"], speed, seed,
+                        "%s ended (%s)" % (", ".join(gone), ", ".join(str(p.returncode) for p in (engine, lane)))
+                        if gone else "no result from profilon-lane within 3 minutes", keep, "\n".join(said[-15:])))
+        # The other variants evaluate the same recorded passage again.
+        variants = [result]
+        for variant_ini in variant_inis:
+            again = subprocess.run([tools.replay, "--json", "--measure-type", str(vehicle["type"]), "--ini",
+                                    variant_ini, os.path.join(station, result["passage"] + "1.rec")],
+                                   cwd=station, capture_output=True, text=True)
+            variants.append(json.loads(again.stdout.splitlines()[0]))
+        return truth, variants
     finally:
         for p in (engine, lane):
+            if p is None:
+                continue
             p.terminate()
             try:
                 p.wait(10)
             except subprocess.TimeoutExpired:
                 p.kill()
         shutil.rmtree(station, ignore_errors=True)
-    return out
 
 
 def fmt(e):
@@ -229,7 +267,7 @@ def mw(es):
 OUTLINE = ("length", "width", "height")
 
 
-def write_report(path, plot, replays, lives, quick, settings):
+def write_report(path, plot, replays, lives, quick, settings, reruns=()):
     L = []
     L.append("# Measured accuracy against the lane simulator")
     L.append("")
@@ -237,7 +275,9 @@ def write_report(path, plot, replays, lives, quick, settings):
              "**mean / worst** over the seeds: the mean is the bias, the worst the largest error of any "
              "seed. Each seed drives the passage with another approach (1000 to 3000 mm before the side "
              "plane) and runs each scanner at another phase and clock rate (within ±100 ppm), so the seeds "
-             "cover the phases in which a vehicle meets the scans. \"defaults\" are the station's default "
+             "cover the phases in which a vehicle meets the scans; each vehicle's seeds are passages of its "
+             "own (`lanesim --seed` as in the last table), and a live passage is the recorded passage of the "
+             "same vehicle, speed and seed, driven through a live lane of its own. \"defaults\" are the station's default "
              "settings (`Calibration/RobustOutline` 2, `LengthEdgeFit` 2); \"former defaults\" are "
              "`RobustOutline` 0 (the design's highest single point) and `LengthEdgeFit` 1 (fitted ends of "
              "the left side), evaluated on the same passages." % (" " + settings if settings else "", time.strftime("%Y-%m-%d")))
@@ -251,6 +291,9 @@ def write_report(path, plot, replays, lives, quick, settings):
                 len(seeds), "/".join(map(str, sorted({r["noise"] for r in replays}))), DROPOUT * 100,
                 "/".join("%+d" % o for o in sorted({r["offset"] for r in replays} - {0})) or "none",
                 len({r["seed"] for r in replays if r["offset"] != 0}), len(live_seeds)))
+    if reruns:
+        L.append("")
+        L.append("Live lanes that broke down and were run once more: %s." % "; ".join(reruns))
     L.append("")
     centred = [r for r in replays if r["noise"] == 10 and r["offset"] == 0]
     speeds = sorted({r["speed"] for r in replays})
@@ -299,18 +342,24 @@ def write_report(path, plot, replays, lives, quick, settings):
         table("Live passages, 10 mm noise, former defaults", lives, 1)
         L.append("## Live against replayed length (10 mm noise, centred, defaults)")
         L.append("")
-        L.append("Mean measured length of the live passages and of the replayed recordings of the same vehicle "
-                 "and speed, and their difference.")
+        L.append("Each live passage is the recorded passage of the same vehicle, speed and seed, played through the "
+                 "live lane. Mean measured length of the live passages and of the replayed recordings of the same "
+                 "seeds, the mean of their differences passage by passage, and the largest difference of a pair.")
         L.append("")
-        L.append("| vehicle | mm/s | live | replayed | difference |")
-        L.append("|---|---|---|---|---|")
+        L.append("| vehicle | mm/s | pairs | live | replayed | difference | largest |")
+        L.append("|---|---|---|---|---|---|---|")
         for vehicle, speed in sorted({(r["vehicle"], r["speed"]) for r in lives}):
             def lengths(runs):
-                return [m for r in runs if r["vehicle"] == vehicle and r["speed"] == speed and r["variant"] == 0
-                        for n, m, t in r["values"] if n == "length"]
-            a, b = lengths(lives), lengths(centred)
-            if a and b:
-                L.append("| %s | %d | %.0f | %.0f | %s |" % (vehicle, speed, mean(a), mean(b), fmt(mean(a) - mean(b))))
+                return {r["seed"]: m for r in runs if r["vehicle"] == vehicle and r["speed"] == speed
+                        and r["variant"] == 0 and r["status"] == "ok" for n, m, t in r["values"] if n == "length"}
+            live, replayed = lengths(lives), lengths(centred)
+            pairs = sorted(set(live) & set(replayed))
+            if pairs:
+                a = [live[k] for k in pairs]
+                b = [replayed[k] for k in pairs]
+                d = [live[k] - replayed[k] for k in pairs]
+                L.append("| %s | %d | %d | %.0f | %.0f | %s | %s |" % (vehicle, speed, len(pairs), mean(a), mean(b),
+                         fmt(mean(d)), fmt(worst(d))))
         L.append("")
 
     L.append("## Every value, all runs")
@@ -340,8 +389,9 @@ def write_report(path, plot, replays, lives, quick, settings):
                     es.append(m - t)
                     if abs(m - t) >= abs(w):
                         w = m - t
-                        where = "%s %s %d mm/s noise %d offset %+d seed %d" % (
-                            "live" if r.get("live") else "replay", r["vehicle"], r["speed"], r["noise"], r["offset"], r["seed"])
+                        where = "%s %s %d mm/s noise %d offset %+d seed %d (lanesim --seed %d)" % (
+                            "live" if r.get("live") else "replay", r["vehicle"], r["speed"], r["noise"], r["offset"],
+                            r["seed"], passage_seed(r["vehicle"], r["seed"]))
             ten = [e for r in runs if r["noise"] == 10 for e in errors([r], n)]
             L.append("| %s | %s | %d | %s | %s | %s |" % (n, vname, len(es), fmt(mean(ten)), fmt(w), where))
     L.append("")
@@ -401,6 +451,7 @@ def main():
     ap.add_argument("--seeds", type=int, default=8, help="seeds per vehicle, speed and noise")
     ap.add_argument("--offset-seeds", type=int, default=2, help="seeds per vehicle and speed off centre")
     ap.add_argument("--live-seeds", type=int, default=8, help="live runs per vehicle and speed")
+    ap.add_argument("--live-jobs", type=int, default=LIVE_JOBS, help="live lanes run at once")
     ap.add_argument("--vehicles", help="catalogue codes, comma-separated (default: all)")
     ap.add_argument("--speeds", help="mm/s, comma-separated (default: %s)" % ",".join(map(str, SPEEDS)))
     ap.add_argument("--noises", help="mm, comma-separated (default: %s)" % ",".join(map(str, NOISES)))
@@ -417,7 +468,7 @@ def main():
         if plot:
             write_plot(a.out, saved["replays"])
         write_report(os.path.join(a.out, "accuracy.md"), plot, saved["replays"], saved["lives"], False,
-                     saved["settings"])
+                     saved["settings"], saved.get("reruns", []))
         print("wrote %s from %s" % (os.path.join(a.out, "accuracy.md"), a.source), file=sys.stderr)
         return 0
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -460,19 +511,29 @@ def main():
                             "offset": offset, "seed": seed, "variant": variant, "status": r["status"],
                             "values": values(r, truth, v["type"])})
     lives = []
-    groups = {}
-    for v in catalogue:
-        groups.setdefault(v["type"], []).append(v)
-    for seed in range(1, live_seeds + 1):
-        for speed in speeds:
-            for t, vehicles in sorted(groups.items()):
-                print("live %s at %d mm/s seed %d" % (",".join(v["code"] for v in vehicles), speed, seed),
-                      file=sys.stderr, flush=True)
-                for v, truth, results in live_session(tools, work, vehicles, speed, shipped, inis[1:], seed):
-                    for variant, r in enumerate(results):
-                        lives.append({"vehicle": v["code"], "type": v["type"], "speed": speed, "noise": 10,
-                                      "offset": 0, "seed": seed, "variant": variant, "status": r["status"],
-                                      "live": True, "values": values(r, truth, v["type"])})
+    sessions = [(v, speed, seed) for seed in range(1, live_seeds + 1) for speed in speeds for v in catalogue]
+
+    reruns = []
+
+    def drive(session):
+        v, speed, seed = session
+        print("live %s at %d mm/s seed %d" % (v["code"], speed, seed), file=sys.stderr, flush=True)
+        try:
+            return session, live_session(tools, work, v, speed, shipped, inis[1:], seed)
+        except (RuntimeError, queue.Empty, OSError, ValueError) as e:
+            # A lane that broke down (its processes gone, no result) is run once more, and the
+            # report says so; a second failure ends the run.
+            why = str(e).splitlines()[0] if str(e) else type(e).__name__
+            print("live %s at %d mm/s seed %d failed, run again: %s" % (v["code"], speed, seed, e),
+                  file=sys.stderr, flush=True)
+            reruns.append("%s at %d mm/s seed %d (%s)" % (v["code"], speed, seed, why))
+            return session, live_session(tools, work, v, speed, shipped, inis[1:], seed)
+    with ThreadPoolExecutor(max(1, a.live_jobs)) as pool:
+        for (v, speed, seed), (truth, results) in pool.map(drive, sessions):
+            for variant, r in enumerate(results):
+                lives.append({"vehicle": v["code"], "type": v["type"], "speed": speed, "noise": 10,
+                              "offset": 0, "seed": seed, "variant": variant, "status": r["status"],
+                              "live": True, "values": values(r, truth, v["type"])})
     plot = False
     if not a.quick and shutil.which("gnuplot"):
         write_plot(a.out, replays)
@@ -481,8 +542,8 @@ def main():
     settings = " ".join(x for x in sys.argv[1:] if x not in hidden)
     if a.save:
         with open(a.save, "w", encoding="utf-8") as f:
-            json.dump({"replays": replays, "lives": lives, "plot": plot, "settings": settings}, f)
-    write_report(os.path.join(a.out, "accuracy.md"), plot, replays, lives, a.quick, settings)
+            json.dump({"replays": replays, "lives": lives, "plot": plot, "settings": settings, "reruns": reruns}, f)
+    write_report(os.path.join(a.out, "accuracy.md"), plot, replays, lives, a.quick, settings, reruns)
     shutil.rmtree(work, ignore_errors=True)
     # The limit on the overall dimensions at up to 1.39 m/s with 10 mm noise, the station's defaults.
     failures = []

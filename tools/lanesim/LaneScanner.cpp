@@ -19,10 +19,19 @@ void castAll(std::span<const Ray> rays, std::span<const PlaneRect> rects, double
     }
 }
 
+// Keeps the per-scan draws apart from the running sequence of the same seed.
+constexpr std::uint64_t kPassageScanSalt = 0xd1b54a32d192ed03ull;
+
+std::uint64_t mix(std::uint64_t h) { // splitmix64's finaliser
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
+}
+
 } // namespace
 
 LaneScanner::LaneScanner(const LaneConfig& lane, const SensorNoise& noise, std::uint64_t seed)
-    : lane_(lane), noise_(noise), random_(seed),
+    : lane_(lane), noise_(noise), seed_(seed), random_(seed),
       leftRays_(sideBeamRays(true, lane.calibration.left)),
       rightRays_(sideBeamRays(false, lane.calibration.right)),
       frontRays_(frontBeamRays(lane.calibration.front)) {
@@ -54,13 +63,28 @@ void LaneScanner::scan(const std::optional<VehiclePlacement>& vehicle, LaneScan&
 }
 
 void LaneScanner::scanOne(Scanner scanner, const std::optional<VehiclePlacement>& vehicle,
-                          LaneScan& out) {
+                          LaneScan& out, std::optional<long> passageScan) {
+    // The beams of the window are steps start.. of the scanner; the draws run from step 0.
+    std::optional<SimRandom> keyed;
+    if (passageScan) {
+        const auto& cal = lane_.calibration;
+        const int start = scanner == Scanner::Left    ? cal.left.start
+                          : scanner == Scanner::Right ? cal.right.start
+                                                      : cal.front.start;
+        keyed.emplace(mix(mix(mix(seed_ ^ kPassageScanSalt) + static_cast<std::uint64_t>(scanner)) +
+                          static_cast<std::uint64_t>(*passageScan)));
+        for (int step = 0; step < start; ++step) {
+            keyed->uniform();
+            keyed->normal();
+        }
+    }
+    SimRandom& random = keyed ? *keyed : random_;
     std::vector<PlaneRect> rects;
     if (scanner == Scanner::Front) {
         if (vehicle)
             appendFrontSection(vehicle->boxes, vehicle->frontPosition, vehicle->lateralOffset, rects);
         castAll(frontRays_, rects, lane_.scannerReach, exact_.front);
-        readings(exact_.front, out.front);
+        readings(exact_.front, out.front, random);
         out.curtain = curtainFrame(lane_, vehicle);
         return;
     }
@@ -73,7 +97,7 @@ void LaneScanner::scanOne(Scanner scanner, const std::optional<VehiclePlacement>
     std::vector<double>& exact = isLeft ? exact_.left : exact_.right;
     std::vector<std::uint16_t>& ranges = isLeft ? out.left : out.right;
     castAll(isLeft ? leftRays_ : rightRays_, rects, lane_.scannerReach, exact);
-    readings(exact, ranges);
+    readings(exact, ranges, random);
     blind(isLeft ? noise_.blindLeftStep : noise_.blindRightStep,
           isLeft ? lane_.calibration.left.start : lane_.calibration.right.start, ranges);
 }
@@ -98,12 +122,16 @@ void LaneScanner::blind(int step, int windowStart, std::vector<std::uint16_t>& o
 }
 
 void LaneScanner::readings(std::span<const double> exact, std::vector<std::uint16_t>& out) {
+    readings(exact, out, random_);
+}
+
+void LaneScanner::readings(std::span<const double> exact, std::vector<std::uint16_t>& out, SimRandom& random) {
     out.resize(exact.size());
     for (std::size_t k = 0; k < exact.size(); ++k) {
         // Both draws happen for every beam, so the dropout pattern of a seed does not depend on
         // the noise level or on what the beam hits.
-        const bool lost = random_.uniform() < noise_.dropoutProbability;
-        const double noise = noise_.sigma * random_.normal();
+        const bool lost = random.uniform() < noise_.dropoutProbability;
+        const double noise = noise_.sigma * random.normal();
         if (lost || exact[k] == kNoHit) {
             out[k] = noise_.noEchoRange;
             continue;

@@ -58,8 +58,13 @@ public:
     void scan(const std::optional<VehiclePlacement>& vehicle, LaneScan& out);
     // One scanner's scan alone, for scanners that keep their own time: fills only that
     // scanner's ranges of out (the front scanner's with the light-curtain frame of the moment).
+    // With passageScan (that scanner's scan number since the vehicle set off, from 0) the noise
+    // and dropouts come from the seed, the scanner, that number and each beam's step instead of
+    // the running sequence, so a passage served live and its recording with the same seed read
+    // the same ranges, whatever the lane did before.
     enum class Scanner { Left, Right, Front };
-    void scanOne(Scanner scanner, const std::optional<VehiclePlacement>& vehicle, LaneScan& out);
+    void scanOne(Scanner scanner, const std::optional<VehiclePlacement>& vehicle, LaneScan& out,
+                 std::optional<long> passageScan = std::nullopt);
 
     const LaneConfig& lane() const { return lane_; }
 
@@ -70,10 +75,12 @@ public:
 
 private:
     void readings(std::span<const double> exact, std::vector<std::uint16_t>& out);
+    void readings(std::span<const double> exact, std::vector<std::uint16_t>& out, SimRandom& random);
     void blind(int step, int windowStart, std::vector<std::uint16_t>& out) const;
 
     LaneConfig lane_;
     SensorNoise noise_;
+    std::uint64_t seed_;
     SimRandom random_;
     std::vector<Ray> leftRays_;
     std::vector<Ray> rightRays_;

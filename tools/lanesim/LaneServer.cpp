@@ -14,9 +14,9 @@ namespace lanesim {
 namespace {
 
 constexpr int kScanIntervalMs = 1000 / LiveLane::kScansPerSecond; // 40 ms
-// With side scanners on clocks of their own the lane steps in eighths of a scan (5 ms), and a
-// side scanner scans at the first step at or after its scan's time.
-constexpr int kStepsPerScan = 8;
+// With side scanners on clocks of their own the lane runs on the true time: every millisecond it
+// takes whatever scans have fallen due, each showing the lane at its own moment.
+constexpr int kPaceIntervalMs = 1;
 // Both side scanners share the station's one Port key; when the simulator picks it, it must
 // find a number free on both addresses. A few tries suffice on any machine not out of ports.
 constexpr int kSharedPortTries = 20;
@@ -41,8 +41,9 @@ LaneServer::LaneServer(const LaneConfig& lane, const Catalogue& catalogue, const
     });
     timer_.setTimerType(Qt::PreciseTimer);
     if (setup_.sideClocks) {
-        timer_.setInterval(kScanIntervalMs / kStepsPerScan);
-        connect(&timer_, &QTimer::timeout, this, &LaneServer::step);
+        sideClocks_.emplace(*setup_.sideClocks, setup_.traffic.scanPeriod);
+        timer_.setInterval(kPaceIntervalMs);
+        connect(&timer_, &QTimer::timeout, this, &LaneServer::catchUp);
     } else {
         timer_.setInterval(kScanIntervalMs);
         connect(&timer_, &QTimer::timeout, this, &LaneServer::tick);
@@ -116,10 +117,12 @@ bool LaneServer::start(QString* error) {
                                                 {"rear", cameras_[1]->address()}});
     sink_(listening);
     // Scan 0 at time 0, then one every interval.
-    if (setup_.sideClocks)
-        step();
-    else
+    if (setup_.sideClocks) {
+        clock_.start();
+        catchUp();
+    } else {
         tick();
+    }
     timer_.start();
     return true;
 }
@@ -287,17 +290,32 @@ std::string LaneServer::setLinkFault(std::string_view scanner, std::string_view 
     return {};
 }
 
-void LaneServer::step() {
-    const double now = static_cast<double>(steps_) * kScanPeriod / kStepsPerScan;
-    if (steps_ % kStepsPerScan == 0)
-        tick();
-    ++steps_;
-    for (const bool isLeft : {true, false}) {
-        const std::size_t side = isLeft ? 0 : 1;
-        if ((*setup_.sideClocks)[side].scanTime(sideScans_[side]) > now)
+void LaneServer::catchUp() {
+    // Only what was due when this call began: a lane that cannot keep up still returns to the
+    // event loop between calls, so the control channel and the stations are served.
+    const double now = static_cast<double>(clock_.nsecsElapsed()) * 1e-9;
+    for (;;) {
+        // The next scan of the three scanners: the front one's on the lane's count, or a side's.
+        double next = lane_.scanTime(lane_.scans());
+        std::optional<std::size_t> side;
+        for (std::size_t s = 0; s < 2; ++s) {
+            const double t = sideClocks_->next(s);
+            if (t < next) {
+                next = t;
+                side = s;
+            }
+        }
+        if (next > now)
+            return;
+        if (!side) {
+            tick();
             continue;
-        ++sideScans_[side];
-        lane_.scanSide(isLeft, now);
+        }
+        // A scan taken late (a busy machine) still shows the lane as it stood at its moment;
+        // only its delivery is late, as over a slow link.
+        const bool isLeft = *side == 0;
+        lane_.scanSide(isLeft, next, sideClocks_->passageScan(*side));
+        sideClocks_->taken(*side);
         const ScannerId id = isLeft ? ScannerId::Left : ScannerId::Right;
         if (ScannerPort* port = ports_[index(id)])
             port->sendScan(isLeft ? lane_.scan().left : lane_.scan().right);
@@ -310,8 +328,11 @@ void LaneServer::tick() {
         lane_.tickFront(events);
     else
         lane_.tick(events);
-    for (const TrafficEvent& event : events)
+    for (const TrafficEvent& event : events) {
+        if (setup_.sideClocks && event.kind == TrafficEvent::Kind::Entered)
+            sideClocks_->vehicleSetOff(event.time - event.arrival.frontPhase * setup_.traffic.scanPeriod);
         sink_(trafficEvent(event));
+    }
     const LaneScan& scan = lane_.scan();
     const std::array<const std::vector<std::uint16_t>*, 3> ranges{&scan.left, &scan.right,
                                                                   &scan.front};

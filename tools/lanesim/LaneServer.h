@@ -1,12 +1,14 @@
 #pragma once
 
 // `lanesim serve` without its process: the live lane, the three served scanners, the control
-// channel and one scan timer for all of them, so the scanners stay in step as the real ones do
-// (each ROD4 runs at 25 scans/s; here one tick is one scan of all three, or, with side clocks,
-// the side scanners scan at their own phases between the ticks, in steps of 1/8 scan). The lane's clock is
-// the scan count, not the wall clock: on a machine too busy to keep the 40 ms the vehicles slow
-// down with the scans instead of jumping between them. Everything it has to say goes to the
-// event sink as JSON objects (ServeEvents.h).
+// channel and one timer for all of them (each ROD4 runs at 25 scans/s).
+// - Without side clocks one tick is one scan of all three, and the lane's clock is the scan
+//   count: on a machine too busy to keep the 40 ms the lane slows down with the scans.
+// - With side clocks (what `lanesim serve` runs) each side scanner scans at its own phase and
+//   rate, and the lane runs on the true time, as a lane does whatever the station's machine is
+//   doing: every scan shows the lane at its own moment, and one held up by a busy machine is
+//   only delivered late, together with the scans that fell due meanwhile.
+// Everything it has to say goes to the event sink as JSON objects (ServeEvents.h).
 
 #include "tools/lanesim/Catalogue.h"
 #include "tools/lanesim/ControlCommands.h"
@@ -16,6 +18,7 @@
 #include "tools/lanesim/ServeEvents.h"
 
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -46,8 +49,10 @@ struct ServeSetup {
     SensorNoise noise;
     std::uint64_t seed = 1;
     TrafficRules traffic;
-    // Each side scanner on a clock of its own (phase and rate), scanning between the lane's
-    // scans; none: both side scanners scan with the front one, on the lane's scan.
+    // Each side scanner on a clock of its own, scanning between the lane's scans: its phase
+    // after the front scanner's scans and its own rate error (SideScanClocks; the front
+    // scanner's period is traffic.scanPeriod). None: both side scanners scan with the front
+    // one, on the lane's scan.
     std::optional<std::array<ScannerClock, 2>> sideClocks; // left, right
 };
 
@@ -83,7 +88,7 @@ private:
     void watch(ScannerPort* port);
     void tick();
     std::string setLinkFault(std::string_view scanner, std::string_view fault);
-    void step(); // one step of kStepsPerScan with side scanners on their own clocks
+    void catchUp(); // with side scanners on their own clocks: the scans due by now, in their order
     std::array<ScannerState, 3> scannerStates() const;
 
     LiveLane lane_;
@@ -96,8 +101,8 @@ private:
     LaneInstruments* instruments_ = nullptr; // child of this object, with --instruments
     std::array<CameraServer*, 2> cameras_{}; // children of this object, with --cameras
     QTimer timer_;
-    long steps_ = 0;                  // with side clocks: steps since the start
-    std::array<long, 2> sideScans_{}; // with side clocks: scans taken by the left and right scanner
+    QElapsedTimer clock_;             // with side clocks: the lane's time since its start
+    std::optional<SideScanClocks> sideClocks_; // with side clocks
 };
 
 } // namespace lanesim

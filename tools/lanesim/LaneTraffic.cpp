@@ -22,12 +22,12 @@ bool LaneTraffic::enqueue(const VehicleModel& vehicle, double speed) {
 }
 
 double LaneTraffic::frontAt(const Driven& vehicle, double seconds) const {
-    return sidePlane_ + vehicle.approach - vehicle.speed * (seconds - vehicle.startTime);
+    return sidePlane_ + vehicle.arrival.approach - vehicle.speed * (seconds - vehicle.startTime);
 }
 
 double LaneTraffic::leaveTime(const Driven& vehicle) const {
     // Distances the front face travels from its entry until the rear reaches the side plane.
-    const double toRearAtPlane = vehicle.approach + vehicle.truth.length;
+    const double toRearAtPlane = vehicle.arrival.approach + vehicle.truth.length;
     const double rearCleared =
         vehicle.startTime + (toRearAtPlane + rules_.clearance) / vehicle.speed;
     const double rearGoneLongEnough =
@@ -46,7 +46,7 @@ TrafficEvent LaneTraffic::event(TrafficEvent::Kind kind, const Driven& vehicle) 
     e.speed = vehicle.speed;
     e.truth = vehicle.truth;
     e.curbWeight = vehicle.model.curbWeight;
-    e.approach = vehicle.approach;
+    e.arrival = vehicle.arrival;
     // The pin stands in the side plane (where the light curtain is) when the front face is
     // pinOffset short of it.
     if (vehicle.truth.pinOffset)
@@ -67,9 +67,11 @@ void LaneTraffic::advanceTo(double seconds, std::vector<TrafficEvent>& events) {
         current_ = std::move(queue_.front());
         queue_.pop_front();
         current_->number = ++started_;
-        current_->startTime = time_;
-        current_->approach = rules_.approachSeed ? drawApproach(*rules_.approachSeed, current_->number)
-                                                 : rules_.approach;
+        current_->arrival = rules_.arrivalSeed ? drawArrival(*rules_.arrivalSeed, current_->number)
+                                               : rules_.arrival;
+        // The lane scans on the front scanner's clock, so the entry falls on a front scan; the
+        // vehicle set off that scan's phase earlier.
+        current_->startTime = time_ - current_->arrival.frontPhase * rules_.scanPeriod;
         events.push_back(event(TrafficEvent::Kind::Entered, *current_));
     }
 }

@@ -6,6 +6,7 @@
 // out.
 
 #include "tools/lanesim/LaneScanner.h"
+#include "tools/lanesim/ScanTiming.h"
 #include "tools/lanesim/VehicleModel.h"
 
 #include <cstdint>
@@ -20,17 +21,19 @@ struct TrafficRules {
     // s from the lane's start without any vehicle: the station's side units average 10 s of
     // empty lane for their background after their start sequence.
     double emptySeconds = 12;
-    double approach =
-        1500; // mm, a vehicle enters with its front face this far before the side plane
+    // A vehicle's front face is `approach` mm before the side plane frontPhase of a scan before
+    // the scan on which it enters (ScanTiming.h, Arrival).
+    Arrival arrival;
     // A vehicle leaves the lane (and the next one may enter) once its rear is clearance mm beyond
     // the side plane and at least leaveSeconds have passed since the rear crossed it: the station
     // needs 29 empty scans (1.16 s) to see a vehicle gone.
     double clearance = 3000; // mm
     double leaveSeconds = 2; // s
-    // When set, every vehicle enters at an approach of its own drawn from this seed and its
-    // number (ScanTiming.h) instead of `approach`, so passages cross the side plane at any phase
-    // of the scans.
-    std::optional<std::uint64_t> approachSeed;
+    // When set, every vehicle arrives as drawn from this seed and its number (drawArrival)
+    // instead of at `arrival`, so passages cross the side plane at any phase of the scans.
+    std::optional<std::uint64_t> arrivalSeed;
+    // s, the front scanner's scan period: the lane's scans, and so the entries, fall on its clock.
+    double scanPeriod = kScanPeriod;
 };
 
 struct TrafficEvent {
@@ -45,7 +48,7 @@ struct TrafficEvent {
     VehicleTruth truth;
     std::optional<int> pinPosition; // mm, lane position the station reports for the coupling pin
     int curbWeight = 0;             // kg
-    double approach = 0;            // mm before the side plane where the front face entered
+    Arrival arrival;                // the front face's approach and when (ScanTiming.h)
 };
 
 // The vehicle in the lane.
@@ -80,6 +83,7 @@ public:
     std::optional<LaneOccupant> occupant() const;
 
     double time() const { return time_; }
+    double scanPeriod() const { return rules_.scanPeriod; }
     int started() const { return started_; }
     int departed() const { return departed_; }
     int queued() const { return static_cast<int>(queue_.size()); }
@@ -90,8 +94,8 @@ private:
         double speed = 0;
         VehicleTruth truth;
         int number = 0;
-        double startTime = 0;
-        double approach = 0; // mm
+        double startTime = 0; // s, when the front face was `arrival.approach` before the plane
+        Arrival arrival;
     };
 
     double frontAt(const Driven& vehicle, double seconds) const;

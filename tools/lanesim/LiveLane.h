@@ -9,6 +9,7 @@
 #include "tools/lanesim/LaneTraffic.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lanesim {
@@ -24,7 +25,7 @@ public:
     LiveLane(const LaneConfig& lane, const SensorNoise& noise, std::uint64_t seed,
              const TrafficRules& rules = {});
 
-    // Takes the next scan, at scans() / kScansPerSecond seconds: moves the traffic there,
+    // Takes the next scan, at scanTime(scans()): moves the traffic there,
     // appends what happened, and casts every beam of the three scanners (noise and dropouts
     // seeded, as in a recorded passage).
     void tick(std::vector<TrafficEvent>& events);
@@ -32,8 +33,9 @@ public:
     // scanner (and the light curtain and a SICK or RSL front) on the lane's scan, the sides left
     // to scanSide.
     void tickFront(std::vector<TrafficEvent>& events);
-    // One side scanner's scan at `seconds` after the lane's start, into scan().left or .right.
-    void scanSide(bool isLeft, double seconds);
+    // One side scanner's scan at `seconds` after the lane's start, into scan().left or .right;
+    // passageScan: its number since the vehicle in the lane set off (LaneScanner::scanOne).
+    void scanSide(bool isLeft, double seconds, std::optional<long> passageScan = std::nullopt);
 
     // The last scan; left, right and front hold 529 ranges each, index = step.
     const LaneScan& scan() const { return scan_; }
@@ -43,6 +45,8 @@ public:
     // The lane encoder: the current vehicle's front position (mm), 0 with an empty lane.
     std::uint32_t encoder() const { return encoder_; }
     long scans() const { return scans_; }
+    // s after the lane's start of the front scanner's scan k (the traffic rules' scan period).
+    double scanTime(long k) const;
     LaneTraffic& traffic() { return traffic_; }
     const LaneTraffic& traffic() const { return traffic_; }
     const LaneConfig& lane() const { return lane_; } // as configured, calibration windows kept
@@ -59,6 +63,7 @@ private:
     std::vector<std::uint16_t> sensorFront_;
     std::uint32_t encoder_ = 0;
     long scans_ = 0;
+    std::optional<long> passageStart_; // the front scan on which the latest vehicle entered
 };
 
 } // namespace lanesim

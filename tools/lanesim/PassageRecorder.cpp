@@ -157,7 +157,8 @@ std::optional<RecordedPassage> recordPassage(const VehicleModel& vehicle, const 
                             ? "the station never saw " + vehicle.code + " enter the lane"
                             : "the station never saw " + vehicle.code + " leave the lane");
         }
-        scanner.scanOne(due->scanner, VehiclePlacement{vehicle.boxes, position, options.lateralOffset}, scan);
+        scanner.scanOne(due->scanner, VehiclePlacement{vehicle.boxes, position, options.lateralOffset}, scan,
+                        due->next - 1);
         const double stamp = startTime + driveTime;
         if (due->scanner == Scanner::Front)
             station.processFront(scan.front, scan.curtain, stamp);

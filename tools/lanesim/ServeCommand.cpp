@@ -80,16 +80,15 @@ int serve(const CommandLine& cl, int argc, char** argv) {
     setup.noise = cl.options.noise;
     setup.seed = cl.options.seed;
     setup.traffic.emptySeconds = cl.serve.after;
-    // The side scanners on clocks of their own, relative to the front one's (the lane's).
+    // The scanners on the clocks of the passage recorded with the same seed: the front one's is
+    // the lane's, the side ones' phases are taken after its scans.
     const PassageTiming timing = cl.options.timing.value_or(drawPassageTiming(cl.options.seed));
-    auto relative = [&](const ScannerClock& side) {
-        return ScannerClock{std::fmod(side.phase - timing.front.phase + 1.0, 1.0), side.rateError - timing.front.rateError};
-    };
-    setup.sideClocks = std::array<ScannerClock, 2>{relative(timing.left), relative(timing.right)};
+    setup.traffic.scanPeriod = timing.front.period();
+    setup.sideClocks = sideClocksAfterFront(timing);
     if (cl.options.timing)
-        setup.traffic.approach = cl.options.timing->approach;
+        setup.traffic.arrival = {cl.options.timing->approach, cl.options.timing->front.phase};
     else
-        setup.traffic.approachSeed = cl.options.seed;
+        setup.traffic.arrivalSeed = cl.options.seed;
 
     LaneServer server(*lane, *catalogue, setup, print);
     for (int i = 0; i < cl.serve.count; ++i)

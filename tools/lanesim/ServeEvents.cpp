@@ -49,7 +49,8 @@ QJsonObject trafficEvent(const TrafficEvent& event) {
     json.insert("speed", event.speed);
     json.insert("truth", truthToJson(event.truth));
     json.insert("curbWeight", event.curbWeight);
-    json.insert("approach", event.approach);
+    json.insert("approach", event.arrival.approach);
+    json.insert("frontPhase", event.arrival.frontPhase);
     if (event.pinPosition)
         json.insert("pinPosition", *event.pinPosition);
     return json;
