@@ -43,10 +43,12 @@
 
 namespace {
 
-// What the process holds after a vehicle. Threads of Qt's own thread pool and the icon theme's
-// cache are left out: the pool starts threads for its tasks and ends them after 30 s idle, and
-// Qt's icon loader keeps the cache file open while it holds icons (the message boxes' icons),
-// so both come and go with how the vehicles happen to fall, not with what the station keeps.
+// What the process holds after a vehicle. Threads of Qt's own thread pool, the event
+// dispatchers' wake-up descriptors (eventfd) and the icon theme's cache are left out: the pool
+// starts threads for its tasks and ends them after 30 s idle, each with the eventfd of its
+// event dispatcher, and Qt's icon loader keeps the cache file open while it holds icons (the
+// message boxes' icons), so they come and go with how the vehicles happen to fall, not with what
+// the station keeps. A thread of the station's that stayed would still count, as a thread.
 struct Footprint {
     long residentKiB = 0;
     long heapInUseKiB = 0; // what malloc has handed out and not got back: growth here is kept memory,
@@ -74,7 +76,7 @@ Footprint footprint() {
     const QDir fds(QStringLiteral("/proc/self/fd"));
     for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = QFile::symLinkTarget(fds.filePath(fd));
-        if (target.startsWith(QStringLiteral("/usr/share/icons/")))
+        if (target.startsWith(QStringLiteral("/usr/share/icons/")) || target.endsWith(QStringLiteral("[eventfd]")))
             continue;
         ++f.openFiles;
         f.files << QString(target).replace(QRegularExpression(QStringLiteral("[0-9]+")), QStringLiteral("N"));
