@@ -1,7 +1,6 @@
 #include "ui/login/ChangeUserPage.h"
 
-#include "app/AccountCache.h"
-#include "ui/login/PasswordCheck.h"
+#include "ui/login/TypedLogin.h"
 #include "ui_ChangeUserPage.h"
 
 namespace ui::login {
@@ -19,23 +18,9 @@ ChangeUserPage::ChangeUserPage(LoginState& state, QWidget* parent)
 ChangeUserPage::~ChangeUserPage() = default;
 
 void ChangeUserPage::ChangeUserLogin() {
-    form_->wrongname->hide();
-    form_->wrongpwd->hide();
     const QString name = form_->username->text();
-    const PasswordCheckResult check = checkPassword(name, form_->passwd->text(), app::loginDatabase());
-    switch (check.verdict) {
-    case PasswordVerdict::DatabaseError:
+    if (!acceptTypedLogin(state_, name, form_->passwd->text(), *form_->wrongname, *form_->wrongpwd))
         return;
-    case PasswordVerdict::UnknownName:
-        form_->wrongname->show();
-        return;
-    case PasswordVerdict::WrongPassword:
-        form_->wrongpwd->show();
-        return;
-    case PasswordVerdict::Accepted:
-        break;
-    }
-    state_.setUser({check.id, name, check.permission});
     emit userChanged(name);
 }
 

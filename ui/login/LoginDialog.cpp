@@ -1,8 +1,7 @@
 #include "ui/login/LoginDialog.h"
 
-#include "app/AccountCache.h"
 #include "ui/login/FrameHitTest.h"
-#include "ui/login/PasswordCheck.h"
+#include "ui/login/TypedLogin.h"
 #include "settings/StoredValues.h"
 #include "ui_LoginDialog.h"
 
@@ -32,23 +31,8 @@ LoginDialog::~LoginDialog() = default;
 
 void LoginDialog::login() {
     const QString name = form_->username->text();
-    // While the record server is away the accounts it gave at the last start are checked.
-    const PasswordCheckResult check = checkPassword(name, form_->passwd->text(), app::loginDatabase());
-    switch (check.verdict) {
-    case PasswordVerdict::DatabaseError:
-        return; // logged; the operator may try again
-    case PasswordVerdict::UnknownName:
-        form_->wrongname->show();
+    if (!acceptTypedLogin(state_, name, form_->passwd->text(), *form_->wrongname, *form_->wrongpwd))
         return;
-    case PasswordVerdict::WrongPassword:
-        form_->wrongpwd->show();
-        return;
-    case PasswordVerdict::Accepted:
-        break;
-    }
-    state_.setUser({check.id, name, check.permission});
-    form_->wrongname->hide();
-    form_->wrongpwd->hide();
     // Hidden rather than closed: closing a dialog rejects it, and the result must stay 1.
     hide();
     const bool remote = !form_->checkBox->isChecked();

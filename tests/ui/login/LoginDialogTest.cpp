@@ -216,6 +216,16 @@ TEST_F(LoginDialogTest, wrongThenRightPassword_opensTheMainWindowOnce) {
     EXPECT_EQ(state_.user().id, 1001);
 }
 
+TEST_F(LoginDialogTest, unknownNameThenWrongPassword_showsOnlyThePasswordLabel) {
+    type(QStringLiteral("nobody"), kAdminPassword);
+    dialog().login();
+    ASSERT_TRUE(shown("wrongname"));
+    type(QStringLiteral("admin"), kUserPassword);
+    dialog().login();
+    EXPECT_FALSE(shown("wrongname"));
+    EXPECT_TRUE(shown("wrongpwd"));
+}
+
 TEST_F(LoginDialogTest, remoteLogin_nextDialogShowsTheBoxUnchecked) {
     child<QCheckBox>("checkBox")->setChecked(false);
     type(QStringLiteral("test"), kUserPassword);
