@@ -160,28 +160,31 @@ double median(std::vector<double>& v) {
 
 } // namespace
 
+double travelPerScan(const ProfileList& list, int first, int count) {
+    // A Theil-Sen slope: the median of the slopes between every two profiles. A lane position
+    // now and then is far off (the front scanner caught something else for one scan); a
+    // least-squares line would tilt towards it.
+    auto distance = [&](int i) { return static_cast<double>(list[static_cast<size_t>(i)].distance); };
+    std::vector<double> slopes;
+    slopes.reserve(static_cast<size_t>(count * (count - 1) / 2));
+    for (int i = first; i < first + count; ++i)
+        for (int j = i + 1; j < first + count; ++j)
+            slopes.push_back((distance(j) - distance(i)) / (j - i));
+    return slopes.empty() ? 0 : median(slopes);
+}
+
 double fittedEdgePosition(const ProfileList& list, bool front) {
-    // Scans come at the scanner's own fixed pace, so the profile's place in the list is its
-    // time; the time stamps are arrival times and jitter with the network.
     const int n = static_cast<int>(list.size());
     const int m = std::min(n, kEdgeFitProfiles);
     const int first = front ? 0 : n - m;
     const double edge = front ? -0.5 : n - 0.5; // half a scan beyond the outer profile
     if (m < 2)
         return list[static_cast<size_t>(first)].distance;
-    auto distance = [&](int i) { return static_cast<double>(list[static_cast<size_t>(i)].distance); };
-    // A Theil-Sen line: the median of the slopes between every two profiles, then the median
-    // of what that slope leaves. A lane position now and then is far off (the front scanner
-    // caught something else for one scan); a least-squares line would tilt towards it.
+    // The line's slope, then the median of what that slope leaves.
+    const double slope = travelPerScan(list, first, m);
     std::vector<double> values;
-    values.reserve(static_cast<size_t>(m * (m - 1) / 2));
     for (int i = first; i < first + m; ++i)
-        for (int j = i + 1; j < first + m; ++j)
-            values.push_back((distance(j) - distance(i)) / (j - i));
-    const double slope = median(values);
-    values.clear();
-    for (int i = first; i < first + m; ++i)
-        values.push_back(distance(i) - slope * (i - edge));
+        values.push_back(list[static_cast<size_t>(i)].distance - slope * (i - edge));
     return median(values);
 }
 

@@ -72,6 +72,13 @@ void computeDimensions(PassageData& passage, int front2Start, DimensionVariant v
 // the list's first profile, otherwise its last. The list must not be empty.
 double fittedEdgePosition(const ProfileList& list, bool front);
 
+// The change of lane position from one scan to the next over the profiles first ..
+// first + count - 1 (inside the list), on a robust line through their lane positions (mm per
+// scan, negative while the vehicle drives towards the front scanner); 0 for fewer than two.
+// Scans come at the scanner's own fixed pace, so a profile's place in the list is its time; the
+// time stamps are arrival times and jitter with the network.
+double travelPerScan(const ProfileList& list, int first, int count);
+
 // The lane positions of the front face when the vehicle's front and its rear crossed the side
 // plane, as LengthEnds::BracketedCrossings takes them; nothing when neither list has two profiles
 // with increasing time stamps.

@@ -90,7 +90,51 @@ bool enoughProfiles(const PassageData& passage, int runLength) {
 
 // ---- box trailer ----------------------------------------------------------------------------
 
-int boxTrailerStart(const ProfileList& list, float length, bool logSlopes) {
+// Profiles on each side of a fall whose lane positions give its travel: about half a second of
+// scans, enough to average the lane positions' noise, short enough for a change of pace.
+constexpr int kTravelFitReach = 6;
+
+// How the mean height falls from profile i to the next one, per mm of travel towards the front
+// scanner (a rise is negative); nothing where there is no fall to take. i + 1 must lie before
+// the last profile.
+//
+// The design's rule (confirmed false) takes the two profiles' own mean heights and lane
+// positions, the next profile being the first at another lane position. Each is one scan's noisy
+// figure: at a low speed a scan's travel (20 mm at 0.5 m/s) is no more than the lane position's
+// noise, so two neighbours may lie a millimetre apart or in reverse order. A mean height's noise
+// of a few centimetres inside the body then outweighs the body's front, or the front's rise
+// reads as a fall.
+//
+// Confirmed, the fall is one the neighbouring profiles agree with: from the higher mean height
+// of the profile and the one before it to the lower of the next two, so that one profile's mean
+// height alone makes no step; and over the travel per scan of a robust line through the lane
+// positions around it, so that one profile's lane position neither shrinks nor reverses it. On
+// a clean step (the heights level on each side of it) the heights are the two profiles' own.
+std::optional<float> bodyFall(const ProfileList& list, int i, bool confirmed) {
+    const int n = static_cast<int>(list.size());
+    const auto height = [&](int k) { return list[static_cast<size_t>(k)].meanHeight; };
+    if (!confirmed) {
+        int j = i + 1;
+        while (j < n - 2 && list[j].distance == list[i].distance)
+            ++j;
+        if (list[j].distance == list[i].distance)
+            return std::nullopt;
+        return static_cast<float>(height(i) - height(j)) /
+               static_cast<float>(list[i].distance - list[j].distance);
+    }
+    const int first = std::max(0, i - kTravelFitReach);
+    const int last = std::min(n - 1, i + 1 + kTravelFitReach);
+    const double travel = -travelPerScan(list, first, last - first + 1);
+    if (travel == 0)
+        return std::nullopt;
+    const int before = std::max(height(i), height(std::max(0, i - 1)));
+    const int after = std::min(height(i + 1), height(std::min(n - 2, i + 2)));
+    return static_cast<float>((before - after) / travel);
+}
+
+// The body begins after the steepest rise of the mean height among the profiles where it may
+// begin; at the first profile when the mean height never rises there.
+int boxTrailerStart(const ProfileList& list, float length, bool confirmed, bool logSlopes) {
     const int n = static_cast<int>(list.size());
     const Eligibility eligible = eligibility(list, length);
     float steepest = 0;
@@ -98,18 +142,12 @@ int boxTrailerStart(const ProfileList& list, float length, bool logSlopes) {
     for (int i = 0; i < n - 2; ++i) {
         if (!eligible(list[i]))
             continue;
-        int j = i + 1;
-        while (j < n - 2 && list[j].distance == list[i].distance)
-            ++j;
-        if (list[j].distance == list[i].distance)
-            continue;
-        const float slope = static_cast<float>(list[i].meanHeight - list[j].meanHeight) /
-                            static_cast<float>(list[i].distance - list[j].distance);
-        if (slope < steepest) {
-            steepest = slope;
+        const std::optional<float> slope = bodyFall(list, i, confirmed);
+        if (slope && *slope < steepest) {
+            steepest = *slope;
             start = i + 1;
             if (logSlopes)
-                qCDebug(lcEngine).noquote() << QString::asprintf("位置：%d,slope:%f", i + 1, slope);
+                qCDebug(lcEngine).noquote() << QString::asprintf("位置：%d,slope:%f", i + 1, *slope);
         }
     }
     return start;
@@ -244,8 +282,10 @@ bool analyseBoxTrailer(PassageData& passage, int runLength, OutlineExtreme extre
     passage.leftFender = passage.rightFender = 0;
     if (!enoughProfiles(passage, runLength))
         return false;
-    const int leftStart = boxTrailerStart(passage.leftProfiles, passage.length, true);
-    const int rightStart = boxTrailerStart(passage.rightProfiles, passage.length, false);
+    // The design's start rule goes with the design's figures of the body (Highest).
+    const bool confirmed = extreme != OutlineExtreme::Highest;
+    const int leftStart = boxTrailerStart(passage.leftProfiles, passage.length, confirmed, true);
+    const int rightStart = boxTrailerStart(passage.rightProfiles, passage.length, confirmed, false);
     // Each end where the body crossed the side plane, not at the outer profiles that bracket
     // it, which would make the body a scan's travel short on average.
     auto sideLength = [](const ProfileList& list, int start) {

@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -119,22 +120,69 @@ TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
         int rise;
         int start;
     } cases[] = {{60, 61}, {38, 39}, {30, 0}, {120, 0}};
-    for (const auto& c : cases) {
-        PassageData p;
-        auto height = [&](int i) { return i <= c.rise ? 1000 : 1600; };
-        p.leftProfiles = side(true, 200, height);
-        p.rightProfiles = side(false, 200, height);
-        p.length = 7960;
-        ASSERT_TRUE(analyseBoxTrailer(p)) << c.rise;
-        // Each end half a scan (20 mm) beyond its outer profile, where the body crossed the side
-        // plane; a body found at the first profile has no profile before it.
-        EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040 + (c.start > 0 ? 40 : 20)) << "rise after " << c.rise;
-        // The profiles before the body take no part in its height and width.
-        if (c.start > 0) {
-            EXPECT_FALSE(p.leftProfiles[c.start - 1].valid);
+    // On a clean step the design's rule and the confirmed one agree.
+    for (const OutlineExtreme extreme : {OutlineExtreme::Highest, OutlineExtreme::BandOfPoints})
+        for (const auto& c : cases) {
+            PassageData p;
+            auto height = [&](int i) { return i <= c.rise ? 1000 : 1600; };
+            p.leftProfiles = side(true, 200, height);
+            p.rightProfiles = side(false, 200, height);
+            p.length = 7960;
+            ASSERT_TRUE(analyseBoxTrailer(p, 20, extreme)) << c.rise;
+            // Each end half a scan (20 mm) beyond its outer profile, where the body crossed the
+            // side plane; a body found at the first profile has no profile before it.
+            EXPECT_EQ(p.cargoBoxLength, (20000 - 40 * c.start) - 12040 + (c.start > 0 ? 40 : 20))
+                << "rise after " << c.rise << ", extreme " << static_cast<int>(extreme);
+            // The profiles before the body take no part in its height and width.
+            if (c.start > 0) {
+                EXPECT_FALSE(p.leftProfiles[c.start - 1].valid);
+            }
+            EXPECT_TRUE(p.leftProfiles[c.start].valid);
         }
-        EXPECT_TRUE(p.leftProfiles[c.start].valid);
-    }
+}
+
+TEST(BoxTrailer, oneProfilesNoiseDoesNotMakeTheBodyBegin) {
+    // The body of the case above rises from 1000 to 1600 mm after profile 60; one profile's
+    // figures are off by noise, on both sides, as when the lane position (the front scanner's)
+    // is noisy at a low speed. The design's rule (Highest) takes the steepest rise between a
+    // profile and the next one: a lone high profile inside the body (900 mm over 40 mm of
+    // travel, against the front's 600), a lone profile 1 mm of travel after its neighbour (30 mm
+    // of height noise over 1 mm), or the front's two profiles in reverse order (its rise then
+    // reads as a fall) make the body begin in the wrong place, 800 mm late or at the tractor's
+    // first profile. The confirmed rule finds the front each time.
+    struct Case {
+        const char* noise;
+        std::function<void(ProfileList&)> apply;
+        int designStart;
+    } cases[] = {
+        {"a lone high profile", [](ProfileList& l) { l[80].meanHeight = 2500; }, 80},
+        {"a lone profile 1 mm on",
+         [](ProfileList& l) {
+             l[80].distance = l[79].distance - 1;
+             l[80].meanHeight = 1630;
+         },
+         80},
+        {"the front's profiles reversed", [](ProfileList& l) { l[61].distance = l[60].distance + 9; }, 0},
+    };
+    auto firstValid = [](const ProfileList& list) {
+        return static_cast<int>(std::find_if(list.begin(), list.end(), [](const SideProfile& p) { return p.valid; }) -
+                                list.begin());
+    };
+    for (const auto& c : cases)
+        for (const OutlineExtreme extreme : {OutlineExtreme::Highest, OutlineExtreme::ConfirmedByNeighbours,
+                                             OutlineExtreme::BandOfPoints}) {
+            PassageData p;
+            auto height = [](int i) { return i <= 60 ? 1000 : 1600; };
+            p.leftProfiles = side(true, 200, height);
+            p.rightProfiles = side(false, 200, height);
+            c.apply(p.leftProfiles);
+            c.apply(p.rightProfiles);
+            p.length = 7960;
+            ASSERT_TRUE(analyseBoxTrailer(p, 20, extreme)) << c.noise;
+            const int start = extreme == OutlineExtreme::Highest ? c.designStart : 61;
+            EXPECT_EQ(firstValid(p.leftProfiles), start) << c.noise << ", extreme " << static_cast<int>(extreme);
+            EXPECT_EQ(firstValid(p.rightProfiles), start) << c.noise << ", extreme " << static_cast<int>(extreme);
+        }
 }
 
 TEST(TrailerBody, heightAndWidthFromTheBandOfPointsLikeTheOutline) {
