@@ -74,7 +74,7 @@ public:
         // The station's own address, which the inspection network is asked from.
         std::function<QString()> localAddress;
         // Sets the computer clock from the service's time ("yyyy-MM-dd hh:mm:ss") and says why
-        // when it could not; unset: the clock is left alone.
+        // when it could not; unset: the clock is left alone. Called on a thread of its own.
         std::function<platform::ClockAttempt(const QString&)> setClockFromText;
         // The inspection's keys for the network's messages, from the window's fields.
         std::function<network::InspectionKeys()> inspectionKeys;
