@@ -18,8 +18,8 @@ struct LaneCalibration {
     // RobustOutline: how the width and height are taken (OutlineExtreme): 0 the highest single
     // point, 1 extremes confirmed by neighbouring profiles, 2 each profile's extreme from the
     // band of points that forms it; the trailer bodies likewise, and with 1 or 2 the box
-    // trailer's body begins at a rise the neighbouring profiles confirm. Any other value is the
-    // default.
+    // trailer's body start takes its rise over the travel the lane positions around it give.
+    // Any other value is the default.
     int robustOutline = kDefaultRobustOutline;
     // LengthEdgeFit: where the length's ends are taken (LengthEnds): 0 the plain span of the
     // outer profiles, 1 half a scan beyond them on fitted lane positions of the left side, 2 the

@@ -98,22 +98,20 @@ constexpr int kTravelFitReach = 6;
 // scanner (a rise is negative); nothing where there is no fall to take. i + 1 must lie before
 // the last profile.
 //
-// The design's rule (confirmed false) takes the two profiles' own mean heights and lane
-// positions, the next profile being the first at another lane position. Each is one scan's noisy
-// figure: at a low speed a scan's travel (20 mm at 0.5 m/s) is no more than the lane position's
-// noise, so two neighbours may lie a millimetre apart or in reverse order. A mean height's noise
-// of a few centimetres inside the body then outweighs the body's front, or the front's rise
-// reads as a fall.
+// The design's rule (fittedTravel false) divides by the two profiles' own lane positions, the
+// next profile being the first at another lane position. Each lane position is one scan's noisy
+// figure: at a low speed a scan's travel (20 mm at 0.5 m/s) is no more than its noise, so two
+// neighbours may lie a millimetre apart or in reverse order. A mean height's few centimetres of
+// noise over that millimetre then outweigh the body's front, or the front's rise reads as a fall.
 //
-// Confirmed, the fall is one the neighbouring profiles agree with: from the higher mean height
-// of the profile and the one before it to the lower of the next two, so that one profile's mean
-// height alone makes no step; and over the travel per scan of a robust line through the lane
-// positions around it, so that one profile's lane position neither shrinks nor reverses it. On
-// a clean step (the heights level on each side of it) the heights are the two profiles' own.
-std::optional<float> bodyFall(const ProfileList& list, int i, bool confirmed) {
+// With fittedTravel the step between the two profiles' own mean heights is taken over the travel
+// per scan of a robust line through the lane positions around them, so that one profile's lane
+// position neither shrinks nor reverses it. The heights stay the profiles' own: a stake body's
+// headboard is often a single profile high above the floor behind it, and it is the body's front.
+std::optional<float> bodyFall(const ProfileList& list, int i, bool fittedTravel) {
     const int n = static_cast<int>(list.size());
     const auto height = [&](int k) { return list[static_cast<size_t>(k)].meanHeight; };
-    if (!confirmed) {
+    if (!fittedTravel) {
         int j = i + 1;
         while (j < n - 2 && list[j].distance == list[i].distance)
             ++j;
@@ -127,14 +125,12 @@ std::optional<float> bodyFall(const ProfileList& list, int i, bool confirmed) {
     const double travel = -travelPerScan(list, first, last - first + 1);
     if (travel == 0)
         return std::nullopt;
-    const int before = std::max(height(i), height(std::max(0, i - 1)));
-    const int after = std::min(height(i + 1), height(std::min(n - 2, i + 2)));
-    return static_cast<float>((before - after) / travel);
+    return static_cast<float>((height(i) - height(i + 1)) / travel);
 }
 
 // The body begins after the steepest rise of the mean height among the profiles where it may
 // begin; at the first profile when the mean height never rises there.
-int boxTrailerStart(const ProfileList& list, float length, bool confirmed, bool logSlopes) {
+int boxTrailerStart(const ProfileList& list, float length, bool fittedTravel, bool logSlopes) {
     const int n = static_cast<int>(list.size());
     const Eligibility eligible = eligibility(list, length);
     float steepest = 0;
@@ -142,7 +138,7 @@ int boxTrailerStart(const ProfileList& list, float length, bool confirmed, bool 
     for (int i = 0; i < n - 2; ++i) {
         if (!eligible(list[i]))
             continue;
-        const std::optional<float> slope = bodyFall(list, i, confirmed);
+        const std::optional<float> slope = bodyFall(list, i, fittedTravel);
         if (slope && *slope < steepest) {
             steepest = *slope;
             start = i + 1;
@@ -283,9 +279,9 @@ bool analyseBoxTrailer(PassageData& passage, int runLength, OutlineExtreme extre
     if (!enoughProfiles(passage, runLength))
         return false;
     // The design's start rule goes with the design's figures of the body (Highest).
-    const bool confirmed = extreme != OutlineExtreme::Highest;
-    const int leftStart = boxTrailerStart(passage.leftProfiles, passage.length, confirmed, true);
-    const int rightStart = boxTrailerStart(passage.rightProfiles, passage.length, confirmed, false);
+    const bool fittedTravel = extreme != OutlineExtreme::Highest;
+    const int leftStart = boxTrailerStart(passage.leftProfiles, passage.length, fittedTravel, true);
+    const int rightStart = boxTrailerStart(passage.rightProfiles, passage.length, fittedTravel, false);
     // Each end where the body crossed the side plane, not at the outer profiles that bracket
     // it, which would make the body a scan's travel short on average.
     auto sideLength = [](const ProfileList& list, int start) {

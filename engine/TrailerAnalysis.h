@@ -10,10 +10,10 @@
 
 namespace engine {
 
-// Box trailer: the body begins after the steepest rise of the mean height. With Highest the rise
-// between two profiles' own figures, as the design has it; otherwise a rise the neighbouring
-// profiles confirm, over the travel the lane positions around it give, so that one profile's
-// noise cannot make the body begin.
+// Box trailer: the body begins after the steepest rise of the mean height from one profile to
+// the next. With Highest over the two profiles' own lane positions, as the design has it;
+// otherwise over the travel a robust line through the lane positions around them gives, so that
+// one profile's lane position cannot make the body begin.
 bool analyseBoxTrailer(PassageData& passage, int runLength = 20,
                        OutlineExtreme extreme = OutlineExtreme::Highest);
 

@@ -422,7 +422,7 @@ inline constexpr std::array kSettings{
     // 1: the side units' lenient object count and no mirror trimming.
     ini(Id::MeasureStart, "Calibration/MeasureStart", T::Int, "0"),
     // How the width and height are taken (engine::OutlineExtreme), 0 to 2; also the trailer
-    // bodies' and, from 1, a box trailer body's start confirmed by neighbouring profiles.
+    // bodies' and, from 1, a box trailer body's start over the fitted travel.
     ini(Id::RobustOutline, "Calibration/RobustOutline", T::Int, "2"),
     // Where the length's ends are taken (engine::LengthEnds), 0 to 2.
     ini(Id::LengthEdgeFit, "Calibration/LengthEdgeFit", T::Int, "2"),

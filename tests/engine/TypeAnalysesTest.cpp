@@ -141,28 +141,31 @@ TEST(BoxTrailer, theBodyBeginsOnlyWhereABodyMayBegin) {
         }
 }
 
-TEST(BoxTrailer, oneProfilesNoiseDoesNotMakeTheBodyBegin) {
-    // The body of the case above rises from 1000 to 1600 mm after profile 60; one profile's
-    // figures are off by noise, on both sides, as when the lane position (the front scanner's)
-    // is noisy at a low speed. The design's rule (Highest) takes the steepest rise between a
-    // profile and the next one: a lone high profile inside the body (900 mm over 40 mm of
-    // travel, against the front's 600), a lone profile 1 mm of travel after its neighbour (30 mm
-    // of height noise over 1 mm), or the front's two profiles in reverse order (its rise then
-    // reads as a fall) make the body begin in the wrong place, 800 mm late or at the tractor's
-    // first profile. The confirmed rule finds the front each time.
+TEST(BoxTrailer, oneLanePositionsNoiseDoesNotMakeTheBodyBegin) {
+    // The body of the case above rises from 1000 to 1600 mm after profile 60; one profile's lane
+    // position is off by noise, on both sides, as the front scanner's is at a low speed. The
+    // design's rule (Highest) divides each rise by the two profiles' own lane positions: a
+    // profile 1 mm of travel after its neighbour (30 mm of height noise over 1 mm) or the front's
+    // two profiles in reverse order (its rise then reads as a fall) make the body begin 800 mm
+    // late or at the tractor's first profile. Over the fitted travel the front is found each time.
+    // A stake body's headboard, a single profile higher than the floor behind it, is its front
+    // by either rule: the heights are the profiles' own.
+    const auto step = [](int i) { return i <= 60 ? 1000 : 1600; };
+    const auto headboard = [](int i) { return i <= 60 ? 1000 : i == 61 ? 1600 : i < 100 ? 1300 : 1650; };
     struct Case {
-        const char* noise;
-        std::function<void(ProfileList&)> apply;
+        const char* what;
+        std::function<int(int)> height;
+        std::function<void(ProfileList&)> noise;
         int designStart;
     } cases[] = {
-        {"a lone high profile", [](ProfileList& l) { l[80].meanHeight = 2500; }, 80},
-        {"a lone profile 1 mm on",
+        {"a profile 1 mm on", step,
          [](ProfileList& l) {
              l[80].distance = l[79].distance - 1;
              l[80].meanHeight = 1630;
          },
          80},
-        {"the front's profiles reversed", [](ProfileList& l) { l[61].distance = l[60].distance + 9; }, 0},
+        {"the front's profiles reversed", step, [](ProfileList& l) { l[61].distance = l[60].distance + 9; }, 0},
+        {"a headboard one profile thick", headboard, [](ProfileList&) {}, 61},
     };
     auto firstValid = [](const ProfileList& list) {
         return static_cast<int>(std::find_if(list.begin(), list.end(), [](const SideProfile& p) { return p.valid; }) -
@@ -172,16 +175,15 @@ TEST(BoxTrailer, oneProfilesNoiseDoesNotMakeTheBodyBegin) {
         for (const OutlineExtreme extreme : {OutlineExtreme::Highest, OutlineExtreme::ConfirmedByNeighbours,
                                              OutlineExtreme::BandOfPoints}) {
             PassageData p;
-            auto height = [](int i) { return i <= 60 ? 1000 : 1600; };
-            p.leftProfiles = side(true, 200, height);
-            p.rightProfiles = side(false, 200, height);
-            c.apply(p.leftProfiles);
-            c.apply(p.rightProfiles);
+            p.leftProfiles = side(true, 200, c.height);
+            p.rightProfiles = side(false, 200, c.height);
+            c.noise(p.leftProfiles);
+            c.noise(p.rightProfiles);
             p.length = 7960;
-            ASSERT_TRUE(analyseBoxTrailer(p, 20, extreme)) << c.noise;
+            ASSERT_TRUE(analyseBoxTrailer(p, 20, extreme)) << c.what;
             const int start = extreme == OutlineExtreme::Highest ? c.designStart : 61;
-            EXPECT_EQ(firstValid(p.leftProfiles), start) << c.noise << ", extreme " << static_cast<int>(extreme);
-            EXPECT_EQ(firstValid(p.rightProfiles), start) << c.noise << ", extreme " << static_cast<int>(extreme);
+            EXPECT_EQ(firstValid(p.leftProfiles), start) << c.what << ", extreme " << static_cast<int>(extreme);
+            EXPECT_EQ(firstValid(p.rightProfiles), start) << c.what << ", extreme " << static_cast<int>(extreme);
         }
 }
 
