@@ -11,16 +11,6 @@ class QWidget;
 
 namespace ui::records {
 
-// Status codes the records page reports (the window's statusCode).
-inline constexpr int kStatusReportIncomplete = 5;
-inline constexpr int kStatusTemplateUnreadable = 6;
-inline constexpr int kStatusSaveIncomplete = 7;
-inline constexpr int kStatusDuplicateSerial = 8;
-inline constexpr int kStatusSaved = 9;
-// A save that failed in the store or the picture archive: nothing was written (a row that was
-// to be replaced is still stored). Reported over the UDP link like the others.
-inline constexpr int kStatusSaveFailed = 10;
-
 // Saving over a stored serial number, in local control mode.
 inline constexpr const char* kReplaceQuestionTitle = "请确认";
 inline constexpr const char* kReplaceQuestionText = "流水号已经存在，是否移除该记录？";

@@ -4,6 +4,7 @@
 #include "records/LockWait.h"
 #include "records/MeasurementRecord.h"
 #include "records/RecordTime.h"
+#include "station/StatusCodes.h"
 #include "ui/records/QueryTable.h"
 #include "ui/records/RecordPictures.h"
 #include "ui/records/RecordTableModel.h"
@@ -94,7 +95,7 @@ void RecordsController::savedata() {
     request.weighing = context_.weighingEnabled();
     request.axleDistances = context_.axleDistancesEnabled();
     if (!rec::hasRequiredFields(request.fields)) {
-        context_.setStatusCode(kStatusSaveIncomplete);
+        context_.setStatusCode(station::status::kSaveIncomplete);
         message(true, QStringLiteral("保存"), QStringLiteral("检测信息不全，无法保存，请检查！"));
         emit saveFinished();
         return;
@@ -149,7 +150,7 @@ void RecordsController::run(rec::SaveRequest request, Existing existing) {
             // one serial number per inspection); the operator is asked first.
             const bool told = existing == Existing::Confirmed;
             if ((step.ask || step.replaced) && !told)
-                context_.setStatusCode(kStatusDuplicateSerial);
+                context_.setStatusCode(station::status::kSaveDuplicate);
             if (!step.ask) {
                 saved(request, step.result, step.replaced || told);
                 return;
@@ -169,7 +170,7 @@ void RecordsController::saved(const rec::SaveRequest& request, const rec::SaveRe
     const QString title = QStringLiteral("保存");
     switch (result.status) {
     case rec::SaveStatus::Incomplete:
-        context_.setStatusCode(kStatusSaveIncomplete);
+        context_.setStatusCode(station::status::kSaveIncomplete);
         message(true, title, QStringLiteral("检测信息不全，无法保存，请检查！"));
         endSave({});
         return;
@@ -177,11 +178,11 @@ void RecordsController::saved(const rec::SaveRequest& request, const rec::SaveRe
         // Declined: the stored row stays and nothing more is said. A row that appeared between
         // the check and the insert was not asked about; its code tells the host.
         if (!duplicateReported)
-            context_.setStatusCode(kStatusDuplicateSerial);
+            context_.setStatusCode(station::status::kSaveDuplicate);
         endSave({});
         return;
     case rec::SaveStatus::Failed: {
-        context_.setStatusCode(kStatusSaveFailed);
+        context_.setStatusCode(station::status::kSaveFailed);
         const QString text = QString::fromUtf8(kSaveFailedText).arg(failureReason(result));
         message(true, title, text);
         endSave(text);
@@ -193,7 +194,7 @@ void RecordsController::saved(const rec::SaveRequest& request, const rec::SaveRe
     recordShown_ = true;
     recordTime_ = rec::shownTimeText(request.now);
     recordPictures_ = result.pictures;
-    context_.setStatusCode(kStatusSaved);
+    context_.setStatusCode(station::status::kSaved);
     QString text = result.queued ? QStringLiteral("测量记录保存成功（记录服务器无法连接，先保存在本机，恢复后自动写入）")
                                  : QString::fromUtf8(kSavedText);
     // The server is back: the saves that waited on this station went to it before this one.

@@ -5,6 +5,7 @@
 #include "records/ReportValues.h"
 #include "records/report/ReportLayout.h"
 #include "records/report/ReportRendering.h"
+#include "station/StatusCodes.h"
 #include "ui/records/RecordsController.h"
 
 #include <QPrinter>
@@ -30,12 +31,12 @@ bool ReportController::buildReport() {
     rec::ReportInput input;
     input.fields = fields_.texts();
     if (!rec::hasRequiredFields(input.fields)) {
-        refuse(kStatusReportIncomplete, QStringLiteral("检测信息不全，请检查！"));
+        refuse(station::status::kReportIncomplete, QStringLiteral("检测信息不全，请检查！"));
         return false;
     }
     const std::optional<QString> templateText = rec::readReportTemplate(context_.templatePath());
     if (!templateText) {
-        refuse(kStatusTemplateUnreadable, QStringLiteral("无法读取打印模板"));
+        refuse(station::status::kReportTemplateUnreadable, QStringLiteral("无法读取打印模板"));
         return false;
     }
     const bool shown = records_.recordShown();
