@@ -158,19 +158,31 @@ double median(std::vector<double>& v) {
     return (*std::max_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(half)) + upper) / 2;
 }
 
+// A Theil-Sen slope of y over x for the points 0 .. count - 1: the median of the slopes between
+// every two of them with different x; 0 when there are none. A lane position now and then is
+// far off (the front scanner caught something else for one scan); a least-squares line would
+// tilt towards it.
+template <typename X, typename Y>
+double theilSenSlope(size_t count, X x, Y y) {
+    std::vector<double> slopes;
+    slopes.reserve(count * (count - 1) / 2);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = i + 1; j < count; ++j) {
+            const double dx = x(j) - x(i);
+            if (dx != 0)
+                slopes.push_back((y(j) - y(i)) / dx);
+        }
+    return slopes.empty() ? 0 : median(slopes);
+}
+
 } // namespace
 
 double travelPerScan(const ProfileList& list, int first, int count) {
-    // A Theil-Sen slope: the median of the slopes between every two profiles. A lane position
-    // now and then is far off (the front scanner caught something else for one scan); a
-    // least-squares line would tilt towards it.
-    auto distance = [&](int i) { return static_cast<double>(list[static_cast<size_t>(i)].distance); };
-    std::vector<double> slopes;
-    slopes.reserve(static_cast<size_t>(count * (count - 1) / 2));
-    for (int i = first; i < first + count; ++i)
-        for (int j = i + 1; j < first + count; ++j)
-            slopes.push_back((distance(j) - distance(i)) / (j - i));
-    return slopes.empty() ? 0 : median(slopes);
+    if (count < 2)
+        return 0;
+    return theilSenSlope(
+        static_cast<size_t>(count), [](size_t i) { return static_cast<double>(i); },
+        [&](size_t i) { return static_cast<double>(list[static_cast<size_t>(first) + i].distance); });
 }
 
 double fittedEdgePosition(const ProfileList& list, bool front) {
@@ -239,15 +251,10 @@ double crossingTime(const std::vector<Bracket>& brackets, bool front) {
 // The lane position at a moment, on a Theil-Sen line through (time, lane position) of the given
 // profiles.
 double positionAt(const std::vector<const SideProfile*>& profiles, double time) {
+    const double slope = theilSenSlope(
+        profiles.size(), [&](size_t i) { return static_cast<double>(profiles[i]->timeStamp); },
+        [&](size_t i) { return static_cast<double>(profiles[i]->distance); });
     std::vector<double> values;
-    for (size_t i = 0; i < profiles.size(); ++i)
-        for (size_t j = i + 1; j < profiles.size(); ++j) {
-            const double dt = profiles[j]->timeStamp - profiles[i]->timeStamp;
-            if (dt != 0)
-                values.push_back((profiles[j]->distance - profiles[i]->distance) / dt);
-        }
-    const double slope = values.empty() ? 0 : median(values);
-    values.clear();
     for (const SideProfile* p : profiles)
         values.push_back(p->distance - slope * (p->timeStamp - time));
     return median(values);
