@@ -8,6 +8,7 @@
 #include "platform/Logging.h"
 
 #include <atomic>
+#include <optional>
 
 namespace ui::records {
 
@@ -37,14 +38,15 @@ void RecordTableModel::run(const rec::QueryFilter& filter,
     worker_.post(
         [filter, key](rec::DatabaseWorker::OnThread& on) {
             const rec::RecordStore store(on.connection);
-            QSqlQuery query;
+            // Not a default QSqlQuery: that would reach for the window thread's connection.
+            std::optional<QSqlQuery> query;
             rec::retryWhileLocked(rec::kLockBound, [&] {
-                query = store.select(filter);
-                return !query.isActive() && rec::lockedByAnother(query.lastError());
+                query.emplace(store.select(filter));
+                return !query->isActive() && rec::lockedByAnother(query->lastError());
             });
-            rec::RowPage page = rec::readRows(query, kPageRows);
+            rec::RowPage page = rec::readRows(*query, kPageRows);
             if (page.more)
-                on.cursors.insert_or_assign(key, std::move(query));
+                on.cursors.insert_or_assign(key, std::move(*query));
             else
                 on.cursors.erase(key);
             return page;
